@@ -1,0 +1,267 @@
+#include "catalogue/song_catalogue.h"
+
+#include "catalogue/raw_file_reader.h"
+#include "framework/file.h"
+#include "framework/shell.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <memory>
+#include <strings.h>
+#include <type_traits>
+
+namespace {
+
+std::string Format(const char* format, auto... args)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, format, args...);
+    return text;
+}
+
+void AppendU32(std::string& out, std::uint32_t value)
+{
+    char bytes[4] = { char(value & 0xFF), char(value >> 8 & 0xFF), char(value >> 16 & 0xFF), char(value >> 24 & 0xFF) };
+    out.append(bytes, 4);
+}
+
+// Counts and entries are stored little-endian, as they are in memory on this machine.
+static_assert(std::endian::native == std::endian::little, "list files are read and written as memory images");
+
+template <typename Entry>
+void AppendTable(std::string& out, const std::vector<Entry>& table)
+{
+    AppendU32(out, static_cast<std::uint32_t>(table.size()));
+    out.append(reinterpret_cast<const char*>(table.data()), table.size() * sizeof(Entry));
+}
+
+// Reads counts and fixed-size entries from a file image. Every count is bounded by the bytes that are
+// really there, so a damaged file never makes us allocate more than it holds; the damage is remembered.
+class ImageReader {
+public:
+    explicit ImageReader(const std::string& bytes) : m_bytes(bytes) {}
+
+    // A count that the file lacks altogether reads as 0 (the short form ends before a count).
+    std::uint32_t ReadCount()
+    {
+        std::size_t left = m_bytes.size() - m_pos;
+        if (left == 0)
+            return 0;
+        if (left < 4) {
+            m_damaged = true;
+            m_pos = m_bytes.size();
+            return 0;
+        }
+        std::uint32_t value;
+        std::memcpy(&value, m_bytes.data() + m_pos, 4);
+        m_pos += 4;
+        return value;
+    }
+
+    template <typename Entry>
+    void ReadEntries(std::uint32_t count, std::vector<Entry>& into)
+    {
+        static_assert(std::is_trivially_copyable_v<Entry>);
+        std::size_t available = (m_bytes.size() - m_pos) / sizeof(Entry);
+        std::size_t whole = std::min<std::size_t>(count, available);
+        if (whole < count) {
+            m_damaged = true;
+        }
+        std::size_t old = into.size();
+        into.resize(old + whole);
+        std::memcpy(into.data() + old, m_bytes.data() + m_pos, whole * sizeof(Entry));
+        m_pos += whole * sizeof(Entry);
+        if (m_damaged)
+            m_pos = m_bytes.size();   // nothing after a damaged table can be trusted
+    }
+
+    bool damaged() const { return m_damaged; }
+
+private:
+    const std::string& m_bytes;
+    std::size_t m_pos = 0;
+    bool m_damaged = false;
+};
+
+bool HasChartExtension(const char* name)
+{
+    std::size_t length = std::strlen(name);
+    return length >= 4 && ::strcasecmp(name + length - 4, ".qnt") == 0;
+}
+
+std::string JoinPath(const std::string& folder, const char* name)
+{
+    if (!folder.empty() && folder.back() == '/')
+        return folder + name;
+    return folder + "/" + name;
+}
+
+} // namespace
+
+struct CSongCatalogue::Loaded {
+    std::vector<ChartHeader> records;
+    std::vector<NewSongEntry> newSongs;
+    std::vector<PriceEntry> prices;
+    std::vector<RegisterDateEntry> registerDates;
+    bool damaged = false;
+};
+
+CSongCatalogue::CSongCatalogue(Shell& shell) : m_shell(shell) {}
+
+CSongCatalogue::~CSongCatalogue() = default;
+
+void CSongCatalogue::ClearRecords()
+{
+    m_records.clear();
+}
+
+CSongCatalogue::Loaded CSongCatalogue::ReadListFile(const std::string& path, bool withRecords) const
+{
+    std::string bytes = ReadWholeFile(path);
+    ImageReader reader(bytes);
+    Loaded loaded;
+    if (withRecords)
+        reader.ReadEntries(reader.ReadCount(), loaded.records);
+    reader.ReadEntries(reader.ReadCount(), loaded.newSongs);
+    reader.ReadEntries(reader.ReadCount(), loaded.prices);
+    reader.ReadEntries(reader.ReadCount(), loaded.registerDates);
+    loaded.damaged = reader.damaged();
+    if (loaded.damaged) {
+        if (withRecords)
+            m_shell.ShowMessage(Format("%s 파일이 중간에 끝났습니다. 온전한 항목만 읽었습니다 (곡 %zu 개, 신곡 %zu 개, 가격 %zu 개, 등록일 %zu 개)..",
+                                       path.c_str(), loaded.records.size(), loaded.newSongs.size(), loaded.prices.size(),
+                                       loaded.registerDates.size()));
+        else
+            m_shell.ShowMessage(Format("%s 파일이 중간에 끝났습니다. 온전한 항목만 읽었습니다 (신곡 %zu 개, 가격 %zu 개, 등록일 %zu 개)..",
+                                       path.c_str(), loaded.newSongs.size(), loaded.prices.size(), loaded.registerDates.size()));
+    }
+    return loaded;
+}
+
+void CSongCatalogue::ReloadList()
+{
+    Loaded loaded = ReadListFile(kListFileName, true);
+    m_records = std::move(loaded.records);
+    m_newSongs = std::move(loaded.newSongs);
+    m_prices = std::move(loaded.prices);
+    m_registerDates = std::move(loaded.registerDates);
+}
+
+int CSongCatalogue::OpenList(const std::string& path)
+{
+    Loaded loaded = ReadListFile(path, true);
+    m_records = std::move(loaded.records);
+    m_newSongs = std::move(loaded.newSongs);
+    m_prices = std::move(loaded.prices);
+    m_registerDates = std::move(loaded.registerDates);
+
+    auto prices = static_cast<int>(m_prices.size());
+    auto newSongs = static_cast<int>(m_newSongs.size());
+    if (prices != 0 && newSongs != 0)
+        m_shell.ShowMessage(Format("가격이 정해진 곡이 %d 개, 신곡이 %d 개 있습니다..", prices, newSongs));
+    else if (prices != 0)
+        m_shell.ShowMessage(Format("가격이 정해진 곡이 %d 개 있습니다..", prices));
+    else if (newSongs != 0)
+        m_shell.ShowMessage(Format("신곡이 %d 개 있습니다..", newSongs));
+    else
+        m_shell.ShowMessage("가격이 정해진 곡도, 신곡도 없습니다..");
+    return 1;
+}
+
+void CSongCatalogue::LoadPriceFile(const std::string& path)
+{
+    Loaded loaded = ReadListFile(path, false);
+    m_newSongs.insert(m_newSongs.end(), loaded.newSongs.begin(), loaded.newSongs.end());
+    m_prices = std::move(loaded.prices);
+    m_registerDates = std::move(loaded.registerDates);
+}
+
+std::string CSongCatalogue::ListFileBytes() const
+{
+    std::string out;
+    out.reserve(16 + m_records.size() * sizeof(ChartHeader) + (m_newSongs.size() + m_prices.size()) * 16 +
+                m_registerDates.size() * sizeof(RegisterDateEntry));
+    AppendTable(out, m_records);
+    out += PriceFileBytes();
+    return out;
+}
+
+std::string CSongCatalogue::PriceFileBytes() const
+{
+    std::string out;
+    out.reserve(12 + (m_newSongs.size() + m_prices.size()) * 16 + m_registerDates.size() * sizeof(RegisterDateEntry));
+    AppendTable(out, m_newSongs);
+    AppendTable(out, m_prices);
+    AppendTable(out, m_registerDates);
+    return out;
+}
+
+void CSongCatalogue::WriteListAndPriceFiles(const std::string& listPath)
+{
+    // The list file first: if it fails, the price file is not touched.
+    WriteWholeFile(listPath, ListFileBytes());
+    WriteWholeFile(kPriceFileName, PriceFileBytes());
+}
+
+void CSongCatalogue::SaveList()
+{
+    WriteListAndPriceFiles(kListFileName);
+}
+
+void CSongCatalogue::SaveListAs(const std::string& path)
+{
+    WriteListAndPriceFiles(path);
+}
+
+int CSongCatalogue::WriteScannedList()
+{
+    std::string out;
+    out.reserve(12 + m_records.size() * sizeof(ChartHeader));
+    AppendTable(out, m_records);
+    AppendU32(out, 0);
+    AppendU32(out, 0);
+    WriteWholeFile(kListFileName, out);
+    m_shell.ShowMessage(Format("Total : %d", static_cast<int>(m_records.size())));
+    return 1;
+}
+
+int CSongCatalogue::ScanChartFolder(const std::string& folder)
+{
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir)
+        return 0;
+
+    std::vector<ChartHeader> records;
+    CRawFileReader reader;
+    bool found = false;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (!HasChartExtension(entry->d_name))
+            continue;
+        found = true;
+        if (!reader.OpenRead(JoinPath(folder, entry->d_name)))
+            return 0;   // the catalogue keeps what it had
+        ChartHeader header {};   // a short chart leaves zeros in the tail
+        reader.Read(&header, sizeof header);
+        records.push_back(header);
+    }
+    reader.Close();
+    if (!found)
+        return 0;
+
+    std::stable_sort(records.begin(), records.end(), [](const ChartHeader& a, const ChartHeader& b) {
+        return static_cast<std::uint32_t>(a.songId) < static_cast<std::uint32_t>(b.songId);
+    });
+
+    std::vector<ChartHeader> previous = std::move(m_records);
+    m_records = std::move(records);
+    try {
+        WriteScannedList();
+    } catch (...) {
+        m_records = std::move(previous);
+        throw;
+    }
+    return 1;
+}

@@ -1,0 +1,77 @@
+// Command ids, per-target command tables and the router that runs a command the way the framework did:
+// the first target (view, document, frame, application) whose table lists the id handles it, a command
+// nobody handles is disabled, and a file error or lack of memory ends the command with the standard report.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class Shell;
+
+namespace cmd {
+enum : int {
+    FileNew = 57600,          // build the list from a chart folder
+    FileOpen = 57601,
+    FileSave = 57603,
+    FileSaveAs = 57604,
+    FilePrintSetup = 57606,
+    FilePrint = 57607,
+    FilePrintDirect = 57608,
+    FilePrintPreview = 57609,
+    EditCopy = 57634,
+    EditCut = 57635,
+    EditPaste = 57637,
+    EditUndo = 57643,
+    EditFind = 32771,
+    OpenPriceFile = 32776,
+    ApplyEdits = 32777,
+    AppendSong = 32778,
+    ExportText = 32779,
+    AppAbout = 57664,
+    AppExit = 57665,
+    NextPane = 57680,
+    PrevPane = 57681,
+    ViewToolbar = 59392,
+    ViewStatusBar = 59393,
+};
+} // namespace cmd
+
+struct CommandEntry {
+    int id = 0;
+    std::function<void()> handler;
+    std::function<bool()> enabled;   // empty: always enabled
+    std::function<bool()> checked;   // empty: never shows a check mark
+};
+
+using CommandTable = std::vector<CommandEntry>;
+
+class CommandTarget {
+public:
+    virtual ~CommandTarget() = default;
+    virtual const CommandTable& Commands() const = 0;
+};
+
+class CommandRouter {
+public:
+    enum class Result { Done, Disabled, FileError, OutOfMemory };
+
+    explicit CommandRouter(Shell& shell) : m_shell(shell) {}
+
+    // Targets are searched in the order they were added.
+    void AddTarget(const CommandTarget* target) { m_targets.push_back(target); }
+
+    const CommandEntry* Find(int id) const;
+    bool IsEnabled(int id) const;
+    bool IsChecked(int id) const;
+    // Runs the command if it is enabled. A FileError or std::bad_alloc from the handler is reported
+    // through the shell and ends the command.
+    Result Execute(int id);
+
+private:
+    Shell& m_shell;
+    std::vector<const CommandTarget*> m_targets;
+};
+
+// The standard report of a command that ran out of memory.
+extern const char* const kOutOfMemoryMessage;

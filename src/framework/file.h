@@ -1,0 +1,95 @@
+// Whole-file access for the editor's own files: open exclusively, read, write, replace atomically.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+// A file that could not be opened, read or written. Raised by CFile and CAtomicFile only; the command
+// router catches it and shows Message() to the user.
+class FileError : public std::runtime_error {
+public:
+    enum class Cause { NotFound, AccessDenied, SharingViolation, IsDirectory, BadPath, ReadFailed, WriteFailed, DiskFull, Generic };
+
+    FileError(Cause cause, std::string path, int osError = 0);
+
+    Cause cause() const { return m_cause; }
+    const std::string& path() const { return m_path; }
+    int osError() const { return m_osError; }
+
+    // The user-facing text (UTF-8), naming the file.
+    std::string Message() const;
+
+    // Maps an errno value from open/read/write to a cause.
+    static Cause CauseFromErrno(int err, bool writing);
+
+private:
+    Cause m_cause;
+    std::string m_path;
+    int m_osError;
+};
+
+// Test hook: lets a test make a chosen operation fail as the disk or the system would.
+// The hook returns 0 to let the operation run, or an errno value to make it fail with that error.
+enum class FileOperation { Open, Read, Write, Flush, Rename };
+using FileFaultHook = std::function<int(FileOperation op, const std::string& path)>;
+void SetFileFaultHook(FileFaultHook hook);   // empty function: no faults
+int FileFaultFor(FileOperation op, const std::string& path);
+
+// An open file. Opened without sharing: while it is open, no other CFile (in this or another process)
+// can open the same file. Reads at end of file deliver nothing and are no error; a write that the disk
+// cannot take whole raises FileError.
+class CFile {
+public:
+    enum class Mode { Read, CreateWrite };
+
+    CFile(const std::string& path, Mode mode);
+    ~CFile();
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+
+    // Reads up to count bytes; returns how many were delivered (less than count only at end of file).
+    std::size_t Read(void* buffer, std::size_t count);
+    void Write(const void* buffer, std::size_t count);
+    std::uint64_t Length() const;
+    void Flush();   // flushes the data to the disk (fsync)
+    void Close();
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+    int m_fd = -1;
+};
+
+// Writes a whole new version of a file, then puts it in place of the old one in one step: the data go to
+// a temporary file in the same folder, which replaces the target on Commit() once it is complete and on
+// the disk. If anything fails before that, or the object is destroyed without Commit(), the temporary file
+// is removed and the target keeps its old content. A target that another opener holds locked is refused.
+class CAtomicFile {
+public:
+    explicit CAtomicFile(const std::string& path);
+    ~CAtomicFile();
+    CAtomicFile(const CAtomicFile&) = delete;
+    CAtomicFile& operator=(const CAtomicFile&) = delete;
+
+    void Write(const void* buffer, std::size_t count);
+    void Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
+    void Commit();
+    const std::string& path() const { return m_path; }
+
+private:
+    void Discard();
+
+    std::string m_path;
+    std::string m_tempPath;
+    int m_fd = -1;
+    int m_targetLockFd = -1;
+    bool m_committed = false;
+};
+
+// Writes bytes as the whole new content of path (CAtomicFile, committed).
+void WriteWholeFile(const std::string& path, const std::string& bytes);
+// Reads a whole file (opened as CFile::Mode::Read).
+std::string ReadWholeFile(const std::string& path);

@@ -1,0 +1,56 @@
+#include "framework/shell.h"
+
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+std::optional<std::string> MoveToFolderOf(std::optional<std::string> chosen)
+{
+    if (!chosen)
+        return chosen;
+    *chosen = AbsolutePath(*chosen);
+    std::error_code ec;
+    auto folder = std::filesystem::path(*chosen).parent_path();
+    if (!folder.empty())
+        std::filesystem::current_path(folder, ec);
+    return chosen;
+}
+
+} // namespace
+
+std::optional<std::string> Shell::GetOpenFileName(const FileDialogSpec& spec)
+{
+    return MoveToFolderOf(AskOpenFileName(spec));
+}
+
+std::optional<std::string> Shell::GetSaveFileName(const FileDialogSpec& spec)
+{
+    return MoveToFolderOf(AskSaveFileName(spec));
+}
+
+LocalDate SystemToday()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    return LocalDate { local.tm_year + 1900, local.tm_mon + 1, local.tm_mday };
+}
+
+std::string WithDefaultExtension(const std::string& path, const std::string& defaultExt)
+{
+    if (defaultExt.empty())
+        return path;
+    std::filesystem::path p(path);
+    if (p.has_extension() || p.filename().empty())
+        return path;
+    return path + "." + defaultExt;
+}
+
+std::string AbsolutePath(const std::string& path)
+{
+    std::error_code ec;
+    auto absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
+}

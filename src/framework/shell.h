@@ -1,0 +1,52 @@
+// What the editor asks of the desktop: message boxes, file and folder dialogs, and the date. The Qt
+// application, the command-line tool and the tests each supply one.
+#pragma once
+
+#include <optional>
+#include <string>
+
+struct LocalDate {
+    int year = 1970;
+    int month = 1;   // 1..12
+    int day = 1;     // 1..31
+};
+
+// A common file dialog as the commands describe it.
+struct FileDialogSpec {
+    std::string filter;        // in the classic form "Label (*.dat)|*.dat||"
+    std::string defaultExt;    // appended when the typed name has none, e.g. "dat"
+    bool overwritePrompt = true;
+    bool hideReadOnly = true;
+};
+
+class Shell {
+public:
+    virtual ~Shell() = default;
+
+    // A modal message box with the information icon and one OK button; text in UTF-8.
+    virtual void ShowMessage(const std::string& text) = 0;
+    // The standard report of a failed command (a file error, no memory). Defaults to a message box.
+    virtual void ShowError(const std::string& text) { ShowMessage(text); }
+
+    // The folder browser with the given title line; nothing when cancelled.
+    virtual std::optional<std::string> BrowseForFolder(const std::string& title) = 0;
+
+    // File dialogs; nothing when cancelled. On confirmation the process's current directory moves to the
+    // folder of the chosen file, as the common dialogs always did (the saves rely on it).
+    std::optional<std::string> GetOpenFileName(const FileDialogSpec& spec);
+    std::optional<std::string> GetSaveFileName(const FileDialogSpec& spec);
+
+    virtual LocalDate Today() = 0;
+
+protected:
+    // Return the full path of the chosen file (the default extension already applied), or nothing.
+    virtual std::optional<std::string> AskOpenFileName(const FileDialogSpec& spec) = 0;
+    virtual std::optional<std::string> AskSaveFileName(const FileDialogSpec& spec) = 0;
+};
+
+// The local date of the system clock.
+LocalDate SystemToday();
+// Applies a dialog's default extension to a typed name that has none.
+std::string WithDefaultExtension(const std::string& path, const std::string& defaultExt);
+// An absolute form of path (relative paths resolve against the current directory).
+std::string AbsolutePath(const std::string& path);

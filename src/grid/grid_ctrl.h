@@ -1,0 +1,172 @@
+// The editable grid the view fills: cells with 8-bit text, state and format, fixed header rows and
+// columns, row heights and column widths, header sort and column groups. Pure data and behaviour; the Qt
+// widget in gridwidget/ shows and edits it through a window that an application installs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Measures text for the grid's default row height and FitColumnWidths. Texts are the cells' 8-bit bytes
+// in the configured code page.
+class TextMetrics {
+public:
+    virtual ~TextMetrics() = default;
+    virtual int TextWidth(const std::string& bytes, bool semibold) = 0;
+    virtual int SpaceWidth() = 0;
+    virtual int LineHeight() = 0;   // font height plus external leading
+};
+
+// A fixed-width stand-in used when no window supplies real metrics (CLI, unit tests): every byte is
+// `charWidth` pixels wide, semibold one pixel more per character.
+class FixedTextMetrics : public TextMetrics {
+public:
+    explicit FixedTextMetrics(int charWidth = 7, int lineHeight = 14) : m_charWidth(charWidth), m_lineHeight(lineHeight) {}
+    int TextWidth(const std::string& bytes, bool semibold) override;
+    int SpaceWidth() override { return m_charWidth; }
+    int LineHeight() override { return m_lineHeight; }
+
+private:
+    int m_charWidth;
+    int m_lineHeight;
+};
+
+// Window styles and a rectangle, as the view passes them when it creates the grid window.
+struct GridRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+};
+constexpr std::uint32_t WS_CHILD = 0x40000000;
+constexpr std::uint32_t WS_VISIBLE = 0x10000000;
+constexpr std::uint32_t WS_BORDER = 0x00800000;
+constexpr std::uint32_t WS_TABSTOP = 0x00010000;
+
+class CGridCtrl;
+
+// The on-screen side of a grid: created by a factory that the application installs.
+class GridWindow {
+public:
+    virtual ~GridWindow() = default;
+    virtual void MoveWindow(int x, int y, int width, int height) = 0;   // also shows it on top
+    virtual void Invalidate() = 0;        // the model changed: repaint
+    virtual void Print() = 0;             // the grid's print dialog and printout
+    virtual TextMetrics* Metrics() = 0;   // metrics of the window's font (may be null)
+};
+using GridWindowFactory = std::function<std::unique_ptr<GridWindow>(CGridCtrl& grid, void* parent, const GridRect& rect, int id, std::uint32_t style)>;
+
+// One column group: a shared title over several adjacent header cells.
+struct ColumnGroup {
+    std::string groupTitle;
+    std::vector<int> groupColumns;
+};
+
+class CGridCtrl {
+public:
+    // Cell states and formats the view uses.
+    static constexpr unsigned CellReadOnly = 8;
+    static constexpr unsigned DT_CENTER = 0x01, DT_RIGHT = 0x02, DT_VCENTER = 0x04, DT_SINGLELINE = 0x20, DT_END_ELLIPSIS = 0x8000;
+    static constexpr unsigned FormatCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;   // 37
+    static constexpr unsigned FormatRight = DT_RIGHT | DT_VCENTER | DT_SINGLELINE;      // 38
+
+    CGridCtrl();
+    ~CGridCtrl();
+    CGridCtrl(const CGridCtrl&) = delete;
+    CGridCtrl& operator=(const CGridCtrl&) = delete;
+
+    // Window
+    static void SetWindowFactory(GridWindowFactory factory);   // installed by the application
+    bool CreateGridWindow(const GridRect& rect, void* parent, int id, std::uint32_t style);
+    GridWindow* Window() const { return m_window.get(); }
+    void MoveWindow(int x, int y, int width, int height);
+    void PrintGrid();   // no window: does nothing
+    void Redraw();      // asks the window (if any) to repaint
+
+    // Metrics: the window's when it has one, else this (or a FixedTextMetrics by default).
+    void SetTextMetrics(TextMetrics* metrics);
+    TextMetrics& Metrics();
+
+    // Shape
+    bool SetRows(int count);
+    bool SetColumns(int count);
+    bool SetFixedRows(int count);
+    bool SetFixedColumns(int count);
+    int GetRows() const;
+    int GetColumns() const;
+    int GetFixedRows() const;
+    int GetFixedColumns() const;
+    void ClearGrid();
+
+    // Cells
+    bool SetCellText(int row, int column, const std::string& text);
+    std::string GetCellText(int row, int column) const;
+    const std::string& CellText(int row, int column) const;   // empty string out of range
+    bool SetCellState(int row, int column, unsigned state);
+    unsigned GetCellState(int row, int column) const;
+    bool SetCellFormat(int row, int column, unsigned format);
+    unsigned GetCellFormat(int row, int column) const;
+
+    // Every row carries a value of the caller's (it moves with the row when rows are sorted).
+    bool SetItemData(int row, std::int64_t value);
+    std::int64_t GetItemData(int row) const;   // 0 out of range
+
+    // Sizes
+    int GetDefaultRowHeight();
+    bool SetRowPixels(int row, int pixels);
+    int GetRowPixels(int row) const;
+    bool SetColumnPixels(int column, int pixels);
+    int GetColumnPixels(int column) const;
+    void FitColumnWidths();
+
+    // Settings
+    void AllowEditing(bool on);
+    bool IsEditingAllowed() const;
+    void AllowDragDrop(bool on);
+    bool IsDragDropAllowed() const;
+    void SetRowSelectMode(bool on);
+    bool IsRowSelectMode() const;
+    void SelectSingleRow(bool on);
+    bool IsSingleRowSelect() const;
+    void AllowHeaderSort(bool on);
+    bool IsHeaderSortAllowed() const;
+    void AllowColumnSizing(bool on);
+    bool IsColumnSizingAllowed() const;
+    void AllowRowSizing(bool on);
+    bool IsRowSizingAllowed() const;
+    void SetCellBackground(std::uint32_t colorref);   // 0x00BBGGRR; applies to non-fixed cells
+    std::uint32_t GetCellBackground() const;
+    bool HasCellBackground() const;                    // false: the window colour
+
+    // Editing as a user does it. CanEditCell says whether an editor may open on the cell;
+    // EditCell stores the text (8-bit) if so and returns whether it did.
+    bool CanEditCell(int row, int column) const;
+    bool EditCell(int row, int column, const std::string& text);
+
+    // Focus and selection (rows in row-select mode).
+    void SetFocusCell(int row, int column);
+    int GetFocusRow() const;
+    int GetFocusColumn() const;
+    void SelectRows(int firstRow, int lastRow);
+    bool IsRowSelected(int row) const;
+    void ClearSelection();
+
+    // Header sort: a click on header cell (row, column). Returns whether it sorted.
+    bool OnHeaderClick(int row, int column);
+    int GetSortColumn() const;
+    bool IsSortAscending() const;
+
+    // Column groups
+    void AddColumnGroup(const int* columns, int count, const std::string& title);
+    bool FindColumnGroup(int column, std::string& title, int& firstColumn, int& lastColumn) const;
+    const std::vector<ColumnGroup>& ColumnGroups() const;
+
+    // Monotonic counter of changes, for windows that cache layout.
+    std::uint64_t Revision() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    std::unique_ptr<GridWindow> m_window;
+};
