@@ -1,0 +1,85 @@
+// Helpers shared by the test suites: a scripted Shell, a temporary working folder, and builders of
+// records and list files.
+#pragma once
+
+#include "catalogue/chart_header.h"
+#include "framework/shell.h"
+
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A Shell whose dialogs answer from queues the test fills, and that records every message.
+class FakeShell : public Shell {
+public:
+    std::vector<std::string> messages;        // ShowMessage texts, in order
+    std::vector<std::string> errors;          // ShowError texts, in order
+    std::deque<std::optional<std::string>> folderAnswers;
+    std::deque<std::optional<std::string>> openAnswers;
+    std::deque<std::optional<std::string>> saveAnswers;
+    std::vector<std::string> folderTitles;
+    std::vector<FileDialogSpec> openSpecs, saveSpecs;
+    LocalDate today { 2006, 3, 7 };
+
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void ShowError(const std::string& text) override { errors.push_back(text); }
+    std::optional<std::string> BrowseForFolder(const std::string& title) override
+    {
+        folderTitles.push_back(title);
+        return Next(folderAnswers);
+    }
+    LocalDate Today() override { return today; }
+
+protected:
+    std::optional<std::string> AskOpenFileName(const FileDialogSpec& spec) override
+    {
+        openSpecs.push_back(spec);
+        return Next(openAnswers);
+    }
+    std::optional<std::string> AskSaveFileName(const FileDialogSpec& spec) override
+    {
+        saveSpecs.push_back(spec);
+        auto answer = Next(saveAnswers);
+        if (answer)
+            *answer = WithDefaultExtension(*answer, spec.defaultExt);
+        return answer;
+    }
+
+private:
+    static std::optional<std::string> Next(std::deque<std::optional<std::string>>& queue)
+    {
+        if (queue.empty())
+            return std::nullopt;
+        auto answer = queue.front();
+        queue.pop_front();
+        return answer;
+    }
+};
+
+// A fresh temporary folder that is also the current directory while the object lives.
+class TempWorkDir {
+public:
+    TempWorkDir();
+    ~TempWorkDir();
+    const std::filesystem::path& path() const { return m_path; }
+    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
+
+private:
+    std::filesystem::path m_path;
+    std::filesystem::path m_previous;
+};
+
+// A record with the given id, title and artist; every other byte from a pattern seeded by the id, so
+// that round trips show any byte that moved.
+ChartHeader MakeRecord(std::int32_t songId, const std::string& title = "", const std::string& artist = "");
+
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// The bytes of a full-form list file (or, with withRecords false, a price file).
+std::string ListFileImage(const std::vector<ChartHeader>& records, const std::vector<NewSongEntry>& newSongs,
+                          const std::vector<PriceEntry>& prices, const std::vector<RegisterDateEntry>& dates,
+                          bool withRecords = true);
+RegisterDateEntry MakeDate(std::int32_t songId, const std::string& text);
