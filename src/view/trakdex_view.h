@@ -1,0 +1,74 @@
+// The catalogue view: owns the song catalogue and the grid, lays the grid out, fills it, and handles every
+// command that touches the song list. No Qt: the window and the command-line tool drive the same object.
+#pragma once
+
+#include "catalogue/song_catalogue.h"
+#include "framework/commands.h"
+#include "grid/grid_ctrl.h"
+
+#include <cstdint>
+#include <string>
+
+class Shell;
+
+class CTrakdexView : public CommandTarget {
+public:
+    explicit CTrakdexView(Shell& shell);
+    ~CTrakdexView() override;
+
+    // Members, in construction order (the grid is destroyed first).
+    CSongCatalogue m_catalogue;
+    CGridCtrl m_grid;
+
+    // Window side: the application calls these as its form view would.
+    void OnInitialUpdate(void* parentWindow);   // creates the grid window (through the grid's factory)
+    void CreateGrid(void* parentWindow);
+    void OnSize(int cx, int cy);
+    void SetClientSize(int cx, int cy) { m_clientWidth = cx; m_clientHeight = cy; }
+
+    // The command table of the view, in search order.
+    const CommandTable& Commands() const override { return m_commands; }
+
+    // Layout and fills.
+    enum class TitleSet { Catalogue, Price };
+    void LayOutGrid(TitleSet titles, int totalRows);
+    void FillCatalogueGrid();
+    void FillPriceGrid();
+
+    // File commands.
+    int PickChartFolder(std::string& path);
+    void OnScanFolder();
+    void OnOpenList();
+    void OnOpenPriceFile();
+    void OnGridPrint();
+
+    // Catalogue commands (src/commands).
+    void OnFileSave();
+    void OnFileSaveAs();
+    void RebuildSideTablesFromGrid();
+    void OnApplyEdits();
+    bool OnUpdateApplyEdits() const;
+    void ApplyGridToCatalogue(bool appendRow);
+    void OnAppendSong();
+    void OnExportText();
+    bool OnUpdateExportText() const;
+
+    // Today's date as the grid shows it: "%d-%s-%s", month and day zero-padded.
+    std::string TodayText() const;
+    // The record a data row shows (its item value), or -1 when the row names no record.
+    int RecordOfRow(int row) const;
+
+    Shell& shell() const { return m_shell; }
+
+    static constexpr int kGridId = 103;
+    static constexpr std::uint32_t kGridStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;   // 0x50810000
+
+private:
+    void FillRows(TitleSet titles);
+    void BuildCommandTable();
+
+    Shell& m_shell;
+    CommandTable m_commands;
+    int m_clientWidth = 0;
+    int m_clientHeight = 0;
+};
