@@ -1,0 +1,26 @@
+// Export: one line per record with its id and title, as "MUSICINFO.txt" in the current directory.
+#include "view/trakdex_view.h"
+
+#include "framework/file.h"
+
+#include <cstdio>
+
+bool CTrakdexView::OnUpdateExportText() const
+{
+    return !m_catalogue.m_records.empty();
+}
+
+void CTrakdexView::OnExportText()
+{
+    std::string text;
+    text.reserve(m_catalogue.m_records.size() * 48);
+    for (const ChartHeader& record : m_catalogue.m_records) {
+        char id[48];
+        std::snprintf(id, sizeof id, "MusicID : %d\t", record.songId);
+        text += id;
+        text += "Title : ";
+        text += FieldText(record.title);   // the stored bytes, no conversion
+        text += "\t\r\n";
+    }
+    WriteWholeFile("MUSICINFO.txt", text);
+}

@@ -1,0 +1,130 @@
+#include "view/cell_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace celltext {
+
+std::string Int(std::int64_t value)
+{
+    char text[24];
+    auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+std::string Fixed2(float value)
+{
+    char text[64];
+    int n = std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
+    if (n < 0 || n >= static_cast<int>(sizeof text)) {
+        std::string big(static_cast<std::size_t>(std::max(n, 0)) + 1, '\0');
+        std::snprintf(big.data(), big.size(), "%.2f", static_cast<double>(value));
+        big.pop_back();
+        return big;
+    }
+    return std::string(text, static_cast<std::size_t>(n));
+}
+
+std::string Fixed0(float value)
+{
+    char text[64];
+    int n = std::snprintf(text, sizeof text, "%.0f", static_cast<double>(value));
+    if (n < 0 || n >= static_cast<int>(sizeof text)) {
+        std::string big(static_cast<std::size_t>(std::max(n, 0)) + 1, '\0');
+        std::snprintf(big.data(), big.size(), "%.0f", static_cast<double>(value));
+        big.pop_back();
+        return big;
+    }
+    return std::string(text, static_cast<std::size_t>(n));
+}
+
+std::int32_t TruncateToInt(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    double truncated = std::trunc(static_cast<double>(value));
+    if (truncated <= std::numeric_limits<std::int32_t>::min())
+        return std::numeric_limits<std::int32_t>::min();
+    if (truncated >= std::numeric_limits<std::int32_t>::max())
+        return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(truncated);
+}
+
+namespace {
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+} // namespace
+
+std::int32_t ReadInteger(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    std::int64_t value = 0;
+    const std::int64_t limit = std::int64_t(std::numeric_limits<std::int32_t>::max()) + 1;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > limit)
+            value = limit;   // saturate; the clamp below picks the 32-bit bound
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<std::int32_t>::max())
+        return std::numeric_limits<std::int32_t>::max();
+    if (value < std::numeric_limits<std::int32_t>::min())
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(value);
+}
+
+float ReadNumber(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsSpace(text[i]))
+        ++i;
+    // Take the longest prefix that has the shape of a decimal number; hex, "inf" and "nan" are not numbers
+    // a user types into these cells, so they read as 0 like any other text.
+    std::size_t start = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    std::size_t digits = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return 0.0f;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
+            ++j;
+        if (j < text.size() && text[j] >= '0' && text[j] <= '9') {
+            while (j < text.size() && text[j] >= '0' && text[j] <= '9')
+                ++j;
+            i = j;
+        }
+    }
+    std::string number(text.substr(start, i - start));
+    return std::strtof(number.c_str(), nullptr);
+}
+
+std::string QntNameFromQmd(std::string_view qmdName)
+{
+    if (qmdName.size() < 4)
+        return ".qnt";
+    return std::string(qmdName.substr(0, qmdName.size() - 4)) + ".qnt";
+}
+
+} // namespace celltext

@@ -1,0 +1,27 @@
+// How record values are written into grid cells and read back from them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace celltext {
+
+std::string Int(std::int64_t value);                 // "%d"
+std::string Fixed2(float value);                     // "%.2f"
+std::string Fixed0(float value);                     // "%.0f"
+// A float truncated toward zero to a 32-bit integer (NaN gives 0, out-of-range values clamp).
+std::int32_t TruncateToInt(float value);
+
+// Lenient decimal integer: leading white space, one optional sign, digits up to the first non-digit;
+// no digits gives 0. Values beyond 32 bits clamp to the nearest 32-bit value.
+std::int32_t ReadInteger(std::string_view text);
+// Lenient decimal number: the longest leading decimal floating-point number (sign, digits, point,
+// exponent); none gives 0.
+float ReadNumber(std::string_view text);
+
+// The chart file name shown for a music file name: its last four characters replaced by ".qnt" (a name
+// shorter than four characters becomes ".qnt").
+std::string QntNameFromQmd(std::string_view qmdName);
+
+} // namespace celltext

@@ -1,0 +1,68 @@
+// The commands that bring data in: a new list from a chart folder, a list file, a price file.
+#include "view/trakdex_view.h"
+
+#include "framework/shell.h"
+
+namespace {
+const char* const kFolderTitle = "Select the fodler that JMN files are included";
+const char* const kListFilter = "Trakdex.dat (*.dat)|*.dat||";
+const char* const kPriceFilter = "MusicPrice.dat (*.dat)|*.dat||";
+
+FileDialogSpec OpenDialog(const char* filter)
+{
+    FileDialogSpec spec;
+    spec.filter = filter;
+    spec.defaultExt = "dat";
+    spec.hideReadOnly = true;
+    spec.overwritePrompt = true;
+    return spec;
+}
+} // namespace
+
+int CTrakdexView::PickChartFolder(std::string& path)
+{
+    std::optional<std::string> folder = m_shell.BrowseForFolder(kFolderTitle);
+    if (!folder || folder->empty())
+        return 0;
+    path = *folder;
+    m_shell.ShowMessage(path);
+    return 1;
+}
+
+void CTrakdexView::OnScanFolder()
+{
+    std::string folder;
+    if (!PickChartFolder(folder)) {
+        m_shell.ShowMessage("폴더 열기 실패..");
+        return;
+    }
+    if (!m_catalogue.ScanChartFolder(folder)) {
+        m_shell.ShowMessage("qnt 파일 로드 실패..");
+        return;
+    }
+    m_grid.ClearGrid();
+    m_catalogue.ReloadList();
+    FillCatalogueGrid();
+}
+
+void CTrakdexView::OnOpenList()
+{
+    std::optional<std::string> path = m_shell.GetOpenFileName(OpenDialog(kListFilter));
+    if (!path)
+        return;
+    m_catalogue.OpenList(*path);
+    FillCatalogueGrid();
+}
+
+void CTrakdexView::OnOpenPriceFile()
+{
+    std::optional<std::string> path = m_shell.GetOpenFileName(OpenDialog(kPriceFilter));
+    if (!path)
+        return;
+    if (m_catalogue.m_records.empty()) {
+        m_shell.ShowMessage("Trakdex.dat 파일을 먼저 열어주세요..");
+        return;
+    }
+    m_catalogue.LoadPriceFile(*path);
+    FillPriceGrid();
+}

@@ -1,0 +1,118 @@
+#include "view/trakdex_view.h"
+
+#include "framework/code_page.h"
+#include "framework/shell.h"
+#include "view/grid_layout.h"
+
+#include <cstdio>
+#include <optional>
+
+CTrakdexView::CTrakdexView(Shell& shell) : m_catalogue(shell), m_shell(shell)
+{
+    BuildCommandTable();
+}
+
+CTrakdexView::~CTrakdexView() = default;
+
+void CTrakdexView::BuildCommandTable()
+{
+    m_commands = {
+        { cmd::FileNew, [this] { OnScanFolder(); }, {}, {} },
+        { cmd::FileOpen, [this] { OnOpenList(); }, {}, {} },
+        { cmd::FileSave, [this] { OnFileSave(); }, {}, {} },
+        { cmd::FilePrint, [this] { OnGridPrint(); }, {}, {} },
+        { cmd::FileSaveAs, [this] { OnFileSaveAs(); }, {}, {} },
+        { cmd::OpenPriceFile, [this] { OnOpenPriceFile(); }, {}, {} },
+        { cmd::ApplyEdits, [this] { OnApplyEdits(); }, [this] { return OnUpdateApplyEdits(); }, {} },
+        { cmd::AppendSong, [this] { OnAppendSong(); }, {}, {} },
+        { cmd::ExportText, [this] { OnExportText(); }, [this] { return OnUpdateExportText(); }, {} },
+    };
+}
+
+void CTrakdexView::OnInitialUpdate(void* parentWindow)
+{
+    CreateGrid(parentWindow);
+}
+
+void CTrakdexView::CreateGrid(void* parentWindow)
+{
+    GridRect rect { 0, 0, m_clientWidth, m_clientHeight };
+    m_grid.CreateGridWindow(rect, parentWindow, kGridId, kGridStyle);
+}
+
+void CTrakdexView::OnSize(int cx, int cy)
+{
+    m_clientWidth = cx;
+    m_clientHeight = cy;
+    if (m_grid.Window())
+        m_grid.MoveWindow(-1, -1, cx, cy);
+}
+
+void CTrakdexView::OnGridPrint()
+{
+    m_grid.PrintGrid();
+}
+
+std::string CTrakdexView::TodayText() const
+{
+    LocalDate today = m_shell.Today();
+    auto twoDigits = [](int value) {
+        char text[16];
+        std::snprintf(text, sizeof text, value >= 10 ? "%d" : "0%d", value);
+        return std::string(text);
+    };
+    char text[64];
+    std::snprintf(text, sizeof text, "%d-%s-%s", today.year, twoDigits(today.month).c_str(), twoDigits(today.day).c_str());
+    return text;
+}
+
+int CTrakdexView::RecordOfRow(int row) const
+{
+    if (row < 1 || row >= m_grid.GetRows())
+        return -1;
+    std::int64_t record = m_grid.GetItemData(row);
+    if (record < 0 || record >= static_cast<std::int64_t>(m_catalogue.m_records.size()))
+        return -1;
+    return static_cast<int>(record);
+}
+
+void CTrakdexView::LayOutGrid(TitleSet titles, int totalRows)
+{
+    m_grid.AllowEditing(true);
+    m_grid.AllowDragDrop(false);
+    m_grid.SetCellBackground(layout::kCellBackground);
+    m_grid.AllowRowSizing(false);
+    m_grid.AllowColumnSizing(false);
+    m_grid.SetRowSelectMode(true);
+    m_grid.SelectSingleRow(false);
+    m_grid.AllowHeaderSort(true);
+
+    m_grid.SetRows(totalRows);
+    m_grid.SetColumns(layout::kColumnCount);
+    m_grid.SetFixedRows(1);
+    m_grid.SetFixedColumns(2);
+
+    const char* const* names = titles == TitleSet::Catalogue ? layout::kCatalogueTitles : layout::kPriceTitles;
+    for (int c = 0; c < m_grid.GetColumns(); ++c) {
+        m_grid.SetCellState(0, c, CGridCtrl::CellReadOnly);
+        m_grid.SetCellFormat(0, c, CGridCtrl::FormatCentred);
+        // Titles are ours in UTF-8; the grid holds text in the code page of the records.
+        std::optional<std::string> title = codepage::FromUtf8(names[c]);
+        m_grid.SetCellText(0, c, title ? *title : std::string(names[c]));
+    }
+
+    // Every layout declares the four groups; a group that is already there is not added again, so the
+    // list does not grow with each refill.
+    for (const layout::GroupSpec& spec : layout::kGroups) {
+        bool present = false;
+        for (const ColumnGroup& group : m_grid.ColumnGroups())
+            if (group.groupTitle == spec.title && group.groupColumns == std::vector<int>(spec.columns, spec.columns + 3))
+                present = true;
+        if (!present)
+            m_grid.AddColumnGroup(spec.columns, 3, spec.title);
+    }
+
+    int header = m_grid.GetRowPixels(0);
+    if (header >= 0 && header < 33)
+        m_grid.SetRowPixels(0, static_cast<int>(header * 1.5));
+}
