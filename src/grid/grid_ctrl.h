@@ -83,12 +83,15 @@ public:
     void MoveWindow(int x, int y, int width, int height);
     void PrintGrid();   // no window: does nothing
     void Redraw();      // asks the window (if any) to repaint
+    // Whole-grid changes (shape, fitting, sort, groups, edits, focus) repaint by themselves; the cell,
+    // item-value and row/column size setters only bump Revision(), so a fill calls Redraw() once at the end.
 
     // Metrics: the window's when it has one, else this (or a FixedTextMetrics by default).
     void SetTextMetrics(TextMetrics* metrics);
     TextMetrics& Metrics();
 
-    // Shape
+    // Shape. Shrinking below the fixed counts lowers them; the fixed counts cannot exceed the rows or
+    // columns there are.
     bool SetRows(int count);
     bool SetColumns(int count);
     bool SetFixedRows(int count);
@@ -148,11 +151,12 @@ public:
     void SetFocusCell(int row, int column);
     int GetFocusRow() const;
     int GetFocusColumn() const;
-    void SelectRows(int firstRow, int lastRow);
+    void SelectRows(int firstRow, int lastRow);   // replaces the selection; only lastRow with SelectSingleRow
     bool IsRowSelected(int row) const;
     void ClearSelection();
 
-    // Header sort: a click on header cell (row, column). Returns whether it sorted.
+    // Header sort: a click on header cell (row, column). Returns whether it sorted. Stable both ways:
+    // rows with equal texts keep their order, ascending and descending. ClearGrid forgets the sort column.
     bool OnHeaderClick(int row, int column);
     int GetSortColumn() const;
     bool IsSortAscending() const;
@@ -166,6 +170,8 @@ public:
     std::uint64_t Revision() const;
 
 private:
+    void Changed();   // bumps the revision and asks the window to repaint
+
     struct Impl;
     std::unique_ptr<Impl> d;
     std::unique_ptr<GridWindow> m_window;

@@ -1,0 +1,623 @@
+#include "grid/grid_ctrl.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A grid of rows x columns whose cell (r, c) reads "r,c" and whose rows carry item value 100 + r.
+void Fill(CGridCtrl& grid, int rows, int columns, int fixedRows = 1, int fixedColumns = 1)
+{
+    ASSERT_TRUE(grid.SetRows(rows));
+    ASSERT_TRUE(grid.SetColumns(columns));
+    ASSERT_TRUE(grid.SetFixedRows(fixedRows));
+    ASSERT_TRUE(grid.SetFixedColumns(fixedColumns));
+    for (int r = 0; r < rows; ++r) {
+        grid.SetItemData(r, 100 + r);
+        for (int c = 0; c < columns; ++c)
+            grid.SetCellText(r, c, std::to_string(r) + "," + std::to_string(c));
+    }
+}
+
+// A grid ready for header sorts: one header row, one column of keys, a second column naming the row.
+void FillKeys(CGridCtrl& grid, const std::vector<std::string>& keys)
+{
+    Fill(grid, static_cast<int>(keys.size()) + 1, 2, 1, 0);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        grid.SetCellText(row, 0, keys[i]);
+        grid.SetCellText(row, 1, "row" + std::to_string(row));
+    }
+    grid.AllowHeaderSort(true);
+}
+
+std::vector<std::string> Column(const CGridCtrl& grid, int column)
+{
+    std::vector<std::string> texts;
+    for (int r = grid.GetFixedRows(); r < grid.GetRows(); ++r)
+        texts.push_back(grid.GetCellText(r, column));
+    return texts;
+}
+
+TEST(GridCtrl, StartsEmptyWithTheDocumentedSettings)
+{
+    CGridCtrl grid;
+    EXPECT_EQ(grid.GetRows(), 0);
+    EXPECT_EQ(grid.GetColumns(), 0);
+    EXPECT_EQ(grid.GetFixedRows(), 0);
+    EXPECT_EQ(grid.GetFixedColumns(), 0);
+    EXPECT_TRUE(grid.IsEditingAllowed());
+    EXPECT_FALSE(grid.IsDragDropAllowed());
+    EXPECT_TRUE(grid.IsRowSelectMode());
+    EXPECT_FALSE(grid.IsSingleRowSelect());
+    EXPECT_FALSE(grid.IsHeaderSortAllowed());
+    EXPECT_TRUE(grid.IsColumnSizingAllowed());
+    EXPECT_TRUE(grid.IsRowSizingAllowed());
+    EXPECT_FALSE(grid.HasCellBackground());
+    EXPECT_EQ(grid.GetSortColumn(), -1);
+    EXPECT_EQ(grid.GetFocusRow(), -1);
+    EXPECT_TRUE(grid.ColumnGroups().empty());
+
+    grid.SetCellBackground(0x00E0FFFF);
+    EXPECT_TRUE(grid.HasCellBackground());
+    EXPECT_EQ(grid.GetCellBackground(), 0x00E0FFFFu);
+}
+
+TEST(GridCtrl, OutOfRangeSettersChangeNothingAndGettersGiveEmpty)
+{
+    CGridCtrl grid;
+    Fill(grid, 3, 4);
+    grid.SetCellState(1, 1, CGridCtrl::CellReadOnly);
+    grid.SetCellFormat(1, 1, CGridCtrl::FormatRight);
+    const std::uint64_t revision = grid.Revision();
+
+    const std::pair<int, int> outside[] = {{-1, 0}, {3, 0}, {0, -1}, {0, 4}, {-1, -1}, {3, 4}, {1000000, 2}};
+    for (auto [r, c] : outside) {
+        SCOPED_TRACE(testing::Message() << "cell " << r << "," << c);
+        EXPECT_FALSE(grid.SetCellText(r, c, "x"));
+        EXPECT_FALSE(grid.SetCellState(r, c, 1));
+        EXPECT_FALSE(grid.SetCellFormat(r, c, 1));
+        EXPECT_EQ(grid.GetCellText(r, c), "");
+        EXPECT_EQ(grid.CellText(r, c), "");
+        EXPECT_EQ(grid.GetCellState(r, c), 0u);
+        EXPECT_EQ(grid.GetCellFormat(r, c), 0u);
+        EXPECT_FALSE(grid.CanEditCell(r, c));
+        EXPECT_FALSE(grid.EditCell(r, c, "x"));
+    }
+    for (int r : {-1, 3}) {
+        EXPECT_FALSE(grid.SetRowPixels(r, 10));
+        EXPECT_EQ(grid.GetRowPixels(r), -1);
+        EXPECT_FALSE(grid.SetItemData(r, 7));
+        EXPECT_EQ(grid.GetItemData(r), 0);
+    }
+    for (int c : {-1, 4}) {
+        EXPECT_FALSE(grid.SetColumnPixels(c, 10));
+        EXPECT_EQ(grid.GetColumnPixels(c), -1);
+    }
+    EXPECT_FALSE(grid.SetRowPixels(0, -1));
+    EXPECT_FALSE(grid.SetColumnPixels(0, -1));
+    EXPECT_FALSE(grid.SetRows(-1));
+    EXPECT_FALSE(grid.SetColumns(-1));
+    EXPECT_FALSE(grid.SetFixedRows(-1));
+    EXPECT_FALSE(grid.SetFixedRows(4));
+    EXPECT_FALSE(grid.SetFixedColumns(-1));
+    EXPECT_FALSE(grid.SetFixedColumns(5));
+
+    EXPECT_EQ(grid.Revision(), revision);   // nothing changed
+    EXPECT_EQ(grid.GetRows(), 3);
+    EXPECT_EQ(grid.GetColumns(), 4);
+    EXPECT_EQ(grid.GetFixedRows(), 1);
+    EXPECT_EQ(grid.GetFixedColumns(), 1);
+    EXPECT_EQ(grid.GetRowPixels(0), 28);
+    EXPECT_EQ(grid.GetCellText(2, 3), "2,3");
+    EXPECT_EQ(grid.GetCellState(1, 1), CGridCtrl::CellReadOnly);
+    EXPECT_EQ(grid.GetCellFormat(1, 1), 38u);
+    EXPECT_TRUE(grid.SetRowPixels(0, 0));   // zero is a height
+    EXPECT_TRUE(grid.SetFixedRows(3));      // every row fixed
+}
+
+TEST(GridCtrl, CellTextsAreKeptByteForByte)
+{
+    CGridCtrl grid;
+    Fill(grid, 2, 2, 0, 0);
+    const std::string bytes("\xB0\xA1 \0 end\xFF", 9);
+    ASSERT_TRUE(grid.SetCellText(1, 1, bytes));
+    EXPECT_EQ(grid.GetCellText(1, 1), bytes);
+    EXPECT_EQ(grid.CellText(1, 1).size(), 9u);
+}
+
+TEST(GridCtrl, ResizingKeepsCellsAndNewOnesStartEmpty)
+{
+    CGridCtrl grid;
+    Fill(grid, 4, 4, 2, 2);
+    grid.SetCellState(1, 1, CGridCtrl::CellReadOnly);
+    grid.SetRowPixels(1, 50);
+
+    ASSERT_TRUE(grid.SetRows(2));
+    ASSERT_TRUE(grid.SetColumns(1));
+    EXPECT_EQ(grid.GetFixedRows(), 2);
+    EXPECT_EQ(grid.GetFixedColumns(), 1);   // lowered with the column count
+    ASSERT_TRUE(grid.SetRows(5));
+    ASSERT_TRUE(grid.SetColumns(3));
+
+    EXPECT_EQ(grid.GetCellText(0, 0), "0,0");
+    EXPECT_EQ(grid.GetCellText(1, 0), "1,0");
+    EXPECT_EQ(grid.GetItemData(1), 101);
+    EXPECT_EQ(grid.GetRowPixels(1), 50);
+    for (int r = 0; r < 5; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            if (c == 0 && r < 2)
+                continue;
+            EXPECT_EQ(grid.GetCellText(r, c), "") << r << "," << c;   // cut away, then grown back: empty
+            EXPECT_EQ(grid.GetCellState(r, c), 0u) << r << "," << c;
+        }
+    }
+    for (int r = 2; r < 5; ++r) {
+        EXPECT_EQ(grid.GetItemData(r), 0);
+        EXPECT_EQ(grid.GetRowPixels(r), 28);
+    }
+}
+
+TEST(GridCtrl, ClearGridRemovesEverythingButSettings)
+{
+    CGridCtrl grid;
+    Fill(grid, 3, 3);
+    const int cols[] = {1, 2};
+    grid.AddColumnGroup(cols, 2, "G");
+    grid.SetRowPixels(0, 60);
+    grid.AllowHeaderSort(true);
+    grid.OnHeaderClick(0, 1);
+
+    grid.ClearGrid();
+    EXPECT_EQ(grid.GetRows(), 0);
+    EXPECT_EQ(grid.GetColumns(), 0);
+    EXPECT_EQ(grid.GetFixedRows(), 0);
+    EXPECT_EQ(grid.GetFixedColumns(), 0);
+    EXPECT_TRUE(grid.ColumnGroups().empty());
+    EXPECT_EQ(grid.GetSortColumn(), -1);
+    EXPECT_TRUE(grid.IsHeaderSortAllowed());
+
+    grid.SetRows(2);
+    grid.SetColumns(2);
+    EXPECT_EQ(grid.GetCellText(0, 0), "");
+    EXPECT_EQ(grid.GetRowPixels(0), 28);   // the default again, not the old header height
+    std::string title = "untouched";
+    int first = -5, last = -5;
+    EXPECT_FALSE(grid.FindColumnGroup(1, title, first, last));
+}
+
+// ---- Editing
+
+struct EditCase {
+    const char* name;
+    bool editing;
+    bool rowSelect;
+    int row, column;
+    unsigned state;
+    bool editable;
+};
+
+class GridEditing : public testing::TestWithParam<EditCase> {};
+
+TEST_P(GridEditing, OpensAnEditorOnlyWhereAUserCould)
+{
+    const EditCase& t = GetParam();
+    CGridCtrl grid;
+    Fill(grid, 3, 4, 1, 2);
+    grid.AllowEditing(t.editing);
+    grid.SetRowSelectMode(t.rowSelect);
+    grid.SetCellState(t.row, t.column, t.state);
+
+    EXPECT_EQ(grid.CanEditCell(t.row, t.column), t.editable);
+    EXPECT_EQ(grid.EditCell(t.row, t.column, "typed"), t.editable);
+    const std::string before = std::to_string(t.row) + "," + std::to_string(t.column);
+    EXPECT_EQ(grid.GetCellText(t.row, t.column), t.editable ? "typed" : before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GridEditing, testing::Values(
+    EditCase{"DataCell", true, true, 1, 2, 0, true},
+    EditCase{"DataCellNoRowSelect", true, false, 2, 3, 0, true},
+    EditCase{"EditingOff", false, true, 1, 2, 0, false},
+    EditCase{"FixedRow", true, true, 0, 2, 0, false},
+    EditCase{"FixedRowFixedColumn", true, true, 0, 0, 0, false},
+    EditCase{"ReadOnly", true, true, 1, 2, CGridCtrl::CellReadOnly, false},
+    EditCase{"ReadOnlyAmongOtherBits", true, true, 1, 3, CGridCtrl::CellReadOnly | 0x1 | 0x40, false},
+    EditCase{"OtherStateBits", true, true, 1, 3, 0x1 | 0x40, true},
+    EditCase{"FixedColumnInRowSelect", true, true, 1, 1, 0, true},
+    EditCase{"FixedColumnWithoutRowSelect", true, false, 1, 1, 0, false},
+    EditCase{"ReadOnlyFixedColumn", true, true, 2, 0, CGridCtrl::CellReadOnly, false}),
+    [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+
+// ---- Header sort
+
+TEST(GridSort, OrdersBytesUnsignedAndReversesOnTheSameColumn)
+{
+    CGridCtrl grid;
+    FillKeys(grid, {"9", "\xB0\xA1", "b", "10", "", "z", "A", "a", "1"});
+    const std::vector<std::string> ascending = {"", "1", "10", "9", "A", "a", "b", "z", "\xB0\xA1"};
+    const std::vector<std::string> descending(ascending.rbegin(), ascending.rend());
+
+    ASSERT_TRUE(grid.OnHeaderClick(0, 0));
+    EXPECT_EQ(Column(grid, 0), ascending);
+    EXPECT_TRUE(grid.IsSortAscending());
+    ASSERT_TRUE(grid.OnHeaderClick(0, 0));
+    EXPECT_EQ(Column(grid, 0), descending);
+    EXPECT_FALSE(grid.IsSortAscending());
+    ASSERT_TRUE(grid.OnHeaderClick(0, 0));
+    EXPECT_EQ(Column(grid, 0), ascending);
+
+    // Another column starts ascending, whatever the previous direction was.
+    ASSERT_TRUE(grid.OnHeaderClick(0, 0));
+    ASSERT_TRUE(grid.OnHeaderClick(0, 1));
+    EXPECT_EQ(grid.GetSortColumn(), 1);
+    EXPECT_TRUE(grid.IsSortAscending());
+    EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"row1", "row2", "row3", "row4", "row5", "row6", "row7", "row8", "row9"}));
+    EXPECT_EQ(grid.GetCellText(0, 0), "0,0");   // the header row stays
+}
+
+TEST(GridSort, EqualKeysKeepTheirOrderInBothDirections)
+{
+    CGridCtrl grid;
+    FillKeys(grid, {"b", "a", "b", "a", "c"});
+    ASSERT_TRUE(grid.OnHeaderClick(0, 0));
+    EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"row2", "row4", "row1", "row3", "row5"}));
+    // Descending is not the ascending order read backwards: equal keys stay as they stood.
+    ASSERT_TRUE(grid.OnHeaderClick(0, 0));
+    EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"row5", "row1", "row3", "row2", "row4"}));
+}
+
+TEST(GridSort, WholeRowsMoveAndFocusAndSelectionClear)
+{
+    CGridCtrl grid;
+    FillKeys(grid, {"c", "a", "b"});
+    grid.SetCellState(1, 1, CGridCtrl::CellReadOnly);   // row "c"
+    grid.SetCellFormat(2, 1, CGridCtrl::FormatCentred);  // row "a"
+    grid.SetRowPixels(3, 44);                            // row "b"
+    grid.SetFocusCell(2, 1);
+    grid.SelectRows(1, 2);
+
+    ASSERT_TRUE(grid.OnHeaderClick(0, 0));
+    EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"row2", "row3", "row1"}));
+    EXPECT_EQ(grid.GetItemData(1), 102);
+    EXPECT_EQ(grid.GetItemData(2), 103);
+    EXPECT_EQ(grid.GetItemData(3), 101);
+    EXPECT_EQ(grid.GetCellFormat(1, 1), CGridCtrl::FormatCentred);
+    EXPECT_EQ(grid.GetRowPixels(2), 44);
+    EXPECT_EQ(grid.GetCellState(3, 1), CGridCtrl::CellReadOnly);
+    EXPECT_EQ(grid.GetRowPixels(1), 28);
+    EXPECT_EQ(grid.GetFocusRow(), -1);
+    EXPECT_EQ(grid.GetFocusColumn(), -1);
+    for (int r = 0; r < grid.GetRows(); ++r)
+        EXPECT_FALSE(grid.IsRowSelected(r));
+}
+
+TEST(GridSort, OnlyAHeaderClickWithSortingAllowedSorts)
+{
+    struct Case {
+        const char* name;
+        bool headerSort, rowSelect;
+        int row, column;
+        bool sorts;
+    };
+    const Case cases[] = {
+        {"allowed", true, true, 0, 0, true},
+        {"header sort off", false, true, 0, 0, false},
+        {"row select off", true, false, 0, 0, false},
+        {"data row", true, true, 1, 0, false},
+        {"row before grid", true, true, -1, 0, false},
+        {"column past end", true, true, 0, 2, false},
+        {"negative column", true, true, 0, -1, false},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        CGridCtrl grid;
+        FillKeys(grid, {"b", "a"});
+        grid.AllowHeaderSort(t.headerSort);
+        grid.SetRowSelectMode(t.rowSelect);
+        grid.SetFocusCell(1, 1);
+        EXPECT_EQ(grid.OnHeaderClick(t.row, t.column), t.sorts);
+        EXPECT_EQ(Column(grid, 0), t.sorts ? (std::vector<std::string>{"a", "b"}) : (std::vector<std::string>{"b", "a"}));
+        EXPECT_EQ(grid.GetSortColumn(), t.sorts ? 0 : -1);
+        EXPECT_EQ(grid.GetFocusRow(), t.sorts ? -1 : 1);
+    }
+}
+
+// ---- Column groups
+
+TEST(GridGroups, FirstGroupListingTheColumnWinsAndEmptyGroupsAreSkipped)
+{
+    CGridCtrl grid;
+    const int news[] = {4, 5, 6};
+    const int seven[] = {7, 99};
+    const int overlap[] = {6, 7, 8};
+    const int backwards[] = {12, 11, 10};
+    const int unchecked[] = {1000, -3};
+    std::string title = "New";
+    grid.AddColumnGroup(news, 3, title);
+    title = "changed after adding";
+    grid.AddColumnGroup(seven, 0, "Empty");   // count 0: a group with no columns
+    grid.AddColumnGroup(seven, -2, "Negative");
+    grid.AddColumnGroup(overlap, 3, "Overlap");
+    grid.AddColumnGroup(backwards, 2, "Backwards");   // only the first two indices
+    grid.AddColumnGroup(unchecked, 2, "Unchecked");
+    grid.AddColumnGroup(news, 3, "New again");
+
+    ASSERT_EQ(grid.ColumnGroups().size(), 7u);
+    EXPECT_TRUE(grid.ColumnGroups()[1].groupColumns.empty());
+    EXPECT_TRUE(grid.ColumnGroups()[2].groupColumns.empty());
+    EXPECT_EQ(grid.ColumnGroups()[4].groupColumns, (std::vector<int>{12, 11}));
+
+    struct Case {
+        int column;
+        const char* title;
+        int first, last;
+    };
+    const Case found[] = {
+        {4, "New", 4, 6}, {5, "New", 4, 6}, {6, "New", 4, 6},   // 6 is listed twice: the first group wins
+        {7, "Overlap", 6, 8}, {8, "Overlap", 6, 8},            // the empty groups listing nothing are passed over
+        {11, "Backwards", 12, 11}, {12, "Backwards", 12, 11},  // first and last as listed
+        {1000, "Unchecked", 1000, -3}, {-3, "Unchecked", 1000, -3},
+    };
+    for (const Case& t : found) {
+        SCOPED_TRACE(t.column);
+        std::string groupTitle;
+        int first = 0, last = 0;
+        EXPECT_TRUE(grid.FindColumnGroup(t.column, groupTitle, first, last));
+        EXPECT_EQ(groupTitle, t.title);
+        EXPECT_EQ(first, t.first);
+        EXPECT_EQ(last, t.last);
+    }
+    for (int column : {0, 3, 9, 10, 99}) {
+        SCOPED_TRACE(column);
+        std::string groupTitle = "keep";
+        int first = -7, last = -8;
+        EXPECT_FALSE(grid.FindColumnGroup(column, groupTitle, first, last));
+        EXPECT_EQ(groupTitle, "keep");
+        EXPECT_EQ(first, -7);
+        EXPECT_EQ(last, -8);
+    }
+}
+
+TEST(GridGroups, SurviveResizeSortAndEditUntilClearGrid)
+{
+    CGridCtrl grid;
+    FillKeys(grid, {"b", "a"});
+    const int cols[] = {0, 1};
+    grid.AddColumnGroup(cols, 2, "Both");
+    grid.SetRows(0);
+    grid.SetColumns(0);
+    grid.SetRows(3);
+    grid.SetColumns(2);
+    grid.SetFixedRows(1);
+    grid.SetCellText(1, 0, "z");
+    grid.OnHeaderClick(0, 0);
+    grid.EditCell(1, 1, "edited");
+
+    std::string title;
+    int first = -1, last = -1;
+    ASSERT_TRUE(grid.FindColumnGroup(1, title, first, last));
+    EXPECT_EQ(title, "Both");
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, 1);
+
+    grid.ClearGrid();
+    EXPECT_FALSE(grid.FindColumnGroup(1, title, first, last));
+}
+
+// ---- Metrics and widths
+
+// Records every measurement, answering as FixedTextMetrics would.
+class CountingMetrics : public TextMetrics {
+public:
+    int TextWidth(const std::string& bytes, bool semibold) override
+    {
+        ++calls[{bytes, semibold}];
+        return inner.TextWidth(bytes, semibold);
+    }
+    int SpaceWidth() override { return inner.SpaceWidth(); }
+    int LineHeight() override { return inner.LineHeight(); }
+
+    FixedTextMetrics inner{5, 10};
+    std::map<std::pair<std::string, bool>, int> calls;
+};
+
+TEST(GridMetrics, DefaultRowHeightComesFromTheMetricsInUse)
+{
+    FixedTextMetrics fixed(7, 14);
+    EXPECT_EQ(fixed.TextWidth("abc", false), 21);
+    EXPECT_EQ(fixed.TextWidth("abc", true), 24);   // one pixel more per byte
+    EXPECT_EQ(fixed.TextWidth("", true), 0);
+
+    CGridCtrl grid;
+    EXPECT_EQ(grid.GetDefaultRowHeight(), 14 + 2 * 7);
+    grid.SetRows(1);
+    CountingMetrics counting;   // line 10, space 5
+    grid.SetTextMetrics(&counting);
+    EXPECT_EQ(&grid.Metrics(), &counting);
+    EXPECT_EQ(grid.GetDefaultRowHeight(), 20);
+    grid.SetRows(2);
+    EXPECT_EQ(grid.GetRowPixels(0), 28);   // existing rows keep their height
+    EXPECT_EQ(grid.GetRowPixels(1), 20);
+}
+
+TEST(GridMetrics, FitColumnWidthsMeasuresFixedCellsSemiboldPlusFourSpaces)
+{
+    CGridCtrl grid;
+    CountingMetrics metrics;   // 5 pixels a byte, +1 semibold, space 5
+    grid.SetTextMetrics(&metrics);
+    grid.SetRows(4);
+    grid.SetColumns(4);
+    grid.SetFixedRows(1);
+    grid.SetFixedColumns(1);
+    grid.SetCellText(0, 1, "Head");      // fixed row: 4 * 6 = 24
+    grid.SetCellText(2, 1, "abcd");      // 4 * 5 = 20
+    grid.SetCellText(1, 0, "12345");     // fixed column: 5 * 6 = 30
+    grid.SetCellText(0, 2, "ab");        // fixed row: 12
+    grid.SetCellText(3, 2, "abc");       // 15, wider than the semibold header
+    grid.SetCellText(0, 0, "#");         // fixed: 6
+    // column 3 stays empty
+    grid.FitColumnWidths();
+
+    EXPECT_EQ(grid.GetColumnPixels(0), 30 + 20);
+    EXPECT_EQ(grid.GetColumnPixels(1), 24 + 20);
+    EXPECT_EQ(grid.GetColumnPixels(2), 15 + 20);
+    EXPECT_EQ(grid.GetColumnPixels(3), 0 + 20);
+}
+
+TEST(GridMetrics, FitColumnWidthsMeasuresEachTextOncePerFace)
+{
+    CGridCtrl grid;
+    CountingMetrics metrics;
+    grid.SetTextMetrics(&metrics);
+    grid.SetRows(500);
+    grid.SetColumns(6);
+    grid.SetFixedRows(1);
+    grid.SetFixedColumns(2);
+    for (int r = 0; r < 500; ++r)
+        for (int c = 0; c < 6; ++c)
+            grid.SetCellText(r, c, std::to_string((r * 7 + c) % 13));
+    grid.FitColumnWidths();
+
+    ASSERT_FALSE(metrics.calls.empty());
+    for (const auto& [key, count] : metrics.calls)
+        EXPECT_EQ(count, 1) << "'" << key.first << "' semibold=" << key.second;
+    EXPECT_EQ(metrics.calls.size(), 26u);   // 13 texts, each in both faces
+    EXPECT_EQ(grid.GetColumnPixels(0), 2 * 6 + 20);
+    EXPECT_EQ(grid.GetColumnPixels(5), 2 * 5 + 20);
+}
+
+// ---- Window
+
+struct WindowLog {
+    int created = 0, moved = 0, invalidated = 0, printed = 0, destroyed = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    GridRect rect;
+    void* parent = nullptr;
+    int id = 0;
+    std::uint32_t style = 0;
+    CGridCtrl* grid = nullptr;
+};
+
+class FakeWindow : public GridWindow {
+public:
+    FakeWindow(WindowLog& log, TextMetrics* metrics) : m_log(log), m_metrics(metrics) {}
+    ~FakeWindow() override { ++m_log.destroyed; }
+    void MoveWindow(int x, int y, int width, int height) override
+    {
+        ++m_log.moved;
+        m_log.x = x;
+        m_log.y = y;
+        m_log.width = width;
+        m_log.height = height;
+    }
+    void Invalidate() override { ++m_log.invalidated; }
+    void Print() override { ++m_log.printed; }
+    TextMetrics* Metrics() override { return m_metrics; }
+
+private:
+    WindowLog& m_log;
+    TextMetrics* m_metrics;
+};
+
+class GridWindowTest : public testing::Test {
+protected:
+    void TearDown() override { CGridCtrl::SetWindowFactory(nullptr); }
+
+    void InstallFactory(TextMetrics* metrics = nullptr, bool fail = false)
+    {
+        CGridCtrl::SetWindowFactory([this, metrics, fail](CGridCtrl& grid, void* parent, const GridRect& rect, int id,
+                                                          std::uint32_t style) -> std::unique_ptr<GridWindow> {
+            if (fail)
+                return nullptr;
+            ++log.created;
+            log.grid = &grid;
+            log.parent = parent;
+            log.rect = rect;
+            log.id = id;
+            log.style = style;
+            return std::make_unique<FakeWindow>(log, metrics);
+        });
+    }
+
+    WindowLog log;
+};
+
+TEST_F(GridWindowTest, WithoutAFactoryThereIsNoWindowAndTheGridStillWorks)
+{
+    CGridCtrl grid;
+    EXPECT_FALSE(grid.CreateGridWindow({0, 0, 100, 100}, nullptr, 103, WS_CHILD | WS_VISIBLE));
+    EXPECT_EQ(grid.Window(), nullptr);
+    grid.MoveWindow(-1, -1, 10, 10);
+    grid.PrintGrid();
+    grid.Redraw();
+    Fill(grid, 2, 2);
+    EXPECT_EQ(grid.GetCellText(1, 1), "1,1");
+
+    InstallFactory(nullptr, /*fail=*/true);
+    EXPECT_FALSE(grid.CreateGridWindow({0, 0, 100, 100}, nullptr, 103, WS_CHILD));
+    EXPECT_EQ(grid.Window(), nullptr);
+}
+
+TEST_F(GridWindowTest, TheFactoryWindowReceivesMovesPrintsAndRepaints)
+{
+    FixedTextMetrics windowMetrics(3, 9);
+    InstallFactory(&windowMetrics);
+    FixedTextMetrics ownMetrics(5, 10);
+    int parent = 0;
+    {
+        CGridCtrl grid;
+        grid.SetTextMetrics(&ownMetrics);
+        const std::uint32_t style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
+        ASSERT_TRUE(grid.CreateGridWindow({1, 2, 301, 202}, &parent, 103, style));
+        ASSERT_NE(grid.Window(), nullptr);
+        EXPECT_EQ(log.grid, &grid);
+        EXPECT_EQ(log.parent, &parent);
+        EXPECT_EQ(log.rect.width(), 300);
+        EXPECT_EQ(log.rect.height(), 200);
+        EXPECT_EQ(log.id, 103);
+        EXPECT_EQ(log.style, 0x50810000u);
+        EXPECT_FALSE(grid.CreateGridWindow({0, 0, 1, 1}, &parent, 103, style));   // one window only
+        EXPECT_EQ(log.created, 1);
+
+        EXPECT_EQ(&grid.Metrics(), &windowMetrics);   // the window's font first
+        EXPECT_EQ(grid.GetDefaultRowHeight(), 9 + 6);
+
+        grid.MoveWindow(-1, -1, 640, 480);
+        EXPECT_EQ(log.moved, 1);
+        EXPECT_EQ(log.width, 640);
+        EXPECT_EQ(log.x, -1);
+        grid.PrintGrid();
+        EXPECT_EQ(log.printed, 1);
+
+        // Whole-grid changes repaint; a cell text only moves the revision on.
+        log.invalidated = 0;
+        grid.SetRows(2);
+        grid.SetColumns(2);
+        EXPECT_GE(log.invalidated, 1);
+        const int repaints = log.invalidated;
+        const std::uint64_t revision = grid.Revision();
+        grid.SetCellText(1, 1, "x");
+        EXPECT_GT(grid.Revision(), revision);
+        EXPECT_EQ(log.invalidated, repaints);
+        grid.Redraw();
+        EXPECT_EQ(log.invalidated, repaints + 1);
+    }
+    EXPECT_EQ(log.destroyed, 1);
+}
+
+TEST_F(GridWindowTest, AWindowWithoutMetricsLeavesTheGridsOwn)
+{
+    InstallFactory(nullptr);
+    CGridCtrl grid;
+    ASSERT_TRUE(grid.CreateGridWindow({0, 0, 10, 10}, nullptr, 103, WS_CHILD));
+    EXPECT_EQ(grid.GetDefaultRowHeight(), 28);   // the built-in fixed metrics
+    FixedTextMetrics own(5, 10);
+    grid.SetTextMetrics(&own);
+    EXPECT_EQ(&grid.Metrics(), &own);
+}
+
+}   // namespace
