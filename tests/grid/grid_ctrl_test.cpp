@@ -190,6 +190,46 @@ TEST(GridCtrl, ClearGridRemovesEverythingButSettings)
     EXPECT_FALSE(grid.FindColumnGroup(1, title, first, last));
 }
 
+TEST(GridCtrl, FocusAndSelectionStayInsideTheGrid)
+{
+    CGridCtrl grid;
+    Fill(grid, 6, 3);
+    auto selected = [&grid] {
+        std::vector<int> rows;
+        for (int r = -1; r <= grid.GetRows(); ++r)
+            if (grid.IsRowSelected(r))
+                rows.push_back(r);
+        return rows;
+    };
+
+    grid.SetFocusCell(4, 2);
+    EXPECT_EQ(grid.GetFocusRow(), 4);
+    EXPECT_EQ(grid.GetFocusColumn(), 2);
+    grid.SelectRows(5, 2);   // either order
+    EXPECT_EQ(selected(), (std::vector<int>{2, 3, 4, 5}));
+    grid.SelectRows(1, 1);   // replaces
+    EXPECT_EQ(selected(), (std::vector<int>{1}));
+    grid.SelectRows(4, 99);  // clipped to the rows there are
+    EXPECT_EQ(selected(), (std::vector<int>{4, 5}));
+
+    grid.SetRows(5);         // the selection and focus shrink with the grid
+    EXPECT_EQ(selected(), (std::vector<int>{4}));
+    EXPECT_EQ(grid.GetFocusRow(), 4);
+    grid.SetRows(4);
+    EXPECT_EQ(selected(), (std::vector<int>{}));
+    EXPECT_EQ(grid.GetFocusRow(), -1);
+    grid.SetRows(6);
+    EXPECT_EQ(selected(), (std::vector<int>{}));   // regrown rows are not selected again
+
+    grid.SelectSingleRow(true);
+    grid.SelectRows(1, 3);
+    EXPECT_EQ(selected(), (std::vector<int>{3}));
+    grid.ClearSelection();
+    EXPECT_EQ(selected(), (std::vector<int>{}));
+    grid.SetFocusCell(1, 3);   // outside: no focus
+    EXPECT_EQ(grid.GetFocusRow(), -1);
+}
+
 // ---- Editing
 
 struct EditCase {
