@@ -23,7 +23,7 @@ std::size_t StoreFieldText(char* field, std::size_t width, std::string_view text
     if (width == 0)
         return 0;
     std::size_t length = codepage::FitToWidth(text, width - 1);
-    std::memcpy(field, text.data(), length);
+    std::memmove(field, text.data(), length);   // the text may be a view into this very field
     field[length] = '\0';
     return length;
 }

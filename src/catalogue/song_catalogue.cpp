@@ -15,10 +15,15 @@
 
 namespace {
 
+// Formats into a string as long as the text needs: messages name files, and paths have no fixed bound.
 std::string Format(const char* format, auto... args)
 {
-    char text[512];
-    std::snprintf(text, sizeof text, format, args...);
+    int length = std::snprintf(nullptr, 0, format, args...);
+    if (length <= 0)
+        return {};
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::snprintf(text.data(), text.size(), format, args...);
+    text.resize(static_cast<std::size_t>(length));
     return text;
 }
 
@@ -70,10 +75,12 @@ public:
         if (whole < count) {
             m_damaged = true;
         }
-        std::size_t old = into.size();
-        into.resize(old + whole);
-        std::memcpy(into.data() + old, m_bytes.data() + m_pos, whole * sizeof(Entry));
-        m_pos += whole * sizeof(Entry);
+        if (whole > 0) {   // an empty vector has no storage to copy into
+            std::size_t old = into.size();
+            into.resize(old + whole);
+            std::memcpy(into.data() + old, m_bytes.data() + m_pos, whole * sizeof(Entry));
+            m_pos += whole * sizeof(Entry);
+        }
         if (m_damaged)
             m_pos = m_bytes.size();   // nothing after a damaged table can be trusted
     }
