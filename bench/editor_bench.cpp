@@ -1,0 +1,244 @@
+// Each editor operation runs beside its floor: the least work that gives the same result, measured in the
+// same binary so that the ratio holds on a busy machine. scripts/bench prints the ratios.
+#include "bench_support.h"
+
+#include "view/grid_layout.h"
+#include "view/trakdex_view.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <strings.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+using namespace benchfix;
+
+namespace {
+
+// The working directory of the saves and the scan, so that nothing lands in the source tree.
+const std::string& WorkFolder()
+{
+    static TempFolder folder("trakdex-bench-work");
+    static bool entered = (::chdir(folder.path().c_str()) == 0);
+    (void)entered;
+    return folder.path();
+}
+
+// ---- Open a list and fill the grid
+
+void BM_OpenAndFill(benchmark::State& state)
+{
+    const ListOnDisk& fixture = ListFixture(static_cast<std::size_t>(state.range(0)));
+    SilentShell shell;
+    std::unique_ptr<CTrakdexView> view;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.reset();   // the first open after start-up: a new, empty view
+        view = std::make_unique<CTrakdexView>(shell);
+        state.ResumeTiming();
+        view->m_catalogue.OpenList(fixture.listPath);
+        view->FillCatalogueGrid();
+        benchmark::DoNotOptimize(view->m_grid.GetRows());
+    }
+    state.PauseTiming();
+    view.reset();
+    state.ResumeTiming();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_FloorOpenAndFill(benchmark::State& state)
+{
+    const ListOnDisk& fixture = ListFixture(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FloorReadAndFormat(fixture.listPath));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// ---- Apply the grid to the catalogue (the floor is the fill's floor)
+
+void BM_ApplyGrid(benchmark::State& state)
+{
+    const ListOnDisk& fixture = ListFixture(static_cast<std::size_t>(state.range(0)));
+    SilentShell shell;
+    CTrakdexView view(shell);
+    view.m_catalogue.OpenList(fixture.listPath);
+    view.FillCatalogueGrid();
+    for (auto _ : state)
+        view.ApplyGridToCatalogue(false);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// ---- Header sort
+
+// Each timed sort starts from the same order: the rows sorted by the ID column.
+void BM_HeaderSort(benchmark::State& state)
+{
+    const ListOnDisk& fixture = ListFixture(static_cast<std::size_t>(state.range(0)));
+    SilentShell shell;
+    CTrakdexView view(shell);
+    view.m_catalogue.OpenList(fixture.listPath);
+    view.FillCatalogueGrid();
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.m_grid.OnHeaderClick(0, layout::ColId);
+        state.ResumeTiming();
+        view.m_grid.OnHeaderClick(0, layout::ColTitle);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_FloorSort(benchmark::State& state)
+{
+    const ListOnDisk& fixture = ListFixture(static_cast<std::size_t>(state.range(0)));
+    SilentShell shell;
+    CTrakdexView view(shell);
+    view.m_catalogue.OpenList(fixture.listPath);
+    view.FillCatalogueGrid();
+    view.m_grid.OnHeaderClick(0, layout::ColId);
+    std::vector<std::string> texts;
+    for (auto _ : state) {
+        state.PauseTiming();
+        texts.clear();
+        for (int r = 1; r < view.m_grid.GetRows(); ++r)
+            texts.push_back(view.m_grid.CellText(r, layout::ColTitle));
+        state.ResumeTiming();
+        std::sort(texts.begin(), texts.end());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// ---- Save
+
+void BM_SaveList(benchmark::State& state)
+{
+    const ListOnDisk& fixture = ListFixture(static_cast<std::size_t>(state.range(0)));
+    WorkFolder();
+    SilentShell shell;
+    CSongCatalogue catalogue(shell);
+    catalogue.m_records = fixture.list.records;
+    catalogue.m_newSongs = fixture.list.newSongs;
+    catalogue.m_prices = fixture.list.prices;
+    catalogue.m_registerDates = fixture.list.registerDates;
+    for (auto _ : state)
+        catalogue.SaveList();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+template <typename T>
+iovec Counted(const std::vector<T>& table, std::uint32_t& count, iovec* data)
+{
+    count = static_cast<std::uint32_t>(table.size());
+    *data = { const_cast<T*>(table.data()), table.size() * sizeof(T) };
+    return { &count, 4 };
+}
+
+// One write of the same bytes per file, straight from the collections.
+void WriteOnce(const char* path, const iovec* parts, int count)
+{
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0 || ::writev(fd, parts, count) < 0)
+        std::abort();
+    ::close(fd);
+}
+
+void BM_FloorSave(benchmark::State& state)
+{
+    const ListOnDisk& fixture = ListFixture(static_cast<std::size_t>(state.range(0)));
+    WorkFolder();
+    const SongList& list = fixture.list;
+    for (auto _ : state) {
+        std::uint32_t counts[4];
+        iovec parts[8];
+        parts[0] = Counted(list.records, counts[0], &parts[1]);
+        parts[2] = Counted(list.newSongs, counts[1], &parts[3]);
+        parts[4] = Counted(list.prices, counts[2], &parts[5]);
+        parts[6] = Counted(list.registerDates, counts[3], &parts[7]);
+        WriteOnce("Trakdex.dat", parts, 8);
+        WriteOnce("MusicPrice.dat", parts + 2, 6);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// ---- Folder scan
+
+struct ChartFolder {
+    TempFolder folder { "trakdex-bench-charts" };
+};
+const std::string& ChartFolderOf(std::size_t charts)
+{
+    static std::map<std::size_t, std::unique_ptr<ChartFolder>> made;
+    auto& slot = made[charts];
+    if (!slot) {
+        slot = std::make_unique<ChartFolder>();
+        WriteChartFolder(slot->folder.path(), charts);
+    }
+    return slot->folder.path();
+}
+
+void BM_ScanChartFolder(benchmark::State& state)
+{
+    const std::string& folder = ChartFolderOf(static_cast<std::size_t>(state.range(0)));
+    WorkFolder();
+    SilentShell shell;
+    CSongCatalogue catalogue(shell);
+    for (auto _ : state) {
+        if (catalogue.ScanChartFolder(folder) != 1)
+            state.SkipWithError("scan failed");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_FloorScan(benchmark::State& state)
+{
+    const std::string& folder = ChartFolderOf(static_cast<std::size_t>(state.range(0)));
+    WorkFolder();
+    std::vector<ChartHeader> records;
+    for (auto _ : state) {
+        records.clear();
+        DIR* dir = ::opendir(folder.c_str());
+        while (const dirent* entry = ::readdir(dir)) {
+            std::size_t length = std::strlen(entry->d_name);
+            if (length < 4 || ::strcasecmp(entry->d_name + length - 4, ".qnt") != 0)
+                continue;
+            std::string path = folder + "/" + entry->d_name;
+            int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                continue;   // the subfolder's name does not end in .qnt; nothing else fails here
+            ChartHeader header {};
+            if (::read(fd, &header, sizeof header) < 0)
+                std::abort();
+            ::close(fd);
+            records.push_back(header);
+        }
+        ::closedir(dir);
+        std::sort(records.begin(), records.end(), [](const ChartHeader& a, const ChartHeader& b) {
+            return static_cast<std::uint32_t>(a.songId) < static_cast<std::uint32_t>(b.songId);
+        });
+        std::uint32_t counts[3] = { static_cast<std::uint32_t>(records.size()), 0, 0 };
+        iovec parts[3] = { { &counts[0], 4 }, { records.data(), records.size() * sizeof(ChartHeader) }, { &counts[1], 8 } };
+        WriteOnce("Trakdex.dat", parts, 3);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+#define SONGS ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+#define CHARTS ->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
+
+BENCHMARK(BM_OpenAndFill) SONGS;
+BENCHMARK(BM_FloorOpenAndFill) SONGS;
+BENCHMARK(BM_ApplyGrid) SONGS;
+BENCHMARK(BM_HeaderSort) SONGS;
+BENCHMARK(BM_FloorSort) SONGS;
+BENCHMARK(BM_SaveList) SONGS;
+BENCHMARK(BM_FloorSave) SONGS;
+BENCHMARK(BM_ScanChartFolder) CHARTS;
+BENCHMARK(BM_FloorScan) CHARTS;
+
+} // namespace
+
+BENCHMARK_MAIN();
