@@ -3,6 +3,9 @@
 
 #include "framework/shell.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 const char* const kFolderTitle = "Select the fodler that JMN files are included";
 const char* const kListFilter = "Trakdex.dat (*.dat)|*.dat||";
@@ -36,12 +39,20 @@ void CTrakdexView::OnScanFolder()
         m_shell.ShowMessage("폴더 열기 실패..");
         return;
     }
+    // A scan that fails keeps the records it had; so must a list that cannot be read back once written.
+    std::vector<ChartHeader> previous = m_catalogue.m_records;
     if (!m_catalogue.ScanChartFolder(folder)) {
         m_shell.ShowMessage("qnt 파일 로드 실패..");
         return;
     }
+    try {
+        m_catalogue.ReloadList();
+    } catch (...) {
+        m_catalogue.m_records = std::move(previous);
+        throw;
+    }
+    // Cleared only now, so that a failed reload leaves the grid showing what it showed.
     m_grid.ClearGrid();
-    m_catalogue.ReloadList();
     FillCatalogueGrid();
 }
 

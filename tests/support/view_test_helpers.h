@@ -1,0 +1,97 @@
+// Helpers for the suites that drive CTrakdexView (view, commands): header-only, so that only the
+// programs that link the view need it.
+#pragma once
+
+#include "test_support.h"
+
+#include "framework/code_page.h"
+#include "framework/file.h"
+#include "view/trakdex_view.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A record's 300 bytes, as a chart file or a list file holds them.
+inline std::string RecordBytes(const ChartHeader& record)
+{
+    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+// UTF-8 text in the configured code page (the tests write Korean in UTF-8 source).
+inline std::string Cp(const std::string& utf8)
+{
+    std::optional<std::string> bytes = codepage::FromUtf8(utf8);
+    if (!bytes)
+        ADD_FAILURE() << "not encodable in " << codepage::Current() << ": " << utf8;
+    return bytes.value_or(std::string());
+}
+
+// Every cell of a row, as the grid holds it.
+inline std::vector<std::string> RowTexts(const CGridCtrl& grid, int row)
+{
+    std::vector<std::string> texts;
+    for (int c = 0; c < grid.GetColumns(); ++c)
+        texts.push_back(grid.GetCellText(row, c));
+    return texts;
+}
+
+// The whole grid: texts, formats and states, row by row.
+inline std::vector<std::vector<std::string>> GridTexts(const CGridCtrl& grid)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 0; r < grid.GetRows(); ++r)
+        rows.push_back(RowTexts(grid, r));
+    return rows;
+}
+
+// The data row whose "ID" cell reads id, or -1.
+inline int RowOfId(const CGridCtrl& grid, std::int32_t id)
+{
+    for (int r = 1; r < grid.GetRows(); ++r)
+        if (grid.GetCellText(r, 1) == std::to_string(id))
+            return r;
+    return -1;
+}
+
+// Puts records and side tables into the view's catalogue and shows them as the open command does.
+inline void ShowCatalogue(CTrakdexView& view, std::vector<ChartHeader> records, std::vector<NewSongEntry> newSongs = {},
+                          std::vector<PriceEntry> prices = {}, std::vector<RegisterDateEntry> dates = {})
+{
+    view.m_catalogue.m_records = std::move(records);
+    view.m_catalogue.m_newSongs = std::move(newSongs);
+    view.m_catalogue.m_prices = std::move(prices);
+    view.m_catalogue.m_registerDates = std::move(dates);
+    view.FillCatalogueGrid();
+}
+
+// Types UTF-8 text into a cell as the user would; the cell must be editable.
+inline void Type(CTrakdexView& view, int row, int column, const std::string& utf8)
+{
+    ASSERT_TRUE(view.m_grid.CanEditCell(row, column)) << "cell " << row << "," << column;
+    ASSERT_TRUE(view.m_grid.EditCell(row, column, Cp(utf8)));
+}
+
+// Installs a file fault hook for one scope.
+class ScopedFileFault {
+public:
+    explicit ScopedFileFault(FileFaultHook hook) { SetFileFaultHook(std::move(hook)); }
+    ~ScopedFileFault() { SetFileFaultHook({}); }
+    ScopedFileFault(const ScopedFileFault&) = delete;
+    ScopedFileFault& operator=(const ScopedFileFault&) = delete;
+};
+
+// Equality of whole records and entries, byte for byte.
+template <typename T>
+bool SameBytes(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+template <typename T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}

@@ -1,0 +1,148 @@
+// The grid layout every fill starts with: shape, titles, groups, settings and the header height rule.
+#include "view_test_helpers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::vector<std::string> kCatalogueTitles = {
+    "#**#", "ID", "FileName(QNT)", "Title", "New", "最新歌曲", "上次更新", "Won_Price", "Gem_Price", "None",
+    "Artist", "Editor", "FileName(QMD)", "QNTVer.", "FileVer", "E", "N", "H", "GENRE", "BPM", "E", "N", "H",
+    "Ver.", "Register Date",
+};
+const std::vector<std::string> kPriceTitles = {
+    "#**#", "ID", "FileName(QNT)", "Title", "E", "N", "H", "E", "N", "H",
+    "Artist", "Editor", "FileName(QMD)", "QNTVer.", "FileVer", "E", "N", "H", "GENRE", "BPM", "E", "N", "H",
+    "Ver.", "Register Date",
+};
+
+void ExpectFourGroups(const CGridCtrl& grid)
+{
+    const std::vector<std::pair<std::string, std::vector<int>>> expected = {
+        { "New", { 4, 5, 6 } }, { "Price", { 7, 8, 9 } }, { "Level", { 15, 16, 17 } }, { "Note Count", { 20, 21, 22 } },
+    };
+    ASSERT_EQ(grid.ColumnGroups().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(grid.ColumnGroups()[i].groupTitle, expected[i].first);
+        EXPECT_EQ(grid.ColumnGroups()[i].groupColumns, expected[i].second);
+    }
+}
+
+class LayoutTest : public ::testing::Test {
+protected:
+    FakeShell shell;
+    CTrakdexView view { shell };
+};
+
+TEST_F(LayoutTest, BothTitleSetsShapeAndSettings)
+{
+    struct Case {
+        CTrakdexView::TitleSet titles;
+        const std::vector<std::string>* expected;
+    };
+    for (const Case& c : { Case { CTrakdexView::TitleSet::Catalogue, &kCatalogueTitles },
+                           Case { CTrakdexView::TitleSet::Price, &kPriceTitles } }) {
+        SCOPED_TRACE(c.expected == &kCatalogueTitles ? "catalogue titles" : "price titles");
+        CTrakdexView fresh(shell);
+        CGridCtrl& grid = fresh.m_grid;
+        fresh.LayOutGrid(c.titles, 3);
+        EXPECT_EQ(grid.GetRows(), 3);
+        EXPECT_EQ(grid.GetColumns(), 25);
+        EXPECT_EQ(grid.GetFixedRows(), 1);
+        EXPECT_EQ(grid.GetFixedColumns(), 2);
+        for (int col = 0; col < 25; ++col) {
+            // Titles are kept in the records' code page, like every cell text.
+            EXPECT_EQ(grid.GetCellText(0, col), Cp((*c.expected)[col])) << "column " << col;
+            EXPECT_EQ(codepage::ToUtf8(grid.GetCellText(0, col)), (*c.expected)[col]);
+            EXPECT_EQ(grid.GetCellState(0, col), 8u);
+            EXPECT_EQ(grid.GetCellFormat(0, col), 37u);
+        }
+        ExpectFourGroups(grid);
+        EXPECT_TRUE(grid.IsEditingAllowed());
+        EXPECT_FALSE(grid.IsDragDropAllowed());
+        EXPECT_TRUE(grid.HasCellBackground());
+        EXPECT_EQ(grid.GetCellBackground(), 0x00E0FFFFu);
+        EXPECT_FALSE(grid.IsRowSizingAllowed());
+        EXPECT_FALSE(grid.IsColumnSizingAllowed());
+        EXPECT_TRUE(grid.IsRowSelectMode());
+        EXPECT_FALSE(grid.IsSingleRowSelect());
+        EXPECT_TRUE(grid.IsHeaderSortAllowed());
+        std::string title;
+        int first = -1, last = -1;
+        ASSERT_TRUE(grid.FindColumnGroup(21, title, first, last));
+        EXPECT_EQ(title, "Note Count");
+        EXPECT_EQ(first, 20);
+        EXPECT_EQ(last, 22);
+        EXPECT_FALSE(grid.FindColumnGroup(18, title, first, last));
+    }
+}
+
+TEST_F(LayoutTest, SettingsAreSetAgainOnEveryLayout)
+{
+    view.LayOutGrid(CTrakdexView::TitleSet::Catalogue, 1);
+    view.m_grid.AllowHeaderSort(false);
+    view.m_grid.AllowColumnSizing(true);
+    view.m_grid.SelectSingleRow(true);
+    view.LayOutGrid(CTrakdexView::TitleSet::Price, 1);
+    EXPECT_TRUE(view.m_grid.IsHeaderSortAllowed());
+    EXPECT_FALSE(view.m_grid.IsColumnSizingAllowed());
+    EXPECT_FALSE(view.m_grid.IsSingleRowSelect());
+}
+
+TEST_F(LayoutTest, GroupsDoNotPileUpOverRefills)
+{
+    TempWorkDir dir;
+    ShowCatalogue(view, { MakeRecord(1, "a"), MakeRecord(2, "b") }, {}, {}, { MakeDate(1, "x"), MakeDate(2, "y") });
+    view.FillCatalogueGrid();
+    view.FillPriceGrid();
+    view.OnApplyEdits();
+    view.OnAppendSong();
+    view.FillCatalogueGrid();
+    ExpectFourGroups(view.m_grid);
+}
+
+TEST_F(LayoutTest, HeaderGrowsByHalfUntilThirtyThreeAndRestartsAfterClear)
+{
+    FixedTextMetrics metrics(3, 14);   // default row height 14 + 2 * 3 = 20
+    view.m_grid.SetTextMetrics(&metrics);
+    std::vector<int> heights;
+    for (int i = 0; i < 4; ++i) {
+        view.LayOutGrid(CTrakdexView::TitleSet::Catalogue, 2);
+        heights.push_back(view.m_grid.GetRowPixels(0));
+    }
+    EXPECT_EQ(heights, (std::vector<int> { 30, 45, 45, 45 }));
+    EXPECT_EQ(view.m_grid.GetRowPixels(1), 20);   // data rows keep the default height
+
+    view.m_grid.ClearGrid();
+    view.LayOutGrid(CTrakdexView::TitleSet::Price, 1);
+    EXPECT_EQ(view.m_grid.GetRowPixels(0), 30);
+    ExpectFourGroups(view.m_grid);
+}
+
+TEST_F(LayoutTest, HeaderHeightTable)
+{
+    // h below 33 grows to h * 1.5 truncated; 33 and above stay.
+    const std::pair<int, int> cases[] = { { 20, 30 }, { 21, 31 }, { 22, 33 }, { 32, 48 }, { 33, 33 }, { 40, 40 } };
+    for (auto [before, after] : cases) {
+        CTrakdexView fresh(shell);
+        fresh.LayOutGrid(CTrakdexView::TitleSet::Catalogue, 1);
+        ASSERT_TRUE(fresh.m_grid.SetRowPixels(0, before));
+        fresh.LayOutGrid(CTrakdexView::TitleSet::Catalogue, 1);
+        EXPECT_EQ(fresh.m_grid.GetRowPixels(0), after) << "from " << before;
+    }
+}
+
+TEST_F(LayoutTest, EmptyCatalogueShowsTheHeaderFittedToTheTitles)
+{
+    FixedTextMetrics metrics(5, 12);
+    view.m_grid.SetTextMetrics(&metrics);
+    view.FillCatalogueGrid();
+    ASSERT_EQ(view.m_grid.GetRows(), 1);
+    ExpectFourGroups(view.m_grid);
+    for (int col = 0; col < 25; ++col) {
+        int expected = metrics.TextWidth(Cp(kCatalogueTitles[col]), true) + 4 * metrics.SpaceWidth();
+        EXPECT_EQ(view.m_grid.GetColumnPixels(col), expected) << "column " << col;
+    }
+}
+
+} // namespace
