@@ -1,0 +1,730 @@
+#include "gridwidget/grid_widget.h"
+
+#include "framework/code_page.h"
+#include "gridwidget/grid_painter.h"
+#include "gridwidget/grid_print.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QToolTip>
+
+#include <algorithm>
+
+namespace {
+
+QColor FromColorref(std::uint32_t colorref)
+{
+    return QColor(colorref & 0xFF, (colorref >> 8) & 0xFF, (colorref >> 16) & 0xFF);
+}
+
+}   // namespace
+
+CGridWidget::CGridWidget(CGridCtrl& grid, QWidget* parent)
+    : QAbstractScrollArea(parent), m_grid(grid), m_metrics(font())
+{
+    setObjectName(QStringLiteral("MFCGridCtrl"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAutoFillBackground(false);
+    horizontalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->setSingleStep(1);
+
+    m_editor = new QLineEdit(viewport());
+    m_editor->setObjectName(QStringLiteral("GridCellEditor"));
+    m_editor->setFrame(false);
+    m_editor->hide();
+    m_editor->installEventFilter(this);
+
+    Relayout();
+}
+
+CGridWidget::~CGridWidget()
+{
+    // The editor outlives this part of the object; its last focus events must not reach the filter.
+    m_editor->removeEventFilter(this);
+    m_closingEditor = true;
+}
+
+// ---- GridWindow
+
+void CGridWidget::MoveWindow(int x, int y, int width, int height)
+{
+    setGeometry(x, y, width, height);
+    show();
+    raise();
+}
+
+void CGridWidget::Invalidate()
+{
+    viewport()->update();
+    QueueRelayout();
+}
+
+void CGridWidget::QueueRelayout()
+{
+    // Many model changes in a row (a fill, a selection) lay out once.
+    if (m_relayoutQueued)
+        return;
+    m_relayoutQueued = true;
+    QMetaObject::invokeMethod(this, [this] { m_relayoutQueued = false; Relayout(); }, Qt::QueuedConnection);
+}
+
+GridPrintOptions CGridWidget::PrintOptions() const
+{
+    GridPrintOptions options;
+    options.applicationTitle = QCoreApplication::applicationName();
+    options.windowTitle = window()->windowTitle().remove(QStringLiteral("[*]"));
+    options.font = font();
+    return options;
+}
+
+void CGridWidget::Print()
+{
+    if (!CommitEditor())
+        return;
+    const GridPrintOptions options = PrintOptions();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(options.applicationTitle);
+    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    QPrintDialog dialog(&printer, this);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    // In Qt this option is the PDF printer, often the only printer there is; it stays.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    PrintGridTo(printer, m_grid, options);
+    QGuiApplication::restoreOverrideCursor();
+}
+
+// ---- Layout and scrolling
+
+GridView CGridWidget::CurrentView() const
+{
+    m_geo.Update(m_grid);
+    return GridView(m_geo, FirstScrolledRow(), FirstScrolledColumn());
+}
+
+int CGridWidget::FirstScrolledRow() const
+{
+    return m_geo.FixedRows() + verticalScrollBar()->value();
+}
+
+int CGridWidget::FirstScrolledColumn() const
+{
+    return m_geo.FixedColumns() + horizontalScrollBar()->value();
+}
+
+void CGridWidget::ScrollTo(int firstRow, int firstColumn)
+{
+    m_geo.Update(m_grid);
+    verticalScrollBar()->setValue(firstRow - m_geo.FixedRows());
+    horizontalScrollBar()->setValue(firstColumn - m_geo.FixedColumns());
+}
+
+void CGridWidget::Relayout()
+{
+    m_geo.Update(m_grid);
+    UpdateScrollBars();
+    if (IsEditing() && (m_editRow >= m_geo.Rows() || m_editColumn >= m_geo.Columns()))
+        CloseEditor();   // the cell is gone
+    PlaceEditor();
+    viewport()->update();
+}
+
+void CGridWidget::UpdateScrollBars()
+{
+    const GridGeometry& g = m_geo;
+    const QSize area = viewport()->size();
+
+    // The furthest first row that still fills the viewport with the last rows (at least the last row).
+    const std::int64_t roomY = area.height() - g.FixedHeight();
+    int maxFirstRow = g.FixedRows();
+    if (g.Rows() > g.FixedRows()) {
+        maxFirstRow = roomY <= 0 ? g.Rows() - 1 : g.FirstRowFrom(std::max(g.TotalHeight() - roomY, g.FixedHeight()));
+        maxFirstRow = std::clamp(maxFirstRow, g.FixedRows(), g.Rows() - 1);
+    }
+    const std::int64_t roomX = area.width() - g.FixedWidth();
+    int maxFirstColumn = g.FixedColumns();
+    if (g.Columns() > g.FixedColumns()) {
+        maxFirstColumn = roomX <= 0 ? g.Columns() - 1 : g.FirstColumnFrom(std::max(g.TotalWidth() - roomX, g.FixedWidth()));
+        maxFirstColumn = std::clamp(maxFirstColumn, g.FixedColumns(), g.Columns() - 1);
+    }
+    verticalScrollBar()->setRange(0, maxFirstRow - g.FixedRows());
+    verticalScrollBar()->setPageStep(std::max(VisibleScrolledRows(), 1));
+    horizontalScrollBar()->setRange(0, maxFirstColumn - g.FixedColumns());
+    int visibleColumns = 0;
+    std::int64_t used = 0;
+    for (int c = FirstScrolledColumn(); c < g.Columns() && used + g.ColumnWidth(c) <= roomX; ++c) {
+        used += g.ColumnWidth(c);
+        ++visibleColumns;
+    }
+    horizontalScrollBar()->setPageStep(std::max(visibleColumns, 1));
+}
+
+int CGridWidget::VisibleScrolledRows() const
+{
+    const std::int64_t room = viewport()->height() - m_geo.FixedHeight();
+    int count = 0;
+    std::int64_t used = 0;
+    for (int r = FirstScrolledRow(); r < m_geo.Rows() && used + m_geo.RowHeight(r) <= room; ++r) {
+        used += m_geo.RowHeight(r);
+        ++count;
+    }
+    return count;
+}
+
+void CGridWidget::EnsureVisible(int row, int column)
+{
+    if (m_geo.Update(m_grid))
+        UpdateScrollBars();
+    const GridGeometry& g = m_geo;
+    if (row >= g.FixedRows() && row < g.Rows()) {
+        int first = FirstScrolledRow();
+        if (row < first)
+            first = row;
+        else {
+            const std::int64_t room = viewport()->height() - g.FixedHeight();
+            first = std::clamp(std::max(first, g.FirstRowFrom(g.RowTop(row + 1) - room)), g.FixedRows(), row);
+        }
+        verticalScrollBar()->setValue(first - g.FixedRows());
+    }
+    if (column >= g.FixedColumns() && column < g.Columns()) {
+        int first = FirstScrolledColumn();
+        if (column < first)
+            first = column;
+        else {
+            const std::int64_t room = viewport()->width() - g.FixedWidth();
+            first = std::clamp(std::max(first, g.FirstColumnFrom(g.ColumnLeft(column + 1) - room)), g.FixedColumns(), column);
+        }
+        horizontalScrollBar()->setValue(first - g.FixedColumns());
+    }
+}
+
+QRect CGridWidget::CellRect(int row, int column) const
+{
+    return CurrentView().CellRect(row, column);
+}
+
+bool CGridWidget::CellAt(const QPoint& pos, int& row, int& column) const
+{
+    if (!viewport()->rect().contains(pos))
+        return false;
+    const GridView view = CurrentView();
+    row = view.RowAt(pos.y());
+    column = view.ColumnAt(pos.x());
+    return row >= 0 && column >= 0;
+}
+
+// ---- Painting
+
+void CGridWidget::paintEvent(QPaintEvent* event)
+{
+    if (m_geo.Update(m_grid))
+        QueueRelayout();   // scroll ranges follow; this paint already uses the new sizes
+    QPainter painter(viewport());
+    PaintGrid(painter, m_grid, CurrentView(), viewport()->size(), event->rect(), ScreenPaintStyle(*this, m_grid));
+}
+
+void CGridWidget::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    m_geo.Update(m_grid);
+    UpdateScrollBars();
+    PlaceEditor();
+}
+
+void CGridWidget::scrollContentsBy(int, int)
+{
+    viewport()->update();
+    PlaceEditor();
+}
+
+void CGridWidget::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::FontChange:
+        m_metrics.SetFont(font());
+        m_editor->setFont(font());
+        Invalidate();
+        break;
+    case QEvent::PaletteChange:
+    case QEvent::ActivationChange:
+    case QEvent::EnabledChange:
+        viewport()->update();
+        break;
+    default:
+        break;
+    }
+}
+
+void CGridWidget::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void CGridWidget::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+// ---- Mouse
+
+void CGridWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    if (IsEditing() && !CommitEditor())
+        return;
+    int row = -1, column = -1;
+    if (!CellAt(event->position().toPoint(), row, column))
+        return;
+    if (row < m_geo.FixedRows()) {
+        m_pressRow = row;   // sorted when the button comes up over the same header cell
+        m_pressColumn = column;
+        return;
+    }
+    MoveFocusTo(row, column, event->modifiers() & Qt::ShiftModifier);
+    m_selectingRows = true;
+}
+
+void CGridWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_selectingRows || !(event->buttons() & Qt::LeftButton) || !m_grid.IsRowSelectMode())
+        return;
+    int row = -1, column = -1;
+    if (!CellAt(event->position().toPoint(), row, column) || row < m_geo.FixedRows())
+        return;
+    if (row != m_grid.GetFocusRow())
+        MoveFocusTo(row, m_grid.GetFocusColumn() >= 0 ? m_grid.GetFocusColumn() : column, true);
+}
+
+void CGridWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_selectingRows = false;
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int pressRow = m_pressRow, pressColumn = m_pressColumn;
+    m_pressRow = m_pressColumn = -1;
+    int row = -1, column = -1;
+    if (pressRow < 0 || !CellAt(event->position().toPoint(), row, column) || row != pressRow || column != pressColumn)
+        return;
+    if (IsEditing() && !CommitEditor())
+        return;
+    m_grid.OnHeaderClick(row, column);
+    m_anchorRow = -1;
+}
+
+void CGridWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    int row = -1, column = -1;
+    if (!CellAt(event->position().toPoint(), row, column))
+        return;
+    if (row < m_geo.FixedRows()) {
+        mousePressEvent(event);   // a second click on a header sorts again
+        return;
+    }
+    if (m_grid.CanEditCell(row, column))
+        OpenEditor(row, column);
+}
+
+// ---- Keyboard
+
+void CGridWidget::MoveFocusTo(int row, int column, bool extendSelection)
+{
+    m_grid.SetFocusCell(row, column);
+    if (m_grid.IsRowSelectMode()) {
+        if (!extendSelection || m_anchorRow < 0)
+            m_anchorRow = row;
+        m_grid.SelectRows(m_anchorRow, row);
+    } else {
+        m_anchorRow = row;
+    }
+    EnsureVisible(row, column);
+}
+
+void CGridWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (IsEditing()) {
+        if (m_waitForImCommit)
+            QCoreApplication::sendEvent(m_editor, event);
+        else
+            QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    m_geo.Update(m_grid);
+    const GridGeometry& g = m_geo;
+    const int row = m_grid.GetFocusRow();
+    const int column = m_grid.GetFocusColumn();
+    const bool hasFocusCell = row >= 0 && column >= 0;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+
+    const int key = event->key();
+    const bool navigation = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right
+                            || key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End;
+    if (navigation) {
+        if (g.Rows() <= g.FixedRows() || g.Columns() <= g.FixedColumns())
+            return;
+        const int firstRow = g.FixedRows(), lastRow = g.Rows() - 1;
+        const int lastColumn = g.Columns() - 1;
+        if (!hasFocusCell) {
+            MoveFocusTo(firstRow, g.FixedColumns(), false);
+            return;
+        }
+        // A focus cell in a fixed column (clicked there) may stay there; arrows do not enter fixed columns.
+        const int firstColumn = std::min(column, g.FixedColumns());
+        int r = row, c = column;
+        const int page = std::max(VisibleScrolledRows(), 1);
+        switch (key) {
+        case Qt::Key_Up: --r; break;
+        case Qt::Key_Down: ++r; break;
+        case Qt::Key_Left: --c; break;
+        case Qt::Key_Right: ++c; break;
+        case Qt::Key_PageUp:
+            r -= page;
+            verticalScrollBar()->setValue(verticalScrollBar()->value() - page);
+            break;
+        case Qt::Key_PageDown:
+            r += page;
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + page);
+            break;
+        case Qt::Key_Home:
+            c = g.FixedColumns();
+            if (ctrl)
+                r = firstRow;
+            break;
+        case Qt::Key_End:
+            c = lastColumn;
+            if (ctrl)
+                r = lastRow;
+            break;
+        default: break;
+        }
+        MoveFocusTo(std::clamp(r, firstRow, lastRow), std::clamp(c, firstColumn, lastColumn), shift);
+        return;
+    }
+    if (key == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {
+        if (hasFocusCell)
+            OpenEditor(row, column);
+        return;
+    }
+    // Typing on a cell starts editing it with what was typed.
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        if (hasFocusCell && m_grid.CanEditCell(row, column)) {
+            OpenEditor(row, column, text);
+            return;
+        }
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+// ---- Input methods
+
+// A composition that starts on a cell without an editor opens the editor at once and goes on inside it;
+// the grid keeps the focus until the composition is committed, as moving the focus would break it off.
+void CGridWidget::inputMethodEvent(QInputMethodEvent* event)
+{
+    const bool commit = !event->commitString().isEmpty();
+    const bool preediting = !event->preeditString().isEmpty();
+    if (IsEditing()) {
+        QCoreApplication::sendEvent(m_editor, event);
+        if (m_waitForImCommit && (commit || !preediting)) {
+            m_waitForImCommit = false;
+            m_editor->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+    const int row = m_grid.GetFocusRow();
+    const int column = m_grid.GetFocusColumn();
+    if ((!commit && !preediting) || !m_grid.CanEditCell(row, column)) {
+        event->ignore();
+        return;
+    }
+    m_waitForImCommit = !commit;
+    if (!OpenEditor(row, column, QString())) {
+        m_waitForImCommit = false;
+        event->ignore();
+        return;
+    }
+    QCoreApplication::sendEvent(m_editor, event);
+}
+
+QVariant CGridWidget::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (IsEditing() && m_waitForImCommit) {
+        QVariant v = m_editor->inputMethodQuery(query);
+        if (v.typeId() == QMetaType::QRect)
+            v = QRect(m_editor->mapTo(this, v.toRect().topLeft()), v.toRect().size());
+        else if (v.typeId() == QMetaType::QRectF)
+            v = QRectF(QPointF(m_editor->mapTo(this, v.toRectF().topLeft().toPoint())), v.toRectF().size());
+        return v;
+    }
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImCursorRectangle: {
+        const QRect cell = CellRect(m_grid.GetFocusRow(), m_grid.GetFocusColumn());
+        if (cell.isNull())
+            return QRect();
+        return QRect(viewport()->mapTo(this, cell.topLeft()), QSize(1, cell.height()));
+    }
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+// ---- Editor
+
+bool CGridWidget::IsEditing() const
+{
+    return m_editRow >= 0;
+}
+
+bool CGridWidget::OpenEditor(int row, int column, const std::optional<QString>& text)
+{
+    if (IsEditing()) {
+        if (row == m_editRow && column == m_editColumn) {
+            if (text)
+                m_editor->setText(*text);
+            return true;
+        }
+        if (!CommitEditor())
+            return false;
+    }
+    if (!m_grid.CanEditCell(row, column))
+        return false;
+    if (row != m_grid.GetFocusRow() || column != m_grid.GetFocusColumn())
+        MoveFocusTo(row, column, false);
+    else
+        EnsureVisible(row, column);
+    m_editRow = row;
+    m_editColumn = column;
+
+    QPalette pal = m_editor->palette();
+    pal.setColor(QPalette::Base, m_grid.HasCellBackground() ? FromColorref(m_grid.GetCellBackground()) : palette().color(QPalette::Base));
+    m_editor->setPalette(pal);
+    m_editor->setFont(font());
+    const int flags = TextFlagsForFormat(m_grid.GetCellFormat(row, column));
+    m_editor->setAlignment(Qt::Alignment(flags & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+    m_editor->setText(text ? *text : DecodeCellText(m_grid.CellText(row, column)));
+    m_editor->end(false);
+    PlaceEditor();
+    if (!m_waitForImCommit)
+        m_editor->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void CGridWidget::PlaceEditor()
+{
+    if (!IsEditing())
+        return;
+    const GridView view = CurrentView();
+    const QRect cell = view.CellRect(m_editRow, m_editColumn);
+    // Shown only while its cell is in the scrolled area (or in a fixed column).
+    const bool inView = !cell.isEmpty() && (m_editRow < m_geo.FixedRows() || cell.top() >= view.FixedHeight())
+                        && (m_editColumn < m_geo.FixedColumns() || cell.left() >= view.FixedWidth())
+                        && cell.top() < viewport()->height() && cell.left() < viewport()->width();
+    if (inView) {
+        m_editor->setGeometry(cell.adjusted(0, 0, -1, -1));
+        m_editor->show();
+    } else {
+        m_editor->hide();   // if it had the focus, losing it commits the text
+    }
+}
+
+bool CGridWidget::CommitEditor()
+{
+    if (!IsEditing())
+        return true;
+    if (m_editor->hasFocus())
+        QGuiApplication::inputMethod()->commit();   // a composition in progress is part of the text
+    if (!IsEditing())
+        return true;
+    const std::optional<std::string> bytes = codepage::FromUtf8(m_editor->text().toStdString());
+    if (!bytes) {
+        RefuseEdit();
+        return false;
+    }
+    const int row = m_editRow, column = m_editColumn;
+    CloseEditor();
+    if (m_grid.CellText(row, column) != *bytes)
+        m_grid.EditCell(row, column, *bytes);
+    return true;
+}
+
+void CGridWidget::CancelEditor()
+{
+    CloseEditor();
+}
+
+void CGridWidget::CloseEditor()
+{
+    if (!IsEditing())
+        return;
+    m_closingEditor = true;
+    const bool hadFocus = m_editor->hasFocus();
+    m_editRow = m_editColumn = -1;
+    m_waitForImCommit = false;
+    if (hadFocus)
+        setFocus(Qt::OtherFocusReason);
+    m_editor->hide();
+    m_editor->clear();
+    m_closingEditor = false;
+    viewport()->update();
+}
+
+void CGridWidget::RefuseEdit()
+{
+    QApplication::beep();
+    const QString message = QString::fromUtf8("%1 코드 페이지에 없는 글자는 입력할 수 없습니다..")
+                                .arg(QString::fromStdString(codepage::Current()));
+    if (m_editor->isVisible()) {
+        QToolTip::showText(m_editor->mapToGlobal(QPoint(0, m_editor->height())), message, m_editor);
+        // Back into the editor, unless the focus went on to another window or widget.
+        if (hasFocus() || !QApplication::focusWidget())
+            m_editor->setFocus(Qt::OtherFocusReason);
+    }
+    emit editRefused(message);
+}
+
+bool CGridWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_editor || !IsEditing())
+        return QAbstractScrollArea::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            event->accept();
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int row = m_editRow, column = m_editColumn;
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            CommitEditor();
+            return true;
+        case Qt::Key_Escape:
+            CancelEditor();
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: {
+            if (!CommitEditor())
+                return true;
+            int r = row, c = column;
+            switch (key->key()) {
+            case Qt::Key_Up: --r; break;
+            case Qt::Key_Down: ++r; break;
+            case Qt::Key_Tab: ++c; break;
+            default: --c; break;
+            }
+            m_geo.Update(m_grid);
+            r = std::clamp(r, m_geo.FixedRows(), std::max(m_geo.Rows() - 1, m_geo.FixedRows()));
+            c = std::clamp(c, std::min(column, m_geo.FixedColumns()), std::max(m_geo.Columns() - 1, 0));
+            if (r < m_geo.Rows() && c < m_geo.Columns())
+                MoveFocusTo(r, c, false);
+            return true;
+        }
+        default:
+            break;
+        }
+        break;
+    }
+    case QEvent::FocusOut: {
+        auto* focus = static_cast<QFocusEvent*>(event);
+        if (!m_closingEditor && focus->reason() != Qt::PopupFocusReason)
+            CommitEditor();
+        break;
+    }
+    default:
+        break;
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+// ---- Factory
+
+namespace {
+
+// What the grid owns: the widget may also go with its Qt parent, and the grid must then not delete it
+// a second time.
+class GridWindowHandle : public GridWindow {
+public:
+    explicit GridWindowHandle(CGridWidget* widget) : m_widget(widget) {}
+    ~GridWindowHandle() override { delete m_widget.data(); }
+
+    void MoveWindow(int x, int y, int width, int height) override
+    {
+        if (m_widget)
+            m_widget->MoveWindow(x, y, width, height);
+    }
+    void Invalidate() override
+    {
+        if (m_widget)
+            m_widget->Invalidate();
+    }
+    void Print() override
+    {
+        if (m_widget)
+            m_widget->Print();
+    }
+    TextMetrics* Metrics() override { return m_widget ? m_widget->Metrics() : nullptr; }
+    CGridWidget* Widget() const { return m_widget.data(); }
+
+private:
+    QPointer<CGridWidget> m_widget;
+};
+
+}   // namespace
+
+CGridWidget* GridWidgetOf(const CGridCtrl& grid)
+{
+    GridWindow* window = grid.Window();
+    if (auto* handle = dynamic_cast<GridWindowHandle*>(window))
+        return handle->Widget();
+    return dynamic_cast<CGridWidget*>(window);
+}
+
+void InstallGridWidgetFactory()
+{
+    CGridCtrl::SetWindowFactory([](CGridCtrl& grid, void* parent, const GridRect& rect, int id, std::uint32_t style)
+                                    -> std::unique_ptr<GridWindow> {
+        auto* widget = new CGridWidget(grid, static_cast<QWidget*>(parent));
+        widget->setGeometry(rect.left, rect.top, std::max(rect.width(), 0), std::max(rect.height(), 0));
+        widget->setProperty("controlId", id);
+        widget->setFrameShape((style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
+        widget->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+        if (style & WS_VISIBLE)
+            widget->show();
+        return std::make_unique<GridWindowHandle>(widget);
+    });
+}

@@ -1,0 +1,109 @@
+// The window of a CGridCtrl: paints the grid (fixed rows and columns as headers that never scroll,
+// column-group bands), scrolls it by whole rows and columns, edits cells in place, sorts on a header
+// click and prints. The grid keeps all data; this widget keeps only the scroll position and the editor.
+#pragma once
+
+#include "grid/grid_ctrl.h"
+#include "gridwidget/grid_geometry.h"
+#include "gridwidget/qt_text_metrics.h"
+
+#include <QAbstractScrollArea>
+
+#include <optional>
+#include <string>
+
+class QLineEdit;
+class QPrinter;
+struct GridPrintOptions;
+
+class CGridWidget : public QAbstractScrollArea, public GridWindow {
+    Q_OBJECT
+
+public:
+    CGridWidget(CGridCtrl& grid, QWidget* parent = nullptr);
+    ~CGridWidget() override;
+
+    CGridCtrl& Grid() const { return m_grid; }
+
+    // GridWindow
+    void MoveWindow(int x, int y, int width, int height) override;
+    void Invalidate() override;
+    void Print() override;
+    TextMetrics* Metrics() override { return &m_metrics; }
+
+    // Editing. CommitEditor stores an open editor's text in its cell and closes it; it returns false
+    // (and keeps the editor open) only when the text cannot be written in the code page.
+    bool CommitEditor();
+    void CancelEditor();
+    bool IsEditing() const;
+    bool OpenEditor(int row, int column, const std::optional<QString>& text = std::nullopt);
+    QLineEdit* Editor() const { return m_editor; }
+    int EditRow() const { return m_editRow; }
+    int EditColumn() const { return m_editColumn; }
+
+    // Scrolling by whole rows and columns: the first row and column shown after the fixed ones.
+    int FirstScrolledRow() const;
+    int FirstScrolledColumn() const;
+    void ScrollTo(int firstRow, int firstColumn);
+    void EnsureVisible(int row, int column);
+
+    // Re-reads the grid's sizes (when they changed), sets the scroll ranges and places the editor.
+    void Relayout();
+    // The rectangle of a cell in viewport coordinates (inclusive; null out of range).
+    QRect CellRect(int row, int column) const;
+    // The cell under a viewport point; false outside the cells.
+    bool CellAt(const QPoint& viewportPos, int& row, int& column) const;
+
+    // What Print() passes to the printing: the application title, the window title, the font.
+    GridPrintOptions PrintOptions() const;
+
+signals:
+    // The text typed into the editor has a character that the code page cannot hold.
+    void editRefused(const QString& message);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    GridView CurrentView() const;
+    void UpdateScrollBars();
+    void PlaceEditor();
+    void CloseEditor();
+    void RefuseEdit();
+    void QueueRelayout();
+    void MoveFocusTo(int row, int column, bool extendSelection);
+    int VisibleScrolledRows() const;
+
+    CGridCtrl& m_grid;
+    mutable GridGeometry m_geo;   // re-read whenever the grid's revision moved on
+    QtTextMetrics m_metrics;
+    QLineEdit* m_editor = nullptr;
+    int m_editRow = -1;
+    int m_editColumn = -1;
+    bool m_closingEditor = false;
+    bool m_relayoutQueued = false;
+    int m_anchorRow = -1;          // where a shift-selection of rows starts
+    int m_pressRow = -1;           // header cell under a left press, sorted on release there
+    int m_pressColumn = -1;
+    bool m_selectingRows = false;  // left button held over the data rows
+    bool m_waitForImCommit = false;   // editor opened by a composition that has not been committed yet
+};
+
+// The widget of a grid created through the installed factory, or null.
+CGridWidget* GridWidgetOf(const CGridCtrl& grid);
+
+// Makes every CGridCtrl::CreateGridWindow create a CGridWidget, a child of the QWidget* given as parent.
+void InstallGridWidgetFactory();
