@@ -43,6 +43,20 @@ void WriteAll(int fd, const void* buffer, std::size_t count, const std::string& 
     }
 }
 
+// The file that a link leads to; any other path as it is (a dangling link is replaced itself).
+std::string ResolveLink(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return path;
+    std::string resolved(real);
+    std::free(real);
+    return resolved;
+}
+
 std::string FolderOf(const std::string& path)
 {
     auto slash = path.find_last_of('/');
@@ -205,8 +219,12 @@ CAtomicFile::CAtomicFile(const std::string& path) : m_path(path)
     if (path.empty())
         throw FileError(FileError::Cause::BadPath, path, ENOENT);
 
-    // Respect an opener that holds the present file: take its lock for as long as we replace it.
-    m_targetLockFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A link is followed, as writing into it would: the file it leads to is replaced, the link stays.
+    m_targetPath = ResolveLink(path);
+
+    // The present file must be one we may write (replacing it must not get round its permissions), and
+    // an opener that holds it keeps it: take its lock for as long as we replace it.
+    m_targetLockFd = ::open(m_targetPath.c_str(), O_WRONLY | O_CLOEXEC);
     if (m_targetLockFd >= 0) {
         struct stat st {};
         if (::fstat(m_targetLockFd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -219,12 +237,10 @@ CAtomicFile::CAtomicFile(const std::string& path) : m_path(path)
         }
     } else if (errno != ENOENT) {
         int err = errno;
-        if (err != EACCES) {   // an unreadable file may still be replaceable; let the rename decide
-            throw FileError(FileError::CauseFromErrno(err, true), path, err);
-        }
+        throw FileError(FileError::CauseFromErrno(err, true), path, err);
     }
 
-    std::string pattern = FolderOf(path) + "/.trakdex-save-XXXXXX";
+    std::string pattern = FolderOf(m_targetPath) + "/.trakdex-save-XXXXXX";
     m_tempPath = pattern;
     m_fd = ::mkostemp(m_tempPath.data(), O_CLOEXEC);
     if (m_fd < 0) {
@@ -284,7 +300,7 @@ void CAtomicFile::Commit()
         }
         if (int err = FileFaultFor(FileOperation::Rename, m_path))
             throw FileError(FileError::CauseFromErrno(err, true), m_path, err);
-        if (::rename(m_tempPath.c_str(), m_path.c_str()) != 0) {
+        if (::rename(m_tempPath.c_str(), m_targetPath.c_str()) != 0) {
             int err = errno;
             throw FileError(FileError::CauseFromErrno(err, true), m_path, err);
         }

@@ -66,7 +66,8 @@ private:
 // Writes a whole new version of a file, then puts it in place of the old one in one step: the data go to
 // a temporary file in the same folder, which replaces the target on Commit() once it is complete and on
 // the disk. If anything fails before that, or the object is destroyed without Commit(), the temporary file
-// is removed and the target keeps its old content. A target that another opener holds locked is refused.
+// is removed and the target keeps its old content. A target that another opener holds locked, or that we
+// may not write, is refused. A target that is a link is replaced where the link leads.
 class CAtomicFile {
 public:
     explicit CAtomicFile(const std::string& path);
@@ -83,6 +84,7 @@ private:
     void Discard();
 
     std::string m_path;
+    std::string m_targetPath;   // m_path, or the file it links to
     std::string m_tempPath;
     int m_fd = -1;
     int m_targetLockFd = -1;

@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -60,6 +61,23 @@ public:
 private:
     int m_fd;
 };
+
+// Runs check as an ordinary user (nobody) so that file permissions apply even when the tests run as
+// root; returns check's result, or -1 when the child could not become that user.
+int RunUnprivileged(const std::function<int()>& check)
+{
+    if (::geteuid() != 0)
+        return check();
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(255);
+        ::_exit(check());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status) : -1;
+}
 
 } // namespace
 
@@ -292,4 +310,38 @@ TEST(CAtomicFileTest, KeepsThePermissionsOfTheFileItReplaces)
     ::umask(mask);
     ASSERT_EQ(::stat("fresh.dat", &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+TEST(CAtomicFileTest, AFileThatMayNotBeWrittenIsNotReplaced)
+{
+    TempWorkDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);   // the folder itself is open to everybody
+    WriteFileBytes("t.dat", "old");
+    ASSERT_EQ(::chmod("t.dat", 0444), 0);
+    int result = RunUnprivileged([] {
+        try {
+            WriteWholeFile("t.dat", "new");
+        } catch (const FileError& error) {
+            return error.cause() == FileError::Cause::AccessDenied ? 0 : 1;
+        }
+        return 2;
+    });
+    if (result == -1)
+        GTEST_SKIP() << "cannot run as an ordinary user here";
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFileBytes("t.dat"), "old");
+    EXPECT_EQ(EntriesOf(dir.path()), std::vector<std::string> { "t.dat" });
+}
+
+TEST(CAtomicFileTest, AFileReachedThroughALinkIsReplacedWhereItLies)
+{
+    TempWorkDir dir;
+    fs::create_directory("real");
+    WriteFileBytes("real/list.dat", "old");
+    fs::create_symlink("real/list.dat", "Trakdex.dat");
+    WriteWholeFile("Trakdex.dat", "new");
+    EXPECT_TRUE(fs::is_symlink("Trakdex.dat"));
+    EXPECT_EQ(ReadFileBytes("real/list.dat"), "new");
+    EXPECT_EQ(EntriesOf(dir.path()), (std::vector<std::string> { "Trakdex.dat", "real" }));
+    EXPECT_EQ(EntriesOf(dir.path() / "real"), std::vector<std::string> { "list.dat" });
 }
