@@ -1,4 +1,5 @@
 #include "catalogue_fixture.h"
+#include "fault_hook_guard.h"
 #include "framework/file.h"
 
 #include <gtest/gtest.h>
@@ -138,12 +139,19 @@ TEST(ListFileTest, AFileThatCannotBeOpenedLeavesTheCatalogueAsItWas)
         EXPECT_TRUE(shell.messages.empty());
     }
 
-    // The same for the reload of "Trakdex.dat".
+    // The same for the reload of "Trakdex.dat", missing and then failing as it is read.
     FakeShell shell;
     CSongCatalogue catalogue(shell);
     Fill(catalogue, MakeSample());
     EXPECT_THROW(catalogue.ReloadList(), FileError);
     EXPECT_EQ(Snapshot(catalogue), MakeSample().Image());
+    WriteFileBytes("Trakdex.dat", ListFileImage({ MakeRecord(1) }, {}, {}, {}));
+    FaultHookGuard guard([](FileOperation op, const std::string&) { return op == FileOperation::Read ? EIO : 0; });
+    EXPECT_THROW(catalogue.ReloadList(), FileError);
+    EXPECT_THROW(catalogue.OpenList("Trakdex.dat"), FileError);
+    EXPECT_THROW(catalogue.LoadPriceFile("Trakdex.dat"), FileError);
+    EXPECT_EQ(Snapshot(catalogue), MakeSample().Image());
+    EXPECT_TRUE(shell.messages.empty());
 }
 
 // A file cut at `length` keeps every whole record and entry before the cut and says so once.
