@@ -26,7 +26,8 @@ bool CRawFileReader::Open(const std::string& name, std::uint32_t access, std::ui
     Close();
     bool reading = access & GenericRead;
     bool writing = access & GenericWrite;
-    int flags = O_CLOEXEC | (reading && writing ? O_RDWR : writing ? O_WRONLY : O_RDONLY);
+    // Non-blocking so that a FIFO or device named like a chart cannot hang the scan at open.
+    int flags = O_CLOEXEC | O_NONBLOCK | (reading && writing ? O_RDWR : writing ? O_WRONLY : O_RDONLY);
     switch (disposition) {
     case CreateNew: flags |= O_CREAT | O_EXCL; break;
     case CreateAlways: flags |= O_CREAT; break;
@@ -39,10 +40,11 @@ bool CRawFileReader::Open(const std::string& name, std::uint32_t access, std::ui
     if (fd < 0)
         return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {   // folders, FIFOs, devices are no charts
         ::close(fd);
         return false;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // Another opener that refuses the sharing we ask for, or that we refuse, makes the open fail.
     int lock = (share & ShareWrite) ? 0 : ((share & ShareRead) && !writing) ? LOCK_SH : LOCK_EX;
     if (lock && ::flock(fd, lock | LOCK_NB) != 0) {

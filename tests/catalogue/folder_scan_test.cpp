@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include "catalogue_fixture.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,11 @@ TEST_F(ScanTest, AFailedScanLeavesTheCatalogueAndTheListFileAsTheyWere)
               WriteChart(f / "a.qnt", MakeRecord(1));
               fs::create_directory(f / "b.qnt");
               WriteChart(f / "c.qnt", MakeRecord(2));
+          } },
+        { "a pipe named like a chart (must not hang)",
+          [](const fs::path& f) {
+              WriteChart(f / "a.qnt", MakeRecord(1));
+              ASSERT_EQ(::mkfifo((f / "b.qnt").c_str(), 0600), 0);
           } },
         { "a chart another program holds",
           [&](const fs::path& f) {
