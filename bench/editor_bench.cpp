@@ -45,9 +45,6 @@ void BM_OpenAndFill(benchmark::State& state)
         view->FillCatalogueGrid();
         benchmark::DoNotOptimize(view->m_grid.GetRows());
     }
-    state.PauseTiming();
-    view.reset();
-    state.ResumeTiming();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 

@@ -1,0 +1,97 @@
+// The cell-text paths of apply: a small list is shown, arbitrary bytes are typed into arbitrary cells (after
+// an optional header sort), the grid is applied to the catalogue (optionally appending a song), and the
+// result is saved and reopened. Nothing may crash, every text field keeps its NUL, and the saved list
+// reopens byte for byte.
+#include "fuzz_common.h"
+
+#include "fixtures.h"
+#include "framework/file.h"
+#include "view/trakdex_view.h"
+
+#include <cstring>
+
+using namespace fuzzing;
+
+namespace {
+
+template <std::size_t N>
+bool Terminated(const char (&field)[N])
+{
+    return std::memchr(field, '\0', N) != nullptr;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    WorkFolder();
+    if (size < 3)
+        return 0;
+    const std::size_t songs = data[0] % 6;
+    const std::uint8_t flags = data[1];
+    const int sortColumn = data[2] % 25;
+    std::size_t pos = 3;
+
+    static const benchfix::SongList lists[6] = {
+        benchfix::MakeSongList(0, 3), benchfix::MakeSongList(1, 3), benchfix::MakeSongList(2, 3),
+        benchfix::MakeSongList(3, 3), benchfix::MakeSongList(4, 3), benchfix::MakeSongList(5, 3),
+    };
+    const benchfix::SongList& list = lists[songs];
+
+    RecordingShell shell;
+    CTrakdexView view(shell);
+    view.m_catalogue.m_records = list.records;
+    view.m_catalogue.m_newSongs = list.newSongs;
+    view.m_catalogue.m_prices = list.prices;
+    if (!(flags & 4))
+        view.m_catalogue.m_registerDates = list.registerDates;
+    if (flags & 8)
+        view.FillPriceGrid();
+    else
+        view.FillCatalogueGrid();
+    if (flags & 2)
+        view.m_grid.OnHeaderClick(0, sortColumn);
+
+    // Edits: row, column, length, then that many bytes.
+    while (pos + 3 <= size) {
+        const int rows = view.m_grid.GetRows();
+        const int row = data[pos] % (rows + 1);   // one past the end is refused by the grid
+        const int column = data[pos + 1] % 26;
+        std::size_t length = data[pos + 2];
+        pos += 3;
+        length = std::min(length, size - pos);
+        view.m_grid.SetCellText(row, column, std::string(reinterpret_cast<const char*>(data + pos), length));
+        pos += length;
+    }
+
+    view.ApplyGridToCatalogue(flags & 1);
+    const auto& records = view.m_catalogue.m_records;
+    Check(records.size() == list.records.size() + ((flags & 1) ? 1 : 0), "apply adds a record only when asked");
+    Check(view.m_grid.GetRows() == static_cast<int>(records.size()) + 1, "one row per record after apply");
+    for (const ChartHeader& record : records)
+        Check(Terminated(record.title) && Terminated(record.artist) && Terminated(record.editor) && Terminated(record.qmdFileName),
+              "every text field keeps its NUL");
+
+    view.RebuildSideTablesFromGrid();
+    for (const RegisterDateEntry& date : view.m_catalogue.m_registerDates)
+        Check(Terminated(date.registerDate), "every register date keeps its NUL");
+    Check(view.m_catalogue.m_registerDates.size() == records.size(), "one date per row");
+    try {
+        view.m_catalogue.SaveListAs("applied.dat");
+    } catch (const FileError&) {
+        Fail("saving into the work folder failed");
+    }
+    RecordingShell again;
+    CSongCatalogue reopened(again);
+    reopened.OpenList("applied.dat");
+    Check(again.messages.size() == 1, "the saved list opens without damage");
+    Check(reopened.ListFileBytes() == view.m_catalogue.ListFileBytes(), "save and reopen keep every byte");
+
+    // The reopened list fills and applies again without trouble.
+    CTrakdexView second(again);
+    second.m_catalogue.m_records = reopened.m_records;
+    second.m_catalogue.m_registerDates = reopened.m_registerDates;
+    second.FillCatalogueGrid();
+    second.ApplyGridToCatalogue(false);
+    return 0;
+}
