@@ -32,6 +32,10 @@ const char* const kUsage =
     "  save               Save Trakdex.dat and MusicPrice.dat in the current directory\n"
     "  save-as FILE       Save the list as FILE (\".dat\" added when it has no extension) and\n"
     "                     MusicPrice.dat in FILE's folder\n"
+    "\n"
+    "FILE and DIR are taken relative to the directory the tool was started in; open, prices and\n"
+    "save-as then move the current directory to the chosen file's folder, where save, export and\n"
+    "scan write their fixed-name files, as the editor does.\n"
     "  export             Write MUSICINFO.txt (ids and titles) in the current directory\n"
     "\n"
     "options:\n"
@@ -91,8 +95,10 @@ int ParseIndex(const std::string& text, const char* name)
 std::optional<LocalDate> ParseDate(const std::string& text)
 {
     LocalDate date;
-    if (std::sscanf(text.c_str(), "%d-%d-%d", &date.year, &date.month, &date.day) != 3 || date.month < 1 ||
-        date.month > 12 || date.day < 1 || date.day > 31)
+    int length = 0;
+    if (std::sscanf(text.c_str(), "%d-%d-%d%n", &date.year, &date.month, &date.day, &length) != 3 ||
+        static_cast<std::size_t>(length) != text.size() || date.month < 1 || date.month > 12 || date.day < 1 ||
+        date.day > 31)
         return std::nullopt;
     return date;
 }
@@ -172,6 +178,12 @@ int Run(std::vector<std::string> args)
             throw UsageError { action.name + " needs " + std::to_string(count) + " argument(s)" };
         action.operands.assign(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + count);
         i += static_cast<std::size_t>(count);
+        // Paths mean what they meant where the tool was started, although opening a file moves the
+        // current directory to its folder (the editor's dialogs do the same, and its saves rely on it).
+        if (action.name == "scan" || action.name == "open" || action.name == "prices" || action.name == "save-as") {
+            if (!action.operands[0].empty())
+                action.operands[0] = AbsolutePath(action.operands[0]);
+        }
         if (action.name == "set") {
             ParseIndex(action.operands[0], "ROW");
             ParseIndex(action.operands[1], "COL");

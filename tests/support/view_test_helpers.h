@@ -75,6 +75,15 @@ inline void Type(CTrakdexView& view, int row, int column, const std::string& utf
     ASSERT_TRUE(view.m_grid.EditCell(row, column, Cp(utf8)));
 }
 
+// A register-date entry as Save builds it from a cell: the text, its NUL, zeros after.
+inline RegisterDateEntry SavedDate(std::int32_t songId, const std::string& text)
+{
+    RegisterDateEntry entry {};
+    entry.songId = songId;
+    StoreFieldText(entry.registerDate, text);
+    return entry;
+}
+
 // Installs a file fault hook for one scope.
 class ScopedFileFault {
 public:

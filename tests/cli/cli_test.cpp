@@ -1,0 +1,252 @@
+// trakdex-cli end to end: the real program run in a temporary folder on files made by the test.
+#include "view_test_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Quote(const std::string& arg)
+{
+    std::string quoted = "'";
+    for (char c : arg) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+// Runs trakdex-cli with the arguments in the current directory.
+CliRun Cli(const std::vector<std::string>& args)
+{
+    std::string command = Quote(TRAKDEX_CLI);
+    for (const std::string& arg : args)
+        command += " " + Quote(arg);
+    const fs::path out = fs::current_path() / ".cli-out", err = fs::current_path() / ".cli-err";
+    command += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
+    int raw = std::system(command.c_str());
+    CliRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = ReadFileBytes(out.string());
+    run.err = ReadFileBytes(err.string());
+    fs::remove(out);
+    fs::remove(err);
+    return run;
+}
+
+// RFC 4180: fields separated by commas, records by CRLF, quoted fields with doubled quotes.
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text, std::string& error)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> row;
+    std::string field;
+    std::size_t i = 0;
+    bool fieldStarted = false;
+    while (i < text.size()) {
+        char c = text[i];
+        if (!fieldStarted && c == '"') {
+            ++i;
+            for (;;) {
+                if (i >= text.size()) {
+                    error = "unterminated quote";
+                    return rows;
+                }
+                if (text[i] == '"') {
+                    if (i + 1 < text.size() && text[i + 1] == '"') {
+                        field += '"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                field += text[i++];
+            }
+            fieldStarted = true;
+            continue;
+        }
+        if (c == ',') {
+            row.push_back(field);
+            field.clear();
+            fieldStarted = false;
+            ++i;
+        } else if (c == '\r') {
+            if (i + 1 >= text.size() || text[i + 1] != '\n') {
+                error = "CR without LF";
+                return rows;
+            }
+            row.push_back(field);
+            rows.push_back(row);
+            row.clear();
+            field.clear();
+            fieldStarted = false;
+            i += 2;
+        } else if (c == '\n' || c == '"') {
+            error = std::string("bare ") + (c == '\n' ? "LF" : "quote") + " at " + std::to_string(i);
+            return rows;
+        } else {
+            field += c;
+            fieldStarted = true;
+            ++i;
+        }
+    }
+    if (!row.empty() || fieldStarted)
+        error = "last record without CRLF";
+    return rows;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    TempWorkDir dir;
+};
+
+TEST_F(CliTest, ScanThenGridPrintsTheMessagesAndTheGridAsCsv)
+{
+    fs::create_directories(dir / "charts");
+    WriteFileBytes(dir / "charts/b.qnt", RecordBytes(MakeRecord(2, "He said \"hi\", twice", "Frost")));
+    WriteFileBytes(dir / "charts/a.qnt", RecordBytes(MakeRecord(70000, Cp("노래"), "band KT live")));
+    const CliRun run = Cli({ "--today", "2006-03-07", "scan", "charts", "grid" });
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(fs::exists(dir / "Trakdex.dat"));
+
+    // Two message lines (the folder, the total), then the grid.
+    const std::string firstTwo = run.out.substr(0, run.out.find("Total : 2\n") + 10);
+    const std::vector<std::string> messages = Lines(firstTwo);
+    ASSERT_EQ(messages.size(), 2u) << run.out;
+    EXPECT_EQ(fs::path(messages[0]).filename(), "charts");
+    EXPECT_EQ(messages[1], "Total : 2");
+
+    std::string error;
+    const auto rows = ParseCsv(run.out.substr(firstTwo.size()), error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(rows.size(), 3u);
+    for (const auto& row : rows)
+        ASSERT_EQ(row.size(), 25u);
+    EXPECT_EQ(rows[0][0], "#**#");
+    EXPECT_EQ(rows[0][5], "最新歌曲");   // titles decoded to UTF-8 like every cell
+    EXPECT_EQ(rows[0][24], "Register Date");
+    // Sorted by id: 2 before 70000.
+    EXPECT_EQ(rows[1][1], "2");
+    EXPECT_EQ(rows[1][3], "He said \"hi\", twice");
+    EXPECT_EQ(rows[1][10], "Frostmere");
+    EXPECT_EQ(rows[2][1], "70000");
+    EXPECT_EQ(rows[2][2], "kiro4464_1.qnt");
+    EXPECT_EQ(rows[2][3], "노래");
+    EXPECT_EQ(rows[2][10], "KT's");
+    EXPECT_EQ(rows[2][24], "2006-03-07");
+    EXPECT_NE(run.out.find(",\"He said \"\"hi\"\", twice\","), std::string::npos);
+}
+
+TEST_F(CliTest, OpenSetApplySaveRoundTrip)
+{
+    const std::vector<ChartHeader> records = { MakeRecord(1, "One"), MakeRecord(2, "Two") };
+    WriteFileBytes(dir / "Trakdex.dat",
+                   ListFileImage(records, {}, {}, { MakeDate(1, "2001-01-01"), MakeDate(2, "2002-02-02") }));
+    const CliRun run = Cli({ "--today", "2006-03-07", "open", "Trakdex.dat", "set", "1", "3", "새 제목", "apply", "set", "2",
+                          "7", "250", "save" });
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "가격이 정해진 곡도, 신곡도 없습니다..\n");
+    EXPECT_EQ(run.err, "");
+
+    // What the editor would have saved after the same edits.
+    FakeShell shell;
+    CTrakdexView view(shell);
+    ShowCatalogue(view, records, {}, {}, { MakeDate(1, "2001-01-01"), MakeDate(2, "2002-02-02") });
+    Type(view, 1, 3, "새 제목");
+    view.OnApplyEdits();
+    Type(view, 2, 7, "250");   // typed after the apply: Save makes the price entry
+    view.RebuildSideTablesFromGrid();
+    EXPECT_EQ(ReadFileBytes(dir / "Trakdex.dat"), view.m_catalogue.ListFileBytes());
+    EXPECT_EQ(ReadFileBytes(dir / "MusicPrice.dat"), view.m_catalogue.PriceFileBytes());
+    EXPECT_EQ(FieldText(view.m_catalogue.m_records[0].title), Cp("새 제목"));
+    ASSERT_EQ(view.m_catalogue.m_prices.size(), 1u);
+    EXPECT_EQ(view.m_catalogue.m_prices[0].wonPrice, 250);
+}
+
+TEST_F(CliTest, PathsAreTakenFromWhereTheToolWasStarted)
+{
+    // Opening a list moves the current directory to its folder, as the editor's dialog does; paths
+    // given later on the command line still mean what they meant where the tool was started.
+    fs::create_directories(dir / "lists");
+    WriteFileBytes(dir / "lists/Trakdex.dat", ListFileImage({ MakeRecord(4) }, {}, {}, { MakeDate(4, "d") }));
+    WriteFileBytes(dir / "lists/MusicPrice.dat", ListFileImage({}, {}, { { 4, 40, 0, 0 } }, { MakeDate(4, "d2") }, false));
+    const CliRun run = Cli({ "open", "lists/Trakdex.dat", "prices", "lists/MusicPrice.dat", "save-as", "out", "export" });
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(dir / "out.dat"));
+    EXPECT_TRUE(fs::exists(dir / "MUSICINFO.txt"));   // the save dialog moved the current directory back here
+    EXPECT_EQ(ReadFileBytes(dir / "MusicPrice.dat"), ListFileImage({}, {}, { { 4, 40, 0, 0 } }, { SavedDate(4, "d2") }, false));
+}
+
+TEST_F(CliTest, ExitStatuses)
+{
+    WriteFileBytes(dir / "nodates.dat", ListFileImage({ MakeRecord(1) }, {}, {}, {}));
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string inErr;    // a text stderr must hold
+        std::string out;      // stdout exactly
+    };
+    const std::vector<Case> cases = {
+        { { "open", "missing.dat" }, 1, "missing.dat", "" },
+        { { "open", "missing.dat", "save" }, 1, "missing.dat", "" },   // nothing after a failed action runs
+        { {}, 2, "usage:", "" },
+        { { "frobnicate" }, 2, "usage:", "" },
+        { { "set", "1", "3" }, 2, "usage:", "" },
+        { { "set", "x", "3", "t" }, 2, "usage:", "" },
+        { { "--today", "2006-13-01", "grid" }, 2, "usage:", "" },
+        { { "--today", "2006-03-07x", "grid" }, 2, "usage:", "" },
+        { { "--codepage", "NO-SUCH-CODEPAGE", "grid" }, 2, "usage:", "" },
+        { { "apply" }, 3, "apply", "" },
+        { { "export" }, 3, "export", "" },
+        { { "open", "nodates.dat", "apply" }, 3, "apply", "가격이 정해진 곡도, 신곡도 없습니다..\n" },
+        { { "open", "nodates.dat", "set", "1", "0", "9" }, 3, "set", "가격이 정해진 곡도, 신곡도 없습니다..\n" },
+        { { "open", "nodates.dat", "set", "0", "3", "t" }, 3, "set", "가격이 정해진 곡도, 신곡도 없습니다..\n" },
+        { { "save" }, 0, "", "저장 할 내용이 없습니다..\n" },
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const auto& a : c.args)
+            line += a + " ";
+        SCOPED_TRACE(line);
+        const CliRun run = Cli(c.args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.inErr), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, c.out);
+    }
+    EXPECT_FALSE(fs::exists(dir / "Trakdex.dat"));
+    EXPECT_FALSE(fs::exists(dir / "MUSICINFO.txt"));
+
+    const CliRun help = Cli({ "--help" });
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: trakdex-cli", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+}
+
+} // namespace

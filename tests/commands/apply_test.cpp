@@ -1,0 +1,291 @@
+// Apply grid edits and Append song row: what goes into the records and the existing side-table entries,
+// and what every cell shows afterwards.
+#include "commands_fixture.h"
+
+#include <functional>
+
+namespace {
+
+using ApplyTest = CommandsTest;
+
+TEST_F(ApplyTest, EveryColumnIsReadBackAndShownInThePriceLayout)
+{
+    ShowCatalogue(view, { MakeRecord(1, "One"), MakeRecord(2, "Two") }, { { 1, 1, 2, 3 } }, { { 1, 4, 5, 6 } },
+                  { MakeDate(1, "2001-01-01"), MakeDate(2, "2002-02-02") });
+    const ChartHeader before = catalogue.m_records[0];
+    const std::vector<std::string> typed = {
+        "", "5", "kiro12.qmd", "Title", "7", "8", "9", "10", "11", "12", "band KT", "Ed", "x.qmd", "3.5", "200",
+        "1", "2", "3", "Jazz", "140.5", "10", "20", "30", "1.5", "2010-10-10",
+    };
+    for (int c = 1; c < 25; ++c)
+        Type(view, 1, c, typed[static_cast<std::size_t>(c)]);
+    // The song's id is now 5, which has no entries: the group cells show 0 and nothing is stored.
+    ASSERT_EQ(router.Execute(cmd::ApplyEdits), CommandRouter::Result::Done);
+
+    const std::vector<std::string> shown = {
+        "1", "5", "kiro12.qnt", "Title", "0", "0", "0", "0", "0", "0", "band KT", "Ed", "x.qmd", "3.5", "200",
+        "1", "2", "3", "Rock", "140.5", "10", "20", "30", "1.5", "2010-10-10",
+    };
+    EXPECT_EQ(RowTexts(grid, 1), shown);
+    EXPECT_EQ(grid.GetCellText(0, 4), "E");   // price titles
+    EXPECT_EQ(grid.ColumnGroups().size(), 4u);
+    for (int c = 1; c < 25; ++c)
+        EXPECT_EQ(grid.GetCellFormat(1, c), 38u);
+    EXPECT_EQ(grid.GetCellState(1, 0), 8u);
+
+    ChartHeader expected = before;
+    expected.songId = 5;
+    StoreFieldText(expected.title, "Title");
+    StoreFieldText(expected.artist, "band KT");   // stored as typed; only a fill canonicalises
+    StoreFieldText(expected.editor, "Ed");
+    StoreFieldText(expected.qmdFileName, "x.qmd");
+    expected.qntVer = 3.5f;
+    expected.fileVer = 200;
+    expected.level[0] = 1;
+    expected.level[1] = 2;
+    expected.level[2] = 3;
+    expected.bpm = 140.5f;
+    expected.noteCount[0] = 10;
+    expected.noteCount[1] = 20;
+    expected.noteCount[2] = 30;
+    expected.ver = 1.5f;
+    EXPECT_TRUE(SameBytes(catalogue.m_records[0], expected));   // genre and opaque bytes unchanged
+    EXPECT_TRUE(SameBytes(catalogue.m_newSongs, std::vector<NewSongEntry> { { 1, 1, 2, 3 } }));
+    EXPECT_TRUE(SameBytes(catalogue.m_prices, std::vector<PriceEntry> { { 1, 4, 5, 6 } }));
+    EXPECT_EQ(std::string(catalogue.m_registerDates[0].registerDate), "2010-10-10");
+    EXPECT_EQ(catalogue.m_registerDates[0].songId, 1);   // the date entry keeps its id
+}
+
+TEST_F(ApplyTest, LenientReadings)
+{
+    struct Case {
+        int column;
+        std::string text;
+        std::function<bool(const ChartHeader&)> check;
+    };
+    const std::vector<Case> cases = {
+        { 20, " 42", [](const ChartHeader& r) { return r.noteCount[0] == 42; } },
+        { 20, "12ab", [](const ChartHeader& r) { return r.noteCount[0] == 12; } },
+        { 20, "-3", [](const ChartHeader& r) { return r.noteCount[0] == -3; } },
+        { 20, "abc", [](const ChartHeader& r) { return r.noteCount[0] == 0; } },
+        { 20, "", [](const ChartHeader& r) { return r.noteCount[0] == 0; } },
+        { 20, "1e3", [](const ChartHeader& r) { return r.noteCount[0] == 1; } },
+        { 20, "99999999999", [](const ChartHeader& r) { return r.noteCount[0] == INT32_MAX; } },
+        { 20, "-99999999999", [](const ChartHeader& r) { return r.noteCount[0] == INT32_MIN; } },
+        { 20, "2147483648", [](const ChartHeader& r) { return r.noteCount[0] == INT32_MAX; } },
+        { 20, "-2147483648", [](const ChartHeader& r) { return r.noteCount[0] == INT32_MIN; } },
+        { 1, "4294967295", [](const ChartHeader& r) { return r.songId == INT32_MAX; } },
+        { 13, "1e3", [](const ChartHeader& r) { return r.qntVer == 1000.0f; } },
+        { 13, "2.5x", [](const ChartHeader& r) { return r.qntVer == 2.5f; } },
+        { 13, " -.5", [](const ChartHeader& r) { return r.qntVer == -0.5f; } },
+        { 13, "abc", [](const ChartHeader& r) { return r.qntVer == 0.0f; } },
+        { 19, "1e", [](const ChartHeader& r) { return r.bpm == 1.0f; } },
+        { 23, "+3.25E1z", [](const ChartHeader& r) { return r.ver == 32.5f; } },
+        { 14, "300", [](const ChartHeader& r) { return r.fileVer == 44; } },
+        { 14, "-1", [](const ChartHeader& r) { return r.fileVer == 255; } },
+        { 15, "65537", [](const ChartHeader& r) { return r.level[0] == 1; } },
+        { 16, "99999999999", [](const ChartHeader& r) { return r.level[1] == 0xFFFF; } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.column) + " <- \"" + c.text + "\"");
+        ShowCatalogue(view, { MakeRecord(1) }, {}, {}, { MakeDate(1, "d") });
+        Type(view, 1, c.column, c.text);
+        view.OnApplyEdits();
+        EXPECT_TRUE(c.check(catalogue.m_records[0]));
+        EXPECT_EQ(grid.GetCellText(1, c.column), c.text);   // the cell keeps its own text
+    }
+}
+
+TEST_F(ApplyTest, TextsLongerThanTheirFieldAreCutAtACharacterAndShownAsStored)
+{
+    const std::string ga = "가";   // two bytes in CP949
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += s;
+        return out;
+    };
+    struct Case {
+        int column;
+        std::string typed, stored;   // UTF-8
+    };
+    const std::vector<Case> cases = {
+        { 3, std::string(70, 'a'), std::string(63, 'a') },
+        { 3, repeat(ga, 32), repeat(ga, 31) },                  // 64 bytes: the last character goes
+        { 3, "a" + repeat(ga, 31), "a" + repeat(ga, 31) },      // exactly 63 bytes: kept
+        { 3, "ab" + repeat(ga, 31), "ab" + repeat(ga, 30) },    // never half a character
+        { 10, std::string(40, 'x'), std::string(31, 'x') },
+        { 10, "a" + repeat(ga, 16), "a" + repeat(ga, 15) },
+        { 11, repeat(ga, 16), repeat(ga, 15) },
+        { 12, std::string(32, 'q'), std::string(31, 'q') },
+        { 24, "2006-03-07 and a long note", "2006-03-07 and a long n" },
+        { 24, "x" + repeat(ga, 12), "x" + repeat(ga, 11) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.column) + " <- " + c.typed);
+        ShowCatalogue(view, { MakeRecord(1) }, {}, {}, { MakeDate(1, "d") });
+        Type(view, 1, c.column, c.typed);
+        view.OnApplyEdits();
+        EXPECT_EQ(grid.GetCellText(1, c.column), Cp(c.stored));
+        const ChartHeader& r = catalogue.m_records[0];
+        const std::string field(c.column == 3    ? FieldText(r.title)
+                                  : c.column == 10 ? FieldText(r.artist)
+                                  : c.column == 11 ? FieldText(r.editor)
+                                  : c.column == 12 ? FieldText(r.qmdFileName)
+                                                   : FieldText(catalogue.m_registerDates[0].registerDate));
+        EXPECT_EQ(field, Cp(c.stored));
+    }
+}
+
+TEST_F(ApplyTest, PriceTypedForASongWithoutAnEntryIsStoredOnlyBySave)
+{
+    ShowTwoSongs();
+    Type(view, 1, 7, "5");
+    view.OnApplyEdits();
+    EXPECT_EQ(grid.GetCellText(1, 7), "0");
+    EXPECT_TRUE(catalogue.m_prices.empty());
+
+    Type(view, 1, 7, "5");
+    router.Execute(cmd::FileSave);
+    EXPECT_TRUE(SameBytes(catalogue.m_prices, std::vector<PriceEntry> { { 1, 5, 0, 0 } }));
+    view.OnApplyEdits();
+    EXPECT_EQ(grid.GetCellText(1, 7), "5");
+}
+
+TEST_F(ApplyTest, ChangedIdPicksUpAnotherSongsEntry)
+{
+    ShowCatalogue(view, { MakeRecord(1), MakeRecord(2) }, { { 2, 4, 5, 6 } }, {}, { MakeDate(1, "a"), MakeDate(2, "b") });
+    Type(view, 1, 1, "2");
+    Type(view, 1, 4, "9");
+    view.OnApplyEdits();
+    // Row 1 wrote its cells into song 2's entry; row 2 then wrote its own cells into the same entry.
+    EXPECT_EQ(catalogue.m_records[0].songId, 2);
+    EXPECT_EQ(RowTexts(grid, 1)[4], "9");
+    EXPECT_EQ(RowTexts(grid, 1)[5], "0");
+    EXPECT_EQ(RowTexts(grid, 2)[4], "4");
+    EXPECT_TRUE(SameBytes(catalogue.m_newSongs, std::vector<NewSongEntry> { { 2, 4, 5, 6 } }));
+}
+
+TEST_F(ApplyTest, EmptyDateCellShowsTodayAndTheSecondApplyStoresIt)
+{
+    ShowTwoSongs();
+    const RegisterDateEntry before = catalogue.m_registerDates[0];
+    Type(view, 1, 24, "");
+    view.OnApplyEdits();
+    EXPECT_EQ(grid.GetCellText(1, 24), "2006-03-07");
+    EXPECT_TRUE(SameBytes(catalogue.m_registerDates[0], before));
+    view.OnApplyEdits();
+    EXPECT_EQ(std::string(catalogue.m_registerDates[0].registerDate), "2006-03-07");
+}
+
+TEST_F(ApplyTest, GenreColumnAndChartNameFollowTheirRules)
+{
+    ChartHeader record = MakeRecord(1);
+    record.genre = 12;
+    ShowCatalogue(view, { record }, {}, {}, { MakeDate(1, "d") });
+    const std::pair<std::string, std::string> chartNames[] = {
+        { "kiro12.qmd", "kiro12.qnt" }, { "abc", ".qnt" }, { "", ".qnt" }, { "name", ".qnt" },
+    };
+    for (const auto& [typed, shown] : chartNames) {
+        Type(view, 1, 18, "Ballad");
+        Type(view, 1, 2, typed);
+        view.OnApplyEdits();
+        EXPECT_EQ(grid.GetCellText(1, 18), "12");   // typing a genre changes nothing
+        EXPECT_EQ(grid.GetCellText(1, 2), shown);
+        EXPECT_EQ(catalogue.m_records[0].genre, 12);
+    }
+}
+
+TEST_F(ApplyTest, DateWithoutAnEntryStaysOnScreen)
+{
+    // Three songs, one date: rows past the table show today after a fill; typed text there has no
+    // entry to go into and stays as typed.
+    ShowCatalogue(view, { MakeRecord(1), MakeRecord(2), MakeRecord(3) }, {}, {}, { MakeDate(1, "2001-01-01") });
+    EXPECT_EQ(grid.GetCellText(3, 24), "2006-03-07");
+    Type(view, 3, 24, "1999-12-31");
+    view.OnApplyEdits();
+    EXPECT_EQ(grid.GetCellText(3, 24), "1999-12-31");
+    EXPECT_EQ(catalogue.m_registerDates.size(), 1u);
+    router.Execute(cmd::FileSave);
+    EXPECT_EQ(std::string(catalogue.m_registerDates[2].registerDate), "1999-12-31");
+}
+
+// ---- Append song row
+
+ChartHeader NewSong(std::int32_t id)
+{
+    ChartHeader record {};
+    std::memset(&record, 0, sizeof record);
+    record.songId = id;
+    StoreFieldText(record.title, MakeChartFileName(id));
+    StoreFieldText(record.qmdFileName, "kiro" + std::to_string(id) + ".qmd");
+    return record;
+}
+
+std::vector<std::string> NewRow(int row, const std::string& chartName)
+{
+    const std::string n = std::to_string(row);
+    return { n, n, chartName, chartName, "", "", "", "", "", "", "", "", "kiro" + n + ".qmd", "0.00", "0",
+             "0", "0", "0", "Ballad", "0", "0", "0", "0", "0", "2006-03-07" };
+}
+
+TEST_F(ApplyTest, AppendOnAnEmptyCatalogue)
+{
+    ASSERT_TRUE(router.IsEnabled(cmd::AppendSong));
+    ASSERT_EQ(router.Execute(cmd::AppendSong), CommandRouter::Result::Done);
+    ASSERT_EQ(grid.GetRows(), 2);
+    EXPECT_EQ(grid.GetCellText(0, 7), "E");
+    EXPECT_EQ(grid.ColumnGroups().size(), 4u);
+    EXPECT_EQ(RowTexts(grid, 1), NewRow(1, "kiro1.qnt"));
+    EXPECT_EQ(grid.GetCellFormat(1, 0), 37u);
+    EXPECT_EQ(grid.GetCellState(1, 0), 8u);
+    for (int c = 1; c < 25; ++c)
+        EXPECT_EQ(grid.GetCellFormat(1, c), 38u);
+    ASSERT_EQ(catalogue.m_records.size(), 1u);
+    EXPECT_TRUE(SameBytes(catalogue.m_records[0], NewSong(1)));   // every byte it does not set is zero
+    EXPECT_TRUE(catalogue.m_newSongs.empty());
+    EXPECT_TRUE(catalogue.m_prices.empty());
+    EXPECT_TRUE(catalogue.m_registerDates.empty());
+    EXPECT_EQ(view.RecordOfRow(1), 0);
+}
+
+TEST_F(ApplyTest, AppendTakesTheRowNumberAsIdAndTwoAppendsReadTheFirstBack)
+{
+    ShowCatalogue(view, { MakeRecord(100), MakeRecord(200) }, {}, {}, { MakeDate(100, "a"), MakeDate(200, "b") });
+    router.Execute(cmd::AppendSong);
+    ASSERT_EQ(grid.GetRows(), 4);
+    EXPECT_EQ(RowTexts(grid, 3), NewRow(3, "kiro3.qnt"));
+    Type(view, 3, 3, "Fresh");
+    Type(view, 3, 10, "someone Frost");
+    router.Execute(cmd::AppendSong);
+    ASSERT_EQ(grid.GetRows(), 5);
+    EXPECT_EQ(RowTexts(grid, 4), NewRow(4, "kiro4.qnt"));
+    // Row 3 was read back like any other row: its group cells now show 0, its edits are in record 2.
+    const auto row3 = RowTexts(grid, 3);
+    EXPECT_EQ(std::vector<std::string>(row3.begin() + 4, row3.begin() + 10), std::vector<std::string>(6, "0"));
+    ChartHeader third = NewSong(3);
+    StoreFieldText(third.title, "Fresh");
+    StoreFieldText(third.artist, "someone Frost");
+    ASSERT_EQ(catalogue.m_records.size(), 4u);
+    EXPECT_TRUE(SameBytes(catalogue.m_records[2], third));
+    EXPECT_TRUE(SameBytes(catalogue.m_records[3], NewSong(4)));
+
+    // Save gives the new songs a date each and no other entry.
+    router.Execute(cmd::FileSave);
+    ASSERT_EQ(catalogue.m_registerDates.size(), 4u);
+    EXPECT_TRUE(SameBytes(catalogue.m_registerDates[3], SavedDate(4, "2006-03-07")));
+    EXPECT_TRUE(catalogue.m_newSongs.empty());
+    EXPECT_TRUE(catalogue.m_prices.empty());
+}
+
+TEST_F(ApplyTest, AppendRow65537NamesItsChartByHalvesAndItsMusicByTheWholeId)
+{
+    std::vector<ChartHeader> records(65536, MakeRecord(1));
+    ShowCatalogue(view, std::move(records));
+    router.Execute(cmd::AppendSong);
+    ASSERT_EQ(grid.GetRows(), 65538);
+    EXPECT_EQ(RowTexts(grid, 65537), NewRow(65537, "kiro1_1.qnt"));
+    EXPECT_TRUE(SameBytes(catalogue.m_records.back(), NewSong(65537)));
+}
+
+} // namespace

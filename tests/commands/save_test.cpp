@@ -1,0 +1,230 @@
+// Save and Save As: side tables rebuilt from the grid, both files written, and what a cancel, an empty
+// grid or a file error leaves behind.
+#include "commands_fixture.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using SaveTest = CommandsTest;
+
+TEST_F(SaveTest, TitleEditReachesTheFileOnlyThroughApply)
+{
+    ShowTwoSongs();
+    const std::vector<ChartHeader> records = catalogue.m_records;
+    Type(view, 1, 3, "Uno");
+    Type(view, 2, 24, "2020-12-31");
+
+    ASSERT_EQ(router.Execute(cmd::FileSave), CommandRouter::Result::Done);
+    const std::vector<RegisterDateEntry> dates = { SavedDate(1, "2001-01-01"), SavedDate(2, "2020-12-31") };
+    EXPECT_EQ(ListOnDisk(), ListFileImage(records, {}, {}, dates));
+    EXPECT_EQ(PricesOnDisk(), ListFileImage({}, {}, {}, dates, false));
+    EXPECT_TRUE(shell.messages.empty());
+
+    ASSERT_EQ(router.Execute(cmd::ApplyEdits), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(cmd::FileSave), CommandRouter::Result::Done);
+    std::vector<ChartHeader> applied = records;
+    StoreFieldText(applied[0].title, "Uno");
+    for (ChartHeader& record : applied)
+        record.bpm = 120.0f;   // apply stores what the cell shows: 120.5 is shown as 120
+    EXPECT_EQ(ListOnDisk(), ListFileImage(applied, {}, {}, dates));
+}
+
+TEST_F(SaveTest, GroupCellsMakeAnEntryOnlyWhenOneValueIsNotZero)
+{
+    struct Case {
+        std::int32_t id;
+        std::vector<std::string> newCells, priceCells;
+    };
+    const std::vector<Case> cases = {
+        { 10, { "0", "", "x" }, { "0", "0", "0" } },             // nothing non-zero: no entries
+        { 11, { "0", "0", "5" }, { "", "", "" } },               // one new-song entry 0, 0, 5
+        { 12, { " 42", "-3", "abc" }, { "12ab", "+7", "-0" } },  // lenient readings
+        { 13, { "99999999999", "-99999999999", "0" }, { "1e3", "2.5", "0x10" } },
+        { 13, { "1", "1", "1" }, { "2", "2", "2" } },            // same id again: a second entry each
+    };
+    std::vector<ChartHeader> records;
+    for (const Case& c : cases)
+        records.push_back(MakeRecord(c.id));
+    ShowCatalogue(view, records);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        for (int k = 0; k < 3; ++k) {
+            Type(view, row, 4 + k, cases[i].newCells[static_cast<std::size_t>(k)]);
+            Type(view, row, 7 + k, cases[i].priceCells[static_cast<std::size_t>(k)]);
+        }
+    }
+    ASSERT_EQ(router.Execute(cmd::FileSave), CommandRouter::Result::Done);
+
+    const std::vector<NewSongEntry> newSongs = {
+        { 11, 0, 0, 5 }, { 12, 42, -3, 0 }, { 13, INT32_MAX, INT32_MIN, 0 }, { 13, 1, 1, 1 },
+    };
+    const std::vector<PriceEntry> prices = { { 12, 12, 7, 0 }, { 13, 1, 2, 0 }, { 13, 2, 2, 2 } };
+    EXPECT_TRUE(SameBytes(catalogue.m_newSongs, newSongs));
+    EXPECT_TRUE(SameBytes(catalogue.m_prices, prices));
+    ASSERT_EQ(catalogue.m_registerDates.size(), cases.size());   // one date per row, whatever its values
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_TRUE(SameBytes(catalogue.m_registerDates[i], SavedDate(cases[i].id, "2006-03-07")));
+    }
+    EXPECT_EQ(ListOnDisk(), ListFileImage(records, newSongs, prices, catalogue.m_registerDates));
+}
+
+TEST_F(SaveTest, EditedIdGoesIntoTheEntriesButNotIntoTheRecord)
+{
+    ShowTwoSongs();
+    Type(view, 1, 1, "77");
+    Type(view, 1, 7, "500");
+    router.Execute(cmd::FileSave);
+    EXPECT_TRUE(SameBytes(catalogue.m_prices, std::vector<PriceEntry> { { 77, 500, 0, 0 } }));
+    EXPECT_EQ(catalogue.m_registerDates[0].songId, 77);
+    EXPECT_EQ(catalogue.m_records[0].songId, 1);
+}
+
+TEST_F(SaveTest, RegisterDateLongerThanItsFieldIsCut)
+{
+    ShowTwoSongs();
+    Type(view, 1, 24, "2006-03-07 and a long note");
+    router.Execute(cmd::FileSave);
+    EXPECT_EQ(std::string(catalogue.m_registerDates[0].registerDate), "2006-03-07 and a long n");
+    EXPECT_EQ(std::strlen(catalogue.m_registerDates[0].registerDate), 23u);
+}
+
+TEST_F(SaveTest, SavingTwiceWritesTheSameFiles)
+{
+    ShowCatalogue(view, { MakeRecord(1), MakeRecord(2), MakeRecord(3) }, { { 2, 1, 0, 0 }, { 2, 9, 9, 9 }, { 8, 1, 1, 1 } },
+                  { { 3, 100, 0, 0 } }, { MakeDate(1, "a"), MakeDate(2, "b") });
+    router.Execute(cmd::FileSave);
+    const std::string list = ListOnDisk(), prices = PricesOnDisk();
+    router.Execute(cmd::FileSave);
+    EXPECT_EQ(ListOnDisk(), list);
+    EXPECT_EQ(PricesOnDisk(), prices);
+    EXPECT_EQ(catalogue.m_newSongs.size(), 1u);   // rebuilt, never accumulated
+    EXPECT_EQ(catalogue.m_registerDates.size(), 3u);
+    EXPECT_EQ(list.size(), 16u + 3 * 300 + 16 + 16 + 3 * 28);
+}
+
+TEST_F(SaveTest, HeaderOnlyGridWritesEmptyFiles)
+{
+    view.FillCatalogueGrid();
+    ASSERT_EQ(router.Execute(cmd::FileSave), CommandRouter::Result::Done);
+    EXPECT_TRUE(shell.messages.empty());
+    EXPECT_EQ(ListOnDisk(), std::string(16, '\0'));
+    EXPECT_EQ(PricesOnDisk(), std::string(12, '\0'));
+}
+
+TEST_F(SaveTest, NothingToSaveBeforeAnyFill)
+{
+    for (int command : { cmd::FileSave, cmd::FileSaveAs }) {
+        shell.messages.clear();
+        shell.saveAnswers = { dir / "chosen.dat" };
+        EXPECT_EQ(router.Execute(command), CommandRouter::Result::Done);
+        EXPECT_EQ(shell.messages, std::vector<std::string> { "저장 할 내용이 없습니다.." });
+    }
+    EXPECT_TRUE(shell.saveSpecs.empty());   // Save As asks nothing either
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST_F(SaveTest, SaveAsToTrakdexDatWritesWhatSaveWrites)
+{
+    ShowTwoSongs();
+    Type(view, 2, 8, "30");
+    router.Execute(cmd::FileSave);
+    const std::string list = ListOnDisk(), prices = PricesOnDisk();
+    fs::remove(dir / "Trakdex.dat");
+    fs::remove(dir / "MusicPrice.dat");
+
+    shell.saveAnswers = { dir / "Trakdex.dat" };
+    ASSERT_EQ(router.Execute(cmd::FileSaveAs), CommandRouter::Result::Done);
+    ASSERT_EQ(shell.saveSpecs.size(), 1u);
+    EXPECT_EQ(shell.saveSpecs[0].filter, "Trakdex_IDC.dat (*.dat)|*.dat||");
+    EXPECT_EQ(shell.saveSpecs[0].defaultExt, "dat");
+    EXPECT_EQ(ListOnDisk(), list);
+    EXPECT_EQ(PricesOnDisk(), prices);
+}
+
+TEST_F(SaveTest, SaveAsWritesTheChosenNameAndThePriceFileBesideIt)
+{
+    ShowTwoSongs();
+    fs::create_directories(dir / "out");
+    shell.saveAnswers = { dir / "out/Trakdex_IDC" };
+    ASSERT_EQ(router.Execute(cmd::FileSaveAs), CommandRouter::Result::Done);
+    EXPECT_TRUE(fs::exists(dir / "out/Trakdex_IDC.dat"));
+    EXPECT_TRUE(fs::exists(dir / "out/MusicPrice.dat"));   // the dialog moved the current directory
+    EXPECT_FALSE(fs::exists(dir / "MusicPrice.dat"));
+    EXPECT_EQ(ReadFileBytes(dir / "out/Trakdex_IDC.dat"), catalogue.ListFileBytes());
+}
+
+TEST_F(SaveTest, CancelledSaveAsKeepsTheSideTables)
+{
+    ShowCatalogue(view, { MakeRecord(1), MakeRecord(2) }, { { 1, 1, 2, 3 } }, { { 2, 4, 5, 6 } }, { MakeDate(1, "d1") });
+    const auto newSongs = catalogue.m_newSongs;
+    const auto prices = catalogue.m_prices;
+    const auto dates = catalogue.m_registerDates;
+    Type(view, 1, 7, "999");
+    Type(view, 2, 4, "8");
+    shell.saveAnswers = { std::nullopt };
+    EXPECT_EQ(router.Execute(cmd::FileSaveAs), CommandRouter::Result::Done);
+    EXPECT_EQ(shell.saveSpecs.size(), 1u);
+    EXPECT_TRUE(SameBytes(catalogue.m_newSongs, newSongs));
+    EXPECT_TRUE(SameBytes(catalogue.m_prices, prices));
+    EXPECT_TRUE(SameBytes(catalogue.m_registerDates, dates));
+    EXPECT_EQ(grid.GetCellText(1, 7), "999");   // the edit stays in the grid
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST_F(SaveTest, LockedListFileIsReportedAndChangesNothingElse)
+{
+    ShowTwoSongs();
+    Type(view, 1, 3, "Uno");
+    router.Execute(cmd::FileSave);
+    const std::string list = ListOnDisk();
+    const auto grid0 = GridTexts(grid);
+    const auto records = catalogue.m_records;
+
+    // Another program holds the list file open without sharing.
+    int fd = ::open((dir / "Trakdex.dat").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    for (int command : { cmd::FileSave, cmd::FileSaveAs }) {
+        shell.errors.clear();
+        shell.saveAnswers = { dir / "Trakdex.dat" };
+        EXPECT_EQ(router.Execute(command), CommandRouter::Result::FileError);
+        ASSERT_EQ(shell.errors.size(), 1u);
+        EXPECT_NE(shell.errors[0].find("Trakdex.dat"), std::string::npos) << shell.errors[0];
+        EXPECT_EQ(GridTexts(grid), grid0);
+        EXPECT_TRUE(SameBytes(catalogue.m_records, records));
+    }
+    ::close(fd);
+    EXPECT_EQ(ListOnDisk(), list);
+    EXPECT_TRUE(shell.messages.empty());
+    // Nothing half-written is left beside it.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string> { "MusicPrice.dat", "Trakdex.dat" }));
+}
+
+TEST_F(SaveTest, EnableRules)
+{
+    EXPECT_FALSE(router.IsEnabled(cmd::ApplyEdits));   // no dates
+    EXPECT_FALSE(router.IsEnabled(cmd::ExportText));   // no records
+    EXPECT_TRUE(router.IsEnabled(cmd::AppendSong));
+    EXPECT_TRUE(router.IsEnabled(cmd::FileSave));
+    EXPECT_TRUE(router.IsEnabled(cmd::FileSaveAs));
+    EXPECT_EQ(router.Execute(cmd::ApplyEdits), CommandRouter::Result::Disabled);
+    EXPECT_EQ(router.Execute(cmd::ExportText), CommandRouter::Result::Disabled);
+
+    ShowCatalogue(view, { MakeRecord(1) });
+    EXPECT_FALSE(router.IsEnabled(cmd::ApplyEdits));   // records, still no dates
+    EXPECT_TRUE(router.IsEnabled(cmd::ExportText));
+    router.Execute(cmd::FileSave);                      // a save makes one date per row
+    EXPECT_TRUE(router.IsEnabled(cmd::ApplyEdits));
+    EXPECT_FALSE(router.IsEnabled(cmd::EditUndo));      // nobody handles it
+}
+
+} // namespace
