@@ -132,7 +132,7 @@ public:
                 const int y = m_view.RowY(r) + m_geo.RowHeight(r) - 1;
                 m_p.fillRect(QRect(fixedW, y, cellsRight - fixedW, 1), m_style.gridLine);
             }
-            m_p.restore();
+            Restore();
         }
 
         // Fixed columns of the scrolled rows.
@@ -142,7 +142,7 @@ public:
             for (int r = rFirst; r <= rLast; ++r)
                 for (int c = 0; c < fixedColumns; ++c)
                     DrawFixedCellIfInClip(r, c, clip);
-            m_p.restore();
+            Restore();
         }
         // Fixed rows over the scrolled columns, then the corner.
         if (fixedRows > 0) {
@@ -152,7 +152,7 @@ public:
                 for (int r = 0; r < fixedRows; ++r)
                     for (int c = cFirst; c <= cLast; ++c)
                         DrawFixedCellIfInClip(r, c, clip);
-                m_p.restore();
+                Restore();
             }
             for (int r = 0; r < fixedRows; ++r)
                 for (int c = 0; c < fixedColumns; ++c)
@@ -167,6 +167,13 @@ public:
     }
 
 private:
+    // restore() also brings back the font of the save().
+    void Restore()
+    {
+        m_p.restore();
+        m_currentFont = nullptr;
+    }
+
     void SetFont(const QFont& font)
     {
         if (m_currentFont != &font) {

@@ -132,6 +132,7 @@ int CGridWidget::FirstScrolledColumn() const
 void CGridWidget::ScrollTo(int firstRow, int firstColumn)
 {
     m_geo.Update(m_grid);
+    UpdateScrollBars();
     verticalScrollBar()->setValue(firstRow - m_geo.FixedRows());
     horizontalScrollBar()->setValue(firstColumn - m_geo.FixedColumns());
 }
@@ -190,8 +191,8 @@ int CGridWidget::VisibleScrolledRows() const
 
 void CGridWidget::EnsureVisible(int row, int column)
 {
-    if (m_geo.Update(m_grid))
-        UpdateScrollBars();
+    m_geo.Update(m_grid);
+    UpdateScrollBars();   // the ranges may still wait for a queued layout
     const GridGeometry& g = m_geo;
     if (row >= g.FixedRows() && row < g.Rows()) {
         int first = FirstScrolledRow();

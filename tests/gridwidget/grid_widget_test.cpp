@@ -1,0 +1,573 @@
+#include "grid_widget_fixture.h"
+
+#include "gridwidget/grid_painter.h"
+#include "gridwidget/qt_text_metrics.h"
+
+#include <QFontMetrics>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <vector>
+
+namespace {
+
+bool Dark(const QColor& c)
+{
+    return c.red() + c.green() + c.blue() < 300;
+}
+
+// The horizontal extent of dark (text) pixels inside a rectangle of the image.
+struct Ink {
+    int left = INT_MAX, right = -1;
+    bool Any() const { return right >= 0; }
+    double Centre() const { return (left + right) / 2.0; }
+    int Width() const { return right - left + 1; }
+};
+
+Ink InkIn(const QImage& image, const QRect& area)
+{
+    Ink ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (Dark(image.pixelColor(x, y))) {
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+            }
+    return ink;
+}
+
+}   // namespace
+
+// ---- Column-group bands
+
+class GroupBandTest : public GridWidgetFixture {
+protected:
+    void SetUp() override
+    {
+        GridWidgetFixture::SetUp();
+        Shape(10, 20);   // wider than the window: it scrolls sideways
+        const int group[] = { 2, 3, 4 };
+        grid.AddColumnGroup(group, 3, "Grp");
+        Settle();
+    }
+};
+
+TEST_F(GroupBandTest, HeaderOf28PixelsSplitsAt13)
+{
+    grid.SetRowPixels(0, 28);
+    const QImage img = Shot();
+    // Band: columns 2..4 (x 120..299), y 0..13; the cells' own drawing y 14..27.
+    EXPECT_EQ(img.pixelColor(200, 0), kLight);     // band top edge
+    EXPECT_EQ(img.pixelColor(120, 6), kLight);     // band left edge
+    EXPECT_EQ(img.pixelColor(299, 6), kShadow);    // band right edge
+    EXPECT_EQ(img.pixelColor(200, 13), kShadow);   // band bottom edge
+    EXPECT_EQ(img.pixelColor(125, 3), kFixed);     // not filled: the fixed background shows
+    EXPECT_EQ(img.pixelColor(179, 6), kFixed);     // no cell edge or grid line cuts through the band
+    EXPECT_EQ(img.pixelColor(200, 14), kLight);    // top edge of the cell's own part
+    EXPECT_EQ(img.pixelColor(200, 27), kShadow);   // its bottom edge
+    EXPECT_EQ(img.pixelColor(179, 20), kShadow);   // column 2's own right edge below the band
+    // An ungrouped header cell keeps its whole height.
+    EXPECT_EQ(img.pixelColor(90, 0), kLight);
+    EXPECT_EQ(img.pixelColor(90, 13), kFixed);
+    // Grid lines of the scrolled area start below the header.
+    EXPECT_EQ(img.pixelColor(179, 28), kGridLine);
+
+    // The title, centred in the band, in the base font.
+    const Ink ink = InkIn(img, QRect(QPoint(121, 1), QPoint(298, 12)));
+    ASSERT_TRUE(ink.Any());
+    EXPECT_NEAR(ink.Centre(), (120 + 299) / 2.0, 2.0);
+    EXPECT_LE(ink.Width(), QFontMetrics(widget->font()).horizontalAdvance(QStringLiteral("Grp")) + 1);
+}
+
+TEST_F(GroupBandTest, HeaderOf27PixelsLeavesRow13ToTheBackground)
+{
+    grid.SetRowPixels(0, 27);
+    const QImage img = Shot();
+    EXPECT_EQ(img.pixelColor(200, 0), kLight);
+    EXPECT_EQ(img.pixelColor(200, 12), kShadow);   // band bottom
+    for (int x : { 121, 150, 179, 180, 250, 298 })
+        EXPECT_EQ(img.pixelColor(x, 13), kFixed) << "x=" << x;   // neither band nor cell
+    EXPECT_EQ(img.pixelColor(200, 14), kLight);    // the cell's own part starts at 14
+    EXPECT_EQ(img.pixelColor(200, 26), kShadow);
+}
+
+TEST_F(GroupBandTest, GroupScrolledPartlyOutStartsAtTheScrollingEdge)
+{
+    grid.SetRowPixels(0, 28);
+    const Ink full = InkIn(Shot(), QRect(QPoint(121, 1), QPoint(298, 12)));
+    widget->ScrollTo(1, 3);   // columns 3 and 4 of the group in view, from x = 60
+    ASSERT_EQ(widget->FirstScrolledColumn(), 3);
+    const QImage img = Shot();
+    EXPECT_EQ(img.pixelColor(59, 6), kShadow);   // the fixed column's own right edge
+    EXPECT_EQ(img.pixelColor(60, 6), kLight);    // band left edge at the scrolling edge
+    EXPECT_EQ(img.pixelColor(100, 0), kLight);
+    EXPECT_EQ(img.pixelColor(179, 6), kShadow);  // band right edge at column 4
+    EXPECT_EQ(img.pixelColor(100, 13), kShadow);
+    // The whole title, centred in the visible band.
+    const Ink ink = InkIn(img, QRect(QPoint(61, 1), QPoint(178, 12)));
+    ASSERT_TRUE(ink.Any());
+    EXPECT_NEAR(ink.Centre(), (60 + 179) / 2.0, 2.0);
+    EXPECT_EQ(ink.Width(), full.Width());
+}
+
+TEST_F(GroupBandTest, EdgeColoursFollowThePalette)
+{
+    grid.SetRowPixels(0, 28);
+    QPalette pal = widget->palette();
+    const QColor light(250, 240, 10), shadow(120, 10, 10);
+    pal.setColor(QPalette::Light, light);
+    pal.setColor(QPalette::Shadow, shadow);
+    widget->setPalette(pal);
+    const QImage img = Shot();
+    EXPECT_EQ(img.pixelColor(200, 0), light);
+    EXPECT_EQ(img.pixelColor(120, 6), light);
+    EXPECT_EQ(img.pixelColor(299, 6), shadow);
+    EXPECT_EQ(img.pixelColor(200, 13), shadow);
+}
+
+// Which band a header cell draws: the first group listing the column wins; groups without columns and
+// cleared groups draw none; declaring the same groups again changes nothing.
+TEST_F(GroupBandTest, BandOfEachHeaderCell)
+{
+    grid.SetRowPixels(0, 28);
+    const int empty[] = { 0 };
+    grid.AddColumnGroup(empty, 0, "Empty");
+    const int second[] = { 4, 5 };
+    grid.AddColumnGroup(second, 2, "Second");
+    Settle();
+    const QRect first(QPoint(120, 0), QPoint(299, 13));
+    const QRect later(QPoint(240, 0), QPoint(359, 13));
+    struct Case {
+        int column;
+        QRect band;
+        const char* title;
+    };
+    const std::vector<Case> cases = {
+        { 1, QRect(), "" }, { 2, first, "Grp" }, { 3, first, "Grp" }, { 4, first, "Grp" }, { 5, later, "Second" }, { 6, QRect(), "" },
+    };
+    auto check = [&](const char* when) {
+        GridGeometry geo;
+        geo.Rebuild(grid);
+        const GridView current(geo, widget->FirstScrolledRow(), widget->FirstScrolledColumn());
+        for (const Case& c : cases) {
+            QString title;
+            const QRect band = GroupBandRect(grid, current, 0, c.column, current.CellRect(0, c.column), &title);
+            EXPECT_EQ(band, c.band) << when << " column " << c.column;
+            if (!c.band.isNull()) {
+                EXPECT_EQ(title, QString::fromUtf8(c.title)) << when << " column " << c.column;
+            }
+        }
+    };
+    check("first declaration");
+    const int group[] = { 2, 3, 4 };
+    grid.AddColumnGroup(group, 3, "Grp");
+    grid.AddColumnGroup(second, 2, "Second");
+    check("declared again");
+
+    const QImage before = Shot();
+    grid.ClearGrid();
+    Shape(10, 20);
+    grid.SetRowPixels(0, 28);
+    const QImage after = Shot();
+    EXPECT_EQ(after.pixelColor(200, 0), kLight);   // the cell's own top edge, whole height again
+    EXPECT_EQ(after.pixelColor(200, 13), kFixed);
+    EXPECT_EQ(after.pixelColor(200, 14), kFixed);
+    EXPECT_NE(before.pixelColor(200, 13), after.pixelColor(200, 13));
+}
+
+// ---- Editing
+
+class GridEditTest : public GridWidgetFixture {
+protected:
+    void SetUp() override
+    {
+        GridWidgetFixture::SetUp();
+        Shape(20, 6);
+        grid.AllowEditing(true);
+        grid.SetRowSelectMode(true);
+        QApplication::setActiveWindow(parent.get());
+        widget->setFocus();
+    }
+    void DoubleClick(int row, int column)
+    {
+        QTest::mouseDClick(widget->viewport(), Qt::LeftButton, {}, CellCentre(row, column));
+    }
+    void Click(int row, int column, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::mouseClick(widget->viewport(), Qt::LeftButton, modifiers, CellCentre(row, column));
+    }
+};
+
+TEST_F(GridEditTest, ReadOnlyAndHeaderCellsNeverOpenAnEditor)
+{
+    grid.SetCellState(3, 2, CGridCtrl::CellReadOnly);
+    DoubleClick(3, 0);   // column 0 of a data row is read-only
+    EXPECT_FALSE(widget->IsEditing());
+    DoubleClick(0, 2);   // header
+    EXPECT_FALSE(widget->IsEditing());
+    DoubleClick(3, 2);   // a read-only data cell
+    EXPECT_FALSE(widget->IsEditing());
+    QTest::keyClick(widget, Qt::Key_F2);
+    EXPECT_FALSE(widget->IsEditing());
+    QTest::keyClick(widget, Qt::Key_X);
+    EXPECT_FALSE(widget->IsEditing());
+    EXPECT_EQ(grid.GetCellText(3, 2), "3,2");
+    EXPECT_FALSE(widget->OpenEditor(0, 3));
+    EXPECT_FALSE(widget->OpenEditor(3, 0));
+}
+
+TEST_F(GridEditTest, DoubleClickEditsAndEnterCommits)
+{
+    DoubleClick(4, 3);
+    ASSERT_TRUE(widget->IsEditing());
+    EXPECT_EQ(widget->EditRow(), 4);
+    EXPECT_EQ(widget->EditColumn(), 3);
+    QLineEdit* editor = widget->Editor();
+    EXPECT_EQ(editor->text(), QStringLiteral("4,3"));
+    EXPECT_EQ(editor->geometry(), widget->CellRect(4, 3).adjusted(0, 0, -1, -1));
+    editor->selectAll();
+    QTest::keyClicks(editor, "new");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_FALSE(widget->IsEditing());
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(grid.GetCellText(4, 3), "new");
+}
+
+TEST_F(GridEditTest, EscapeCancels)
+{
+    DoubleClick(4, 3);
+    ASSERT_TRUE(widget->IsEditing());
+    QTest::keyClicks(widget->Editor(), "zzz");
+    QTest::keyClick(widget->Editor(), Qt::Key_Escape);
+    EXPECT_FALSE(widget->IsEditing());
+    EXPECT_EQ(grid.GetCellText(4, 3), "4,3");
+}
+
+TEST_F(GridEditTest, TypingStartsTheEditorWithTheTypedCharacter)
+{
+    Click(5, 2);
+    ASSERT_EQ(grid.GetFocusRow(), 5);
+    ASSERT_EQ(grid.GetFocusColumn(), 2);
+    QTest::keyClick(widget, Qt::Key_Q);
+    ASSERT_TRUE(widget->IsEditing());
+    EXPECT_EQ(widget->Editor()->text(), QStringLiteral("q"));
+    QTest::keyClicks(widget->Editor(), "rs");
+    QTest::keyClick(widget->Editor(), Qt::Key_Enter);
+    EXPECT_EQ(grid.GetCellText(5, 2), "qrs");
+}
+
+TEST_F(GridEditTest, F2EditsTheFocusCellAndCommitEditorStoresTheText)
+{
+    Click(6, 4);
+    QTest::keyClick(widget, Qt::Key_F2);
+    ASSERT_TRUE(widget->IsEditing());
+    EXPECT_EQ(widget->Editor()->text(), QStringLiteral("6,4"));
+    widget->Editor()->setText(QString::fromUtf8("한글 제목"));
+    EXPECT_TRUE(widget->CommitEditor());
+    EXPECT_FALSE(widget->IsEditing());
+    EXPECT_EQ(grid.GetCellText(6, 4), Cp("한글 제목"));
+    EXPECT_TRUE(widget->CommitEditor());   // nothing open: nothing to do
+}
+
+TEST_F(GridEditTest, TextOutsideTheCodePageIsRefusedAndStaysInTheEditor)
+{
+    QSignalSpy refused(widget, &CGridWidget::editRefused);
+    DoubleClick(4, 3);
+    ASSERT_TRUE(widget->IsEditing());
+    widget->Editor()->setText(QString::fromUtf8("a\u0E01b"));   // a Thai letter: not in CP949
+    QTest::keyClick(widget->Editor(), Qt::Key_Return);
+    EXPECT_TRUE(widget->IsEditing());
+    EXPECT_EQ(widget->Editor()->text(), QString::fromUtf8("a\u0E01b"));
+    EXPECT_EQ(grid.GetCellText(4, 3), "4,3");
+    EXPECT_EQ(refused.count(), 1);
+    EXPECT_FALSE(widget->CommitEditor());
+    EXPECT_TRUE(widget->IsEditing());
+
+    // A click elsewhere does not lose the text either.
+    Click(8, 2);
+    EXPECT_TRUE(widget->IsEditing());
+    EXPECT_EQ(widget->EditRow(), 4);
+
+    widget->Editor()->setText(QString::fromUtf8("ab"));
+    QTest::keyClick(widget->Editor(), Qt::Key_Return);
+    EXPECT_FALSE(widget->IsEditing());
+    EXPECT_EQ(grid.GetCellText(4, 3), "ab");
+}
+
+TEST_F(GridEditTest, InputMethodCommitOpensTheEditorWithItsText)
+{
+    Click(7, 3);
+    QInputMethodEvent first;
+    first.setCommitString(QString::fromUtf8("한"));
+    QApplication::sendEvent(widget, &first);
+    ASSERT_TRUE(widget->IsEditing());
+    EXPECT_EQ(widget->Editor()->text(), QString::fromUtf8("한"));
+    QInputMethodEvent second;
+    second.setCommitString(QString::fromUtf8("글"));
+    QApplication::sendEvent(widget->Editor(), &second);
+    QTest::keyClick(widget->Editor(), Qt::Key_Return);
+    EXPECT_EQ(grid.GetCellText(7, 3), Cp("한글"));
+}
+
+TEST_F(GridEditTest, CompositionStartedWithoutAnEditorKeepsItsFirstCharacter)
+{
+    Click(7, 3);
+    // The composition begins while the grid has the focus; it goes on in the editor.
+    QInputMethodEvent preedit(QString::fromUtf8("ㅎ"), { { QInputMethodEvent::Cursor, 1, 1, QVariant() } });
+    QApplication::sendEvent(widget, &preedit);
+    ASSERT_TRUE(widget->IsEditing());
+    QInputMethodEvent more(QString::fromUtf8("하"), { { QInputMethodEvent::Cursor, 1, 1, QVariant() } });
+    QApplication::sendEvent(widget, &more);
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("한"));
+    QApplication::sendEvent(widget, &commit);
+    EXPECT_EQ(widget->Editor()->text(), QString::fromUtf8("한"));
+    EXPECT_TRUE(widget->CommitEditor());
+    EXPECT_EQ(grid.GetCellText(7, 3), Cp("한"));
+}
+
+TEST_F(GridEditTest, InputMethodOnAReadOnlyCellIsIgnored)
+{
+    Click(7, 0);
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("한"));
+    QApplication::sendEvent(widget, &commit);
+    EXPECT_FALSE(widget->IsEditing());
+    EXPECT_EQ(grid.GetCellText(7, 0), "7");
+}
+
+TEST_F(GridEditTest, FocusLeavingTheEditorCommits)
+{
+    auto* other = new QLineEdit(parent.get());
+    other->setGeometry(0, 380, 100, 20);
+    other->show();
+    DoubleClick(4, 3);
+    ASSERT_TRUE(widget->IsEditing());
+    ASSERT_TRUE(widget->Editor()->hasFocus());
+    widget->Editor()->setText(QStringLiteral("kept"));
+    other->setFocus();
+    EXPECT_FALSE(widget->IsEditing());
+    EXPECT_EQ(grid.GetCellText(4, 3), "kept");
+}
+
+TEST_F(GridEditTest, ArrowInTheEditorCommitsAndMoves)
+{
+    DoubleClick(4, 3);
+    widget->Editor()->setText(QStringLiteral("down"));
+    QTest::keyClick(widget->Editor(), Qt::Key_Down);
+    EXPECT_FALSE(widget->IsEditing());
+    EXPECT_EQ(grid.GetCellText(4, 3), "down");
+    EXPECT_EQ(grid.GetFocusRow(), 5);
+    EXPECT_EQ(grid.GetFocusColumn(), 3);
+}
+
+// ---- Selection, keyboard, scrolling
+
+TEST_F(GridEditTest, ClicksAndKeysSelectWholeRows)
+{
+    Click(3, 4);
+    EXPECT_TRUE(grid.IsRowSelected(3));
+    EXPECT_FALSE(grid.IsRowSelected(2));
+    Click(5, 2, Qt::ShiftModifier);
+    for (int r = 1; r < 8; ++r)
+        EXPECT_EQ(grid.IsRowSelected(r), r >= 3 && r <= 5) << r;
+    EXPECT_EQ(grid.GetFocusRow(), 5);
+
+    struct Step {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int row, column;
+    };
+    const std::vector<Step> steps = {
+        { Qt::Key_Down, {}, 6, 2 },      { Qt::Key_Right, {}, 6, 3 },     { Qt::Key_Up, {}, 5, 3 },
+        { Qt::Key_Home, {}, 5, 1 },      { Qt::Key_Left, {}, 5, 1 },      { Qt::Key_End, {}, 5, 5 },
+        { Qt::Key_End, Qt::ControlModifier, 19, 5 }, { Qt::Key_Down, {}, 19, 5 },
+        { Qt::Key_Home, Qt::ControlModifier, 1, 1 }, { Qt::Key_Up, {}, 1, 1 },
+    };
+    for (const Step& s : steps) {
+        QTest::keyClick(widget, Qt::Key(s.key), s.modifiers);
+        EXPECT_EQ(grid.GetFocusRow(), s.row) << "key " << s.key;
+        EXPECT_EQ(grid.GetFocusColumn(), s.column) << "key " << s.key;
+        EXPECT_TRUE(grid.IsRowSelected(s.row));
+        EXPECT_FALSE(grid.IsRowSelected(s.row == 1 ? 2 : 1));
+    }
+}
+
+TEST_F(GridEditTest, KeepsTheFocusRowInViewAndPagesByWholeScreens)
+{
+    grid.SetRows(500);
+    Settle();
+    Click(1, 1);
+    const int viewportHeight = widget->viewport()->height();
+    QTest::keyClick(widget, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid.GetFocusRow(), 499);
+    QRect last = widget->CellRect(499, 5);
+    EXPECT_LE(last.bottom(), viewportHeight - 1);
+    EXPECT_GE(last.top(), widget->CellRect(0, 0).bottom() + 1);
+
+    QTest::keyClick(widget, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(widget->FirstScrolledRow(), 1);
+    const int perPage = (viewportHeight - grid.GetRowPixels(0)) / grid.GetRowPixels(1);
+    QTest::keyClick(widget, Qt::Key_PageDown);
+    EXPECT_EQ(grid.GetFocusRow(), 1 + perPage);
+    EXPECT_EQ(widget->FirstScrolledRow(), 1 + perPage);
+    QTest::keyClick(widget, Qt::Key_PageUp);
+    EXPECT_EQ(grid.GetFocusRow(), 1);
+    EXPECT_EQ(widget->FirstScrolledRow(), 1);
+
+    // The furthest scroll still fills the view with the last rows.
+    widget->ScrollTo(10000, 1);
+    EXPECT_EQ(widget->verticalScrollBar()->value(), widget->verticalScrollBar()->maximum());
+    EXPECT_LE(widget->CellRect(499, 1).bottom(), viewportHeight - 1);
+    EXPECT_GT(widget->CellRect(499, 1).bottom() + grid.GetRowPixels(1), viewportHeight - 1);
+}
+
+TEST_F(GridEditTest, HeaderClickSortsAndRepaints)
+{
+    grid.AllowHeaderSort(true);
+    const std::vector<std::string> texts = { "b", "10", "9", "a", "", "\xB0\xA1" };
+    grid.SetRows(static_cast<int>(texts.size()) + 1);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        grid.SetCellText(static_cast<int>(i) + 1, 2, texts[i]);
+    Settle();
+    const QImage before = Shot();
+    auto column = [&] {
+        std::vector<std::string> out;
+        for (int r = 1; r < grid.GetRows(); ++r)
+            out.push_back(grid.GetCellText(r, 2));
+        return out;
+    };
+    QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, CellCentre(0, 2));
+    EXPECT_EQ(column(), (std::vector<std::string> { "", "10", "9", "a", "b", "\xB0\xA1" }));
+    const QImage after = Shot();
+    EXPECT_NE(before, after);
+    QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, CellCentre(0, 2));
+    EXPECT_EQ(column(), (std::vector<std::string> { "\xB0\xA1", "b", "a", "9", "10", "" }));
+
+    // A press on one header and a release on another sorts nothing.
+    QTest::mousePress(widget->viewport(), Qt::LeftButton, {}, CellCentre(0, 2));
+    QTest::mouseRelease(widget->viewport(), Qt::LeftButton, {}, CellCentre(0, 3));
+    EXPECT_EQ(grid.GetSortColumn(), 2);
+    EXPECT_EQ(column(), (std::vector<std::string> { "\xB0\xA1", "b", "a", "9", "10", "" }));
+}
+
+TEST_F(GridEditTest, HeaderClickCommitsAnOpenEditorFirst)
+{
+    grid.AllowHeaderSort(true);
+    DoubleClick(2, 3);
+    widget->Editor()->setText(QStringLiteral("0 first"));
+    QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, CellCentre(0, 3));
+    EXPECT_FALSE(widget->IsEditing());
+    EXPECT_EQ(grid.GetCellText(1, 3), "0 first");
+}
+
+// ---- Painting
+
+TEST_F(GridWidgetFixture, CellsShowTheConfiguredBackgroundAndDecodedText)
+{
+    Shape(6, 4);
+    // Without a configured background the cells take the palette's base colour.
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Base, QColor(1, 2, 3));
+    widget->setPalette(pal);
+    ASSERT_FALSE(grid.HasCellBackground());
+    EXPECT_EQ(Shot().pixelColor(widget->CellRect(1, 1).topLeft() + QPoint(2, 2)), QColor(1, 2, 3));
+
+    grid.SetCellBackground(0x00E0FFFF);
+    grid.SetColumnPixels(2, 200);
+    grid.SetCellText(2, 2, Cp("가나다라"));
+    grid.SetCellFormat(2, 2, CGridCtrl::FormatRight);
+    const QImage img = Shot();
+    const QRect cell = widget->CellRect(2, 2);
+    EXPECT_EQ(img.pixelColor(cell.left() + 2, cell.top() + 2), QColor(255, 255, 224));
+    EXPECT_EQ(img.pixelColor(cell.right(), cell.center().y()), kGridLine);
+    EXPECT_EQ(img.pixelColor(cell.center().x(), cell.bottom()), kGridLine);
+    // Right-aligned: the ink ends near the right margin and is as wide as the decoded text.
+    const QFontMetrics fm(widget->font());
+    const Ink ink = InkIn(img, cell.adjusted(1, 1, -2, -2));
+    ASSERT_TRUE(ink.Any());
+    const int advance = fm.horizontalAdvance(QString::fromUtf8("가나다라"));
+    EXPECT_GT(ink.right, cell.right() - 2 - fm.horizontalAdvance(QLatin1Char(' ')) - 4);
+    EXPECT_NEAR(ink.Width(), advance, advance / 8 + 2);
+    // Beyond the last column and row: the empty area.
+    EXPECT_EQ(img.pixelColor(img.width() - 2, img.height() - 2), kEmpty);
+}
+
+// ---- Metrics
+
+TEST_F(GridWidgetFixture, MetricsComeFromTheWidgetFont)
+{
+    const QFontMetrics fm(widget->font());
+    QFont semiboldFont = widget->font();
+    semiboldFont.setWeight(QFont::DemiBold);
+    const QFontMetrics semibold(semiboldFont);
+    const int space = fm.horizontalAdvance(QLatin1Char(' '));
+    EXPECT_EQ(grid.Metrics().SpaceWidth(), space);
+    EXPECT_EQ(grid.Metrics().LineHeight(), fm.height() + std::max(fm.leading(), 0));
+    grid.SetRows(3);
+    grid.SetColumns(3);
+    EXPECT_EQ(grid.GetRowPixels(1), fm.height() + std::max(fm.leading(), 0) + 2 * space);
+
+    grid.SetFixedRows(1);
+    grid.SetFixedColumns(1);
+    grid.SetCellText(0, 1, "1234567");
+    grid.SetCellText(1, 1, "12");
+    grid.SetCellText(1, 2, "1234567890");
+    grid.SetCellText(2, 2, Cp("한국어 제목"));
+    grid.FitColumnWidths();
+    // Header cells are measured semibold; widths may round up by a pixel.
+    const int header = semibold.horizontalAdvance(QStringLiteral("1234567")) + 4 * space;
+    EXPECT_GE(grid.GetColumnPixels(1), header);
+    EXPECT_LE(grid.GetColumnPixels(1), header + 1);
+    const int widest = std::max(fm.horizontalAdvance(QStringLiteral("1234567890")),
+                                fm.horizontalAdvance(QString::fromUtf8("한국어 제목"))) + 4 * space;
+    EXPECT_GE(grid.GetColumnPixels(2), widest);
+    EXPECT_LE(grid.GetColumnPixels(2), widest + 1);
+}
+
+// Summing advances per character may only overestimate what shaping the text gives, and by little.
+TEST(QtTextMetricsTest, FastWidthsNeverFallShortOfShapedWidths)
+{
+    QtTextMetrics metrics(QApplication::font());
+    const char* texts[] = { "0123456789", "AVATAR Toy Wave", "Tollgarden", "vt00001.qnt", "Soul / R&B",
+                            "\xC7\xD1\xB1\xDB \xC1\xA6\xB8\xF1", "Mx.Quillbottoms", "a\tb", "\x80\xFF" };
+    for (const char* text : texts)
+        for (bool semibold : { false, true }) {
+            const int fast = metrics.TextWidth(text, semibold);
+            const int exact = metrics.ExactTextWidth(text, semibold);
+            EXPECT_GE(fast, exact) << text;
+            EXPECT_LE(fast, exact + exact / 10 + 1) << text;
+        }
+}
+
+// ---- Window ownership
+
+TEST(GridWindowOwnershipTest, EitherSideMayGoFirst)
+{
+    InstallGridWidgetFactory();
+    {
+        auto parent = std::make_unique<QWidget>();
+        CGridCtrl grid;
+        ASSERT_TRUE(grid.CreateGridWindow(GridRect { 0, 0, 100, 100 }, parent.get(), 103, WS_CHILD | WS_VISIBLE));
+        EXPECT_EQ(GridWidgetOf(grid)->parentWidget(), parent.get());
+        EXPECT_EQ(GridWidgetOf(grid)->objectName(), QStringLiteral("MFCGridCtrl"));
+        parent.reset();   // Qt deletes the widget with its parent
+        EXPECT_EQ(GridWidgetOf(grid), nullptr);
+        grid.SetRows(2);  // the grid goes on without a window
+        grid.PrintGrid();
+        EXPECT_EQ(grid.GetRows(), 2);
+    }
+    {
+        QWidget parent;
+        {
+            CGridCtrl grid;
+            ASSERT_TRUE(grid.CreateGridWindow(GridRect { 0, 0, 100, 100 }, &parent, 103, WS_CHILD | WS_VISIBLE));
+            grid.MoveWindow(5, 6, 70, 80);
+            EXPECT_EQ(GridWidgetOf(grid)->geometry(), QRect(5, 6, 70, 80));
+        }
+        EXPECT_TRUE(parent.findChildren<CGridWidget*>().isEmpty());
+    }
+}
