@@ -5,8 +5,51 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <locale.h>
 
 namespace celltext {
+
+namespace {
+
+// Cells write and read numbers with a decimal point, as the list's users type them, whatever locale
+// the process runs in: a windowing toolkit may have switched it to the user's, with a decimal comma.
+class ClassicNumbers {
+public:
+    ClassicNumbers() : m_previous(Classic() ? ::uselocale(Classic()) : static_cast<locale_t>(nullptr)) {}
+    ~ClassicNumbers()
+    {
+        if (m_previous)
+            ::uselocale(m_previous);
+    }
+    ClassicNumbers(const ClassicNumbers&) = delete;
+    ClassicNumbers& operator=(const ClassicNumbers&) = delete;
+
+private:
+    static locale_t Classic()
+    {
+        static const locale_t classic = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+        return classic;
+    }
+    locale_t m_previous;
+};
+
+std::string FormatFloat(const char* format, float value)
+{
+    ClassicNumbers classic;
+    char text[64];
+    int n = std::snprintf(text, sizeof text, format, static_cast<double>(value));
+    if (n < 0)
+        return std::string();
+    if (n >= static_cast<int>(sizeof text)) {
+        std::string big(static_cast<std::size_t>(n) + 1, '\0');
+        std::snprintf(big.data(), big.size(), format, static_cast<double>(value));
+        big.pop_back();
+        return big;
+    }
+    return std::string(text, static_cast<std::size_t>(n));
+}
+
+} // namespace
 
 std::string Int(std::int64_t value)
 {
@@ -17,28 +60,12 @@ std::string Int(std::int64_t value)
 
 std::string Fixed2(float value)
 {
-    char text[64];
-    int n = std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
-    if (n < 0 || n >= static_cast<int>(sizeof text)) {
-        std::string big(static_cast<std::size_t>(std::max(n, 0)) + 1, '\0');
-        std::snprintf(big.data(), big.size(), "%.2f", static_cast<double>(value));
-        big.pop_back();
-        return big;
-    }
-    return std::string(text, static_cast<std::size_t>(n));
+    return FormatFloat("%.2f", value);
 }
 
 std::string Fixed0(float value)
 {
-    char text[64];
-    int n = std::snprintf(text, sizeof text, "%.0f", static_cast<double>(value));
-    if (n < 0 || n >= static_cast<int>(sizeof text)) {
-        std::string big(static_cast<std::size_t>(std::max(n, 0)) + 1, '\0');
-        std::snprintf(big.data(), big.size(), "%.0f", static_cast<double>(value));
-        big.pop_back();
-        return big;
-    }
-    return std::string(text, static_cast<std::size_t>(n));
+    return FormatFloat("%.0f", value);
 }
 
 std::int32_t TruncateToInt(float value)
@@ -54,6 +81,7 @@ std::int32_t TruncateToInt(float value)
 }
 
 namespace {
+
 bool IsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -117,6 +145,7 @@ float ReadNumber(std::string_view text)
         }
     }
     std::string number(text.substr(start, i - start));
+    ClassicNumbers classic;
     return std::strtof(number.c_str(), nullptr);
 }
 

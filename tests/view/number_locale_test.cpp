@@ -1,0 +1,54 @@
+// Numbers in cells keep their decimal point when the process runs in a locale with a decimal comma, as
+// the windowing toolkit sets it from the user's environment.
+#include "view_test_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+// Builds a locale whose only difference from "C" is its decimal comma, in a folder of the test's own.
+bool UseDecimalCommaLocale(const TempWorkDir& dir)
+{
+    WriteFileBytes(dir / "comma.src", "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\nEND LC_NUMERIC\n");
+    const std::string command = "localedef -c -i '" + (dir / "comma.src") + "' -f UTF-8 '" + (dir / "comma") + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) == -1 || !std::filesystem::exists(dir / "comma/LC_NUMERIC"))
+        return false;
+    ::setenv("LOCPATH", dir.path().c_str(), 1);
+    return std::setlocale(LC_NUMERIC, "comma") != nullptr;
+}
+
+TEST(NumberLocaleTest, DecimalPointWhateverTheProcessLocale)
+{
+    TempWorkDir dir;
+    if (!UseDecimalCommaLocale(dir))
+        GTEST_SKIP() << "cannot build a decimal-comma locale here (localedef)";
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+    ASSERT_STREQ(probe, "0,5");   // the locale is in force
+
+    FakeShell shell;
+    CTrakdexView view(shell);
+    ChartHeader record = MakeRecord(1);
+    record.qntVer = 2.5f;
+    record.ver = -1.25f;
+    ShowCatalogue(view, { record }, {}, {}, { MakeDate(1, "d") });
+    EXPECT_EQ(view.m_grid.GetCellText(1, 13), "2.50");
+    EXPECT_EQ(view.m_grid.GetCellText(1, 23), "-1.25");
+
+    Type(view, 1, 13, "3.75");
+    Type(view, 1, 19, "133.5");
+    view.OnAppendSong();
+    EXPECT_EQ(view.m_catalogue.m_records[0].qntVer, 3.75f);
+    EXPECT_EQ(view.m_catalogue.m_records[0].bpm, 133.5f);
+    EXPECT_EQ(view.m_catalogue.m_records[0].ver, -1.25f);
+    EXPECT_EQ(view.m_grid.GetCellText(2, 13), "0.00");
+
+    std::setlocale(LC_NUMERIC, "C");
+    ::unsetenv("LOCPATH");
+}
+
+} // namespace
