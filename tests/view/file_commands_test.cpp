@@ -104,6 +104,8 @@ TEST_F(FileCommandsTest, CancelsAndFailuresLeaveCatalogueAndGridAsTheyWere)
     const std::string listBefore = ReadFileBytes(dir / "list.dat");
     fs::create_directories(dir / "empty");
     WriteFileBytes(dir / "empty/readme.txt", "no charts here");
+    MakeChartFolder("broken");
+    fs::create_directories(dir / "broken/folder.qnt");   // named like a chart, cannot be read as one
 
     struct Case {
         const char* what;
@@ -118,6 +120,8 @@ TEST_F(FileCommandsTest, CancelsAndFailuresLeaveCatalogueAndGridAsTheyWere)
           { dir / "empty", "qnt 파일 로드 실패.." }, 0 },
         { "folder that does not exist", [&] { shell.folderAnswers = { dir / "nowhere" }; }, cmd::FileNew,
           { dir / "nowhere", "qnt 파일 로드 실패.." }, 0 },
+        { "folder with a chart that cannot be opened", [&] { shell.folderAnswers = { dir / "broken" }; }, cmd::FileNew,
+          { dir / "broken", "qnt 파일 로드 실패.." }, 0 },
         { "open cancelled", [&] { shell.openAnswers = { std::nullopt }; }, cmd::FileOpen, {}, 0 },
         { "price file cancelled", [&] { shell.openAnswers = { std::nullopt }; }, cmd::OpenPriceFile, {}, 0 },
         { "list file missing", [&] { shell.openAnswers = { dir / "missing.dat" }; }, cmd::FileOpen, {}, 1 },
@@ -144,7 +148,7 @@ TEST_F(FileCommandsTest, CancelsAndFailuresLeaveCatalogueAndGridAsTheyWere)
     EXPECT_FALSE(fs::exists(dir / "Trakdex.dat"));
 }
 
-TEST_F(FileCommandsTest, ScanWhoseListCannotBeReadBackLeavesEverythingAsItWas)
+TEST_F(FileCommandsTest, ScanWhoseListCannotBeWrittenOrReadBackLeavesEverythingAsItWas)
 {
     MakeListFile(dir / "list.dat");
     shell.openAnswers = { dir / "list.dat" };
@@ -152,18 +156,25 @@ TEST_F(FileCommandsTest, ScanWhoseListCannotBeReadBackLeavesEverythingAsItWas)
     const auto grid = GridTexts(view.m_grid);
     const auto recordsBefore = view.m_catalogue.m_records;
     const auto datesBefore = view.m_catalogue.m_registerDates;
+    const std::string charts = MakeChartFolder("charts");
 
-    // The scan writes Trakdex.dat, then reading it back fails.
-    ScopedFileFault fault([](FileOperation op, const std::string& path) {
-        return op == FileOperation::Read && fs::path(path).filename() == "Trakdex.dat" ? EIO : 0;
-    });
-    shell.folderAnswers = { MakeChartFolder("charts") };
-    EXPECT_EQ(router.Execute(cmd::FileNew), CommandRouter::Result::FileError);
-    ASSERT_EQ(shell.errors.size(), 1u);
-    EXPECT_NE(shell.errors[0].find("Trakdex.dat"), std::string::npos);
-    EXPECT_EQ(GridTexts(view.m_grid), grid);
-    EXPECT_TRUE(SameBytes(view.m_catalogue.m_records, recordsBefore));
-    EXPECT_TRUE(SameBytes(view.m_catalogue.m_registerDates, datesBefore));
+    // The scan cannot write Trakdex.dat; or it writes it and reading it back fails.
+    for (FileOperation failing : { FileOperation::Write, FileOperation::Read }) {
+        SCOPED_TRACE(failing == FileOperation::Write ? "write" : "read");
+        shell.messages.clear();
+        shell.errors.clear();
+        ScopedFileFault fault([failing](FileOperation op, const std::string& path) {
+            return op == failing && fs::path(path).filename() == "Trakdex.dat" ? EIO : 0;
+        });
+        shell.folderAnswers = { charts };
+        EXPECT_EQ(router.Execute(cmd::FileNew), CommandRouter::Result::FileError);
+        ASSERT_EQ(shell.errors.size(), 1u);
+        EXPECT_NE(shell.errors[0].find("Trakdex.dat"), std::string::npos);
+        EXPECT_EQ(shell.messages.size(), failing == FileOperation::Write ? 1u : 2u);   // no total when unwritten
+        EXPECT_EQ(GridTexts(view.m_grid), grid);
+        EXPECT_TRUE(SameBytes(view.m_catalogue.m_records, recordsBefore));
+        EXPECT_TRUE(SameBytes(view.m_catalogue.m_registerDates, datesBefore));
+    }
 }
 
 TEST_F(FileCommandsTest, OpenUsesTheListDialogAndReportsPricesAndNewSongs)
