@@ -551,9 +551,21 @@ void CGridWidget::PlaceEditor()
     if (inView) {
         m_editor->setGeometry(cell.adjusted(0, 0, -1, -1));
         m_editor->show();
-    } else {
-        m_editor->hide();   // if it had the focus, losing it commits the text
+        return;
     }
+    // Scrolled out of sight: the text goes into its cell. Text that the code page cannot hold waits in
+    // the hidden editor until its cell comes back; the grid keeps the focus meanwhile.
+    if (m_editor->isHidden())
+        return;
+    const bool hadFocus = m_editor->hasFocus();
+    if (CommitEditor() || !IsEditing())
+        return;
+    if (hadFocus) {
+        m_closingEditor = true;
+        setFocus(Qt::OtherFocusReason);
+        m_closingEditor = false;
+    }
+    m_editor->hide();
 }
 
 bool CGridWidget::CommitEditor()

@@ -364,6 +364,31 @@ TEST_F(GridEditTest, ArrowInTheEditorCommitsAndMoves)
     EXPECT_EQ(grid.GetFocusColumn(), 3);
 }
 
+TEST_F(GridEditTest, ScrollingTheCellOutOfSightCommits)
+{
+    grid.SetRows(200);
+    Settle();
+    DoubleClick(2, 3);
+    widget->Editor()->setText(QStringLiteral("scrolled"));
+    widget->ScrollTo(50, 1);
+    EXPECT_FALSE(widget->IsEditing());
+    EXPECT_EQ(grid.GetCellText(2, 3), "scrolled");
+    EXPECT_TRUE(widget->hasFocus());
+
+    // Text the code page cannot hold waits, hidden, until its cell comes back.
+    widget->ScrollTo(1, 1);
+    DoubleClick(2, 3);
+    widget->Editor()->setText(QString::fromUtf8("\u0E01"));
+    widget->ScrollTo(50, 1);
+    EXPECT_TRUE(widget->IsEditing());
+    EXPECT_TRUE(widget->Editor()->isHidden());
+    EXPECT_TRUE(widget->hasFocus());
+    widget->ScrollTo(1, 1);
+    EXPECT_FALSE(widget->Editor()->isHidden());
+    EXPECT_EQ(widget->Editor()->text(), QString::fromUtf8("\u0E01"));
+    EXPECT_EQ(grid.GetCellText(2, 3), "scrolled");
+}
+
 // ---- Selection, keyboard, scrolling
 
 TEST_F(GridEditTest, ClicksAndKeysSelectWholeRows)
