@@ -1,0 +1,6 @@
+// The editor's icon (resource 128), drawn for this project, in 16, 32 and 48 pixels.
+#pragma once
+
+#include <QIcon>
+
+QIcon ApplicationIcon();

@@ -1,0 +1,148 @@
+#include "app/command_set.h"
+
+#include "framework/commands.h"
+
+#include <cstring>
+
+namespace appres {
+
+const char* const kAppTitle = "Trakdex";
+const char* const kUntitledName = "Vantu";
+const char* const kIdlePrompt = "준비";
+
+const std::vector<Menu>& MainMenu()
+{
+    static const std::vector<Menu> menu = {
+        { "文件(&F)",
+          {
+              { cmd::FileNew, "Trakdex.dat 查找(&N)\tCtrl+N" },
+              { cmd::FileOpen, "Trakdex.dat 打开(&O)...\tCtrl+O" },
+              { cmd::FileSave, "Trakdex.dat 保存(&S)\tCtrl+S" },
+              { cmd::FileSaveAs, "文件另存为(&A)\tCtrl+A" },
+              { 0, nullptr },
+              { cmd::OpenPriceFile, "MusicPrice.dat  打开" },
+              { 0, nullptr },
+              { cmd::ApplyEdits, "收缩.." },
+              { 0, nullptr },
+              { cmd::AppendSong, "排列 " },
+              { cmd::ExportText, "导出为文本" },
+              { 0, nullptr },
+              { cmd::FilePrint, "打印(&P)...\tCtrl+P" },
+              { cmd::FilePrintPreview, "打印预览(&V)" },
+              { cmd::FilePrintSetup, "打印设置(&R)..." },
+              { 0, nullptr },
+              { cmd::AppExit, "退出(&X)" },
+          } },
+        { "编辑(&V)",
+          {
+              { cmd::ViewToolbar, "按钮(&T)" },
+              { cmd::ViewStatusBar, "状态栏(&S)" },
+          } },
+        { "帮助(&H)",
+          {
+              { cmd::AppAbout, "Trakdex 关于(&A)..." },
+          } },
+    };
+    return menu;
+}
+
+const std::vector<Accelerator>& Accelerators()
+{
+    static const std::vector<Accelerator> keys = {
+        { Qt::CTRL | Qt::Key_N, cmd::FileNew },
+        { Qt::CTRL | Qt::Key_O, cmd::FileOpen },
+        { Qt::CTRL | Qt::Key_S, cmd::FileSave },
+        { Qt::CTRL | Qt::Key_P, cmd::FilePrint },
+        { Qt::CTRL | Qt::Key_C, cmd::EditCopy },
+        { Qt::CTRL | Qt::Key_Insert, cmd::EditCopy },
+        { Qt::CTRL | Qt::Key_X, cmd::EditCut },
+        { Qt::SHIFT | Qt::Key_Delete, cmd::EditCut },
+        { Qt::CTRL | Qt::Key_V, cmd::EditPaste },
+        { Qt::SHIFT | Qt::Key_Insert, cmd::EditPaste },
+        { Qt::CTRL | Qt::Key_Z, cmd::EditUndo },
+        { Qt::ALT | Qt::Key_Backspace, cmd::EditUndo },
+        { Qt::CTRL | Qt::Key_F, cmd::EditFind },
+        { QKeyCombination(Qt::Key_F6), cmd::NextPane },
+        { Qt::SHIFT | Qt::Key_F6, cmd::PrevPane },
+    };
+    return keys;
+}
+
+int CommandForKey(QKeyCombination key)
+{
+    const Qt::KeyboardModifiers relevant = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
+    QKeyCombination wanted(key.keyboardModifiers() & relevant, key.key());
+    for (const Accelerator& accelerator : Accelerators())
+        if (accelerator.key == wanted)
+            return accelerator.id;
+    return 0;
+}
+
+const std::vector<int>& ToolbarButtons()
+{
+    static const std::vector<int> buttons = {
+        cmd::FileNew, cmd::FileOpen, cmd::FileSave, 0, cmd::EditCut, cmd::EditCopy, cmd::EditPaste, 0, cmd::FilePrint, 0,
+        cmd::AppAbout,
+    };
+    return buttons;
+}
+
+namespace {
+
+struct Prompt {
+    int id;
+    const char* text;
+};
+
+const Prompt kPrompts[] = {
+    { cmd::FileNew, "새 문서를 작성합니다\nTrakdex.dat 파일 만들기" },
+    { cmd::FileOpen, "기존 문서를 엽니다\nTrakdex.dat 파일 열기" },
+    { cmd::FileSave, "현재 열린 문서를 저장합니다\nTrakdex.dat 파일 저장" },
+    { cmd::FileSaveAs, "현재 열린 문서를 다른 이름으로 저장합니다\n다른 이름으로 저장" },
+    { cmd::FilePrint, "현재 열린 문서를 인쇄합니다\n인쇄" },
+    { cmd::FilePrintPreview, "쪽 전체를 표시합니다\n인쇄 미리 보기" },
+    { cmd::FilePrintSetup, "프린터와 인쇄 옵션을 변경합니다\n인쇄 설정" },
+    { cmd::AppExit, "응용 프로그램을 종료하기 위해 문서를 저장할 것인지 묻습니다\n종료" },
+    { cmd::ViewToolbar, "도구 모음을 보이거나 감춥니다\n도구 모음 전환" },
+    { cmd::ViewStatusBar, "상태 표시줄을 표시하거나 감춥니다\n상태 표시줄 전환" },
+    { cmd::AppAbout, "프로그램 정보와 버전 정보, 저작권 정보를 표시합니다\n정보" },
+    { cmd::EditCut, "선택 부분을 잘라내어 클립보드에 넣습니다\n잘라내기" },
+    { cmd::EditCopy, "선택 부분을 복사하여 클립보드에 넣습니다\n복사" },
+    { cmd::EditPaste, "클립보드의 내용을 붙여 넣습니다\n붙여넣기" },
+    { cmd::EditUndo, "마지막으로 한 동작을 취소합니다\n실행 취소" },
+    { cmd::NextPane, "다음 창으로 전환합니다\n다음 창" },
+    { cmd::PrevPane, "이전 창으로 전환합니다\n이전 창" },
+};
+
+QString PromptPart(int id, int part)
+{
+    const char* prompt = PromptFor(id);
+    if (!prompt)
+        return {};
+    const char* lineBreak = std::strchr(prompt, '\n');
+    if (!lineBreak)
+        return part == 0 ? QString::fromUtf8(prompt) : QString();
+    return part == 0 ? QString::fromUtf8(prompt, lineBreak - prompt) : QString::fromUtf8(lineBreak + 1);
+}
+
+} // namespace
+
+const char* PromptFor(int id)
+{
+    for (const Prompt& prompt : kPrompts)
+        if (prompt.id == id)
+            return prompt.text;
+    return nullptr;
+}
+
+QString StatusTextFor(int id)
+{
+    return PromptPart(id, 0);
+}
+
+QString ToolTipFor(int id)
+{
+    return PromptPart(id, 1);
+}
+
+} // namespace appres

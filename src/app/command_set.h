@@ -1,0 +1,49 @@
+// The editor's command set as resource 128 describes it: the menu, the accelerator keys, the toolbar
+// buttons and the prompt of every command. The main frame builds its widgets from these tables.
+#pragma once
+
+#include <QKeyCombination>
+#include <QString>
+
+#include <vector>
+
+namespace appres {
+
+// Texts of the string table.
+extern const char* const kAppTitle;      // "Trakdex": caption, profile name, print document name
+extern const char* const kUntitledName;  // "Vantu": the name of the document made at start-up
+extern const char* const kIdlePrompt;    // "준비": the status bar's message pane when idle
+
+struct MenuItem {
+    int id;            // 0: a separator
+    const char* text;  // a "\t" separates the key hint, which is text only
+};
+
+struct Menu {
+    const char* title;
+    std::vector<MenuItem> items;
+};
+
+// Menu 128, top-level menus in order.
+const std::vector<Menu>& MainMenu();
+
+struct Accelerator {
+    QKeyCombination key;
+    int id;
+};
+
+// Accelerator table 128. Keys compare with their Ctrl, Shift and Alt state exactly.
+const std::vector<Accelerator>& Accelerators();
+// The command a key runs, or 0 when the table does not list the key.
+int CommandForKey(QKeyCombination key);
+
+// Toolbar 128: a command per button, 0 for a separator.
+const std::vector<int>& ToolbarButtons();
+
+// The prompt of a command ("status bar text\ntooltip"), or nullptr when the command has none.
+const char* PromptFor(int id);
+// Its two parts; empty when there is no prompt.
+QString StatusTextFor(int id);
+QString ToolTipFor(int id);
+
+} // namespace appres

@@ -1,0 +1,385 @@
+#include "app/main_frame.h"
+
+#include "app/app_icon.h"
+#include "app/command_set.h"
+#include "app/dialog_units.h"
+#include "app/lock_keys.h"
+#include "app/toolbar_images.h"
+#include "app/trakdex_app.h"
+#include "app/trakdex_doc.h"
+#include "framework/shell.h"
+#include "gridwidget/grid_print.h"
+#include "gridwidget/grid_widget.h"
+#include "view/trakdex_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolBar>
+
+#include <algorithm>
+
+namespace {
+
+// A command target whose table is filled by its owner.
+class TableTarget : public CommandTarget {
+public:
+    explicit TableTarget(CommandTable table) : m_table(std::move(table)) {}
+    const CommandTable& Commands() const override { return m_table; }
+
+private:
+    CommandTable m_table;
+};
+
+const char* const kIndicatorTexts[3] = { "CAP", "NUM", "SCRL" };
+
+} // namespace
+
+CTrakdexFormView::CTrakdexFormView(CTrakdexView& view, QWidget* parent) : QWidget(parent), m_view(view)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void CTrakdexFormView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_view.OnSize(width(), height());
+}
+
+CMainFrame::CMainFrame(Shell& shell, CTrakdexDoc& document, CTrakdexApp* app)
+    : m_shell(shell), m_document(document), m_app(app), m_view(std::make_unique<CTrakdexView>(shell))
+{
+    setWindowIcon(ApplicationIcon());
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    // The standard printing of the view: the preview shows the grid's pages. The view has no panes, so
+    // next and previous pane are never enabled.
+    m_viewPrinting = std::make_unique<TableTarget>(CommandTable {
+        { cmd::FilePrintPreview, [this] { OnFilePrintPreview(); }, {}, {} },
+        { cmd::NextPane, [] {}, [] { return false; }, {} },
+        { cmd::PrevPane, [] {}, [] { return false; }, {} },
+    });
+    m_commands = {
+        { cmd::ViewToolbar, [this] { m_toolBar->setVisible(!m_toolBar->isVisibleTo(this)); }, {},
+          [this] { return m_toolBar && m_toolBar->isVisibleTo(this); } },
+        { cmd::ViewStatusBar, [this] { m_statusBar->setVisible(!m_statusBar->isVisibleTo(this)); }, {},
+          [this] { return m_statusBar && m_statusBar->isVisibleTo(this); } },
+    };
+
+    m_router = std::make_unique<CommandRouter>(shell);
+    m_router->AddTarget(m_view.get());
+    m_router->AddTarget(m_viewPrinting.get());
+    m_router->AddTarget(&m_document);
+    m_router->AddTarget(this);
+    if (m_app)
+        m_router->AddTarget(m_app);
+
+    // A frame in the default size, which the form's first update shrinks to fit.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect available = screen->availableGeometry();
+        resize(available.width() * 3 / 4, available.height() * 3 / 4);
+    }
+
+    qApp->installEventFilter(this);
+}
+
+CMainFrame::~CMainFrame()
+{
+    qApp->removeEventFilter(this);
+    // The grid's window is a child of the form; the view (and its grid) goes first, with the widget.
+    m_view.reset();
+}
+
+bool CMainFrame::Create()
+{
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
+    CreateStatusBar();
+
+    m_form = new CTrakdexFormView(*m_view, this);
+    setCentralWidget(m_form);
+    UpdateTitle();
+    return m_toolBar && m_statusBar && m_form;
+}
+
+void CMainFrame::CreateActions()
+{
+    auto add = [this](int id, const QString& text) {
+        if (m_actions.count(id))
+            return;
+        auto* action = new QAction(text, this);
+        // The text after a tab is the key hint: menus show it in the shortcut column. The keys themselves
+        // are the accelerator table's (eventFilter), so a hint alone binds nothing.
+        action->setStatusTip(appres::StatusTextFor(id));
+        QString tip = appres::ToolTipFor(id);
+        if (!tip.isEmpty())
+            action->setToolTip(tip);
+        action->setData(id);
+        connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+        m_actions[id] = action;
+    };
+    for (const appres::Menu& menu : appres::MainMenu())
+        for (const appres::MenuItem& item : menu.items)
+            if (item.id)
+                add(item.id, QString::fromUtf8(item.text));
+    for (int id : appres::ToolbarButtons())
+        if (id)
+            add(id, appres::ToolTipFor(id));
+
+    m_actions[cmd::ViewToolbar]->setCheckable(true);
+    m_actions[cmd::ViewStatusBar]->setCheckable(true);
+}
+
+void CMainFrame::CreateMenus()
+{
+    for (const appres::Menu& menu : appres::MainMenu()) {
+        QMenu* popup = menuBar()->addMenu(QString::fromUtf8(menu.title));
+        for (const appres::MenuItem& item : menu.items) {
+            if (item.id)
+                popup->addAction(m_actions[item.id]);
+            else
+                popup->addSeparator();
+        }
+        connect(popup, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+        connect(popup, &QMenu::aboutToHide, this, &CMainFrame::ShowIdlePrompt);
+        m_menus.push_back(popup);
+    }
+}
+
+void CMainFrame::CreateToolBar()
+{
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("toolBar"));
+    m_toolBar->setWindowTitle(appres::ToolTipFor(cmd::ViewToolbar));
+    m_toolBar->setIconSize(QSize(kToolbarImageWidth, kToolbarImageHeight));
+    m_toolBar->setMovable(true);
+    m_toolBar->setFloatable(true);
+    m_toolBar->setAllowedAreas(Qt::AllToolBarAreas);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    int image = 0;
+    for (int id : appres::ToolbarButtons()) {
+        if (!id) {
+            m_toolBar->addSeparator();
+            continue;
+        }
+        QAction* action = m_actions[id];
+        action->setIcon(QIcon(ToolbarImage(image++)));
+        m_toolBar->addAction(action);
+    }
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setSizeGripEnabled(true);
+    m_messagePane = new QLabel(QString::fromUtf8(appres::kIdlePrompt));
+    m_messagePane->setMinimumWidth(1);
+    m_statusBar->addWidget(m_messagePane, 1);
+    for (int i = 0; i < 3; ++i) {
+        auto* pane = new QLabel(QString::fromLatin1(kIndicatorTexts[i]));
+        pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        pane->setAlignment(Qt::AlignCenter);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(QString::fromLatin1(kIndicatorTexts[i])) + 8);
+        m_statusBar->addPermanentWidget(pane);
+        m_indicators[i] = pane;
+    }
+    setStatusBar(m_statusBar);
+    UpdateLockIndicators();
+}
+
+QSize CMainFrame::FormSize()
+{
+    return DialogSize(BaseUnitsOf(DialogFont()), 503, 484);
+}
+
+void CMainFrame::InitialUpdate()
+{
+    // Lay the frame out, then shrink it (never grow it) until the form fits its client area.
+    layout()->activate();
+    QSize chrome = size() - m_form->size();
+    QSize needed = FormSize() + chrome;
+    resize(std::min(width(), needed.width()), std::min(height(), needed.height()));
+    layout()->activate();
+
+    m_view->SetClientSize(m_form->width(), m_form->height());
+    m_view->OnInitialUpdate(m_form);
+    // The grid tells of a refused text itself (a beep and a tip at the editor).
+    if (CGridWidget* grid = GridWidget())
+        m_form->setFocusProxy(grid);
+    UpdateCommandUI();
+}
+
+void CMainFrame::UpdateTitle()
+{
+    setWindowTitle(QString::fromStdString(m_document.GetTitle()) + QStringLiteral(" - ") +
+                   QString::fromUtf8(appres::kAppTitle));
+}
+
+CGridWidget* CMainFrame::GridWidget() const
+{
+    return m_view ? GridWidgetOf(m_view->m_grid) : nullptr;
+}
+
+QAction* CMainFrame::Action(int id) const
+{
+    auto found = m_actions.find(id);
+    return found == m_actions.end() ? nullptr : found->second;
+}
+
+bool CMainFrame::CommitCellEditor()
+{
+    CGridWidget* grid = GridWidget();
+    if (!grid || !grid->IsEditing())
+        return true;
+    return grid->CommitEditor();
+}
+
+void CMainFrame::RunCommand(int id)
+{
+    if (m_router->IsEnabled(id)) {
+        // Typing in an open cell editor belongs to the grid before any command sees the grid. A text the
+        // code page cannot hold stays in the editor, and the command does not run.
+        if (CommitCellEditor())
+            m_router->Execute(id);
+    }
+    UpdateCommandUI();
+    ShowIdlePrompt();
+}
+
+void CMainFrame::UpdateCommandUI()
+{
+    for (auto& [id, action] : m_actions) {
+        action->setEnabled(m_router->IsEnabled(id));
+        if (action->isCheckable())
+            action->setChecked(m_router->IsChecked(id));
+    }
+}
+
+void CMainFrame::UpdateLockIndicators()
+{
+    LockKeyState state = ReadLockKeys();
+    const bool on[3] = { state.caps, state.num, state.scroll };
+    for (int i = 0; i < 3; ++i) {
+        if (!m_indicators[i])
+            continue;
+        // Unknown state: the pane shows its name greyed out.
+        m_indicators[i]->setEnabled(state.known);
+        m_indicators[i]->setText(!state.known || on[i] ? QString::fromLatin1(kIndicatorTexts[i]) : QString());
+        m_indicators[i]->setToolTip(state.known ? QString() : QStringLiteral("?"));
+    }
+}
+
+void CMainFrame::ShowIdlePrompt()
+{
+    if (m_messagePane)
+        m_messagePane->setText(QString::fromUtf8(appres::kIdlePrompt));
+}
+
+void CMainFrame::OnFilePrintPreview()
+{
+    QPrinter localPrinter;
+    QPrinter& printer = m_app ? m_app->Printer() : localPrinter;
+    QPrintPreviewDialog dialog(&printer, this);
+    GridPrintOptions options;
+    if (CGridWidget* grid = GridWidget()) {
+        options = grid->PrintOptions();
+    } else {
+        options.applicationTitle = QString::fromUtf8(appres::kAppTitle);
+        options.windowTitle = windowTitle();
+        options.font = font();
+    }
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+            [this, &options](QPrinter* target) { PrintGridTo(*target, m_view->m_grid, options); });
+
+    // One page or two side by side, as the last preview showed them.
+    auto* preview = dialog.findChild<QPrintPreviewWidget*>();
+    if (preview && m_app && m_app->PreviewPages() == 2)
+        preview->setViewMode(QPrintPreviewWidget::FacingPagesView);
+    dialog.exec();
+    if (preview && m_app) {
+        if (preview->viewMode() == QPrintPreviewWidget::FacingPagesView)
+            m_app->SetPreviewPages(2);
+        else if (preview->viewMode() == QPrintPreviewWidget::SinglePageView)
+            m_app->SetPreviewPages(1);
+    }
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::StatusTip: {
+        // The message pane shows a hovered item's prompt; an item without one leaves the pane empty while
+        // a menu is open, and outside menus the pane returns to the idle text.
+        QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        bool inMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr;
+        if (m_messagePane)
+            m_messagePane->setText(!tip.isEmpty() ? tip : inMenu ? QString() : QString::fromUtf8(appres::kIdlePrompt));
+        return true;
+    }
+    case QEvent::WindowActivate:
+        UpdateLockIndicators();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(event);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    // The document is never modified: closing never asks to save.
+    event->accept();
+}
+
+bool CMainFrame::IsOurKeyTarget(QObject* watched) const
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return false;
+    QWidget* window = widget->window();
+    return window == this || (m_toolBar && window == m_toolBar);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress: {
+        if (!IsOurKeyTarget(watched))
+            break;
+        auto* key = static_cast<QKeyEvent*>(event);
+        // The accelerator table is consulted before any window sees the key: a listed key never reaches
+        // the grid or its cell editor, even when its command is disabled.
+        int id = appres::CommandForKey(key->keyCombination());
+        if (!id)
+            break;
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            RunCommand(id);
+        return true;
+    }
+    case QEvent::KeyRelease: {
+        int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == Qt::Key_ScrollLock) && IsOurKeyTarget(watched))
+            UpdateLockIndicators();
+        break;
+    }
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

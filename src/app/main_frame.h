@@ -1,0 +1,111 @@
+// The main window: menu, accelerator keys, a dockable toolbar and a status bar around the catalogue view,
+// which is its only client. Every command, from a menu item, a button or a key, goes through one router:
+// the view, the view's standard printing, the document, the frame, the application.
+#pragma once
+
+#include "framework/commands.h"
+
+#include <QMainWindow>
+
+#include <map>
+#include <memory>
+
+class CGridWidget;
+class CTrakdexApp;
+class CTrakdexDoc;
+class CTrakdexView;
+class QAction;
+class QLabel;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+class Shell;
+
+// The window of the view: the grid covers it whole and follows every change of its size.
+class CTrakdexFormView : public QWidget {
+    Q_OBJECT
+
+public:
+    CTrakdexFormView(CTrakdexView& view, QWidget* parent);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    CTrakdexView& m_view;
+};
+
+class CMainFrame : public QMainWindow, public CommandTarget {
+    Q_OBJECT
+
+public:
+    // The application target is searched last; it may be null (then the frame routes to itself last).
+    CMainFrame(Shell& shell, CTrakdexDoc& document, CTrakdexApp* app);
+    ~CMainFrame() override;
+
+    // The frame's creation: toolbar, status bar, docking, the view's window. Returns false on failure.
+    bool Create();
+    // The view's first update: lays the frame out, shrinks it to fit the form and creates the grid.
+    void InitialUpdate();
+    // Caption: the document's name, " - ", the application title.
+    void UpdateTitle();
+
+    CTrakdexView& View() const { return *m_view; }
+    CTrakdexFormView* Form() const { return m_form; }
+    CGridWidget* GridWidget() const;
+    CommandRouter& Router() const { return *m_router; }
+    QToolBar* ToolBar() const { return m_toolBar; }
+    QAction* Action(int id) const;
+    const std::vector<QMenu*>& Menus() const { return m_menus; }
+    QLabel* MessagePane() const { return m_messagePane; }
+    QLabel* Indicator(int index) const { return m_indicators[index]; }   // CAP, NUM, SCRL
+
+    // Runs a command as a menu item, button or key does: commits an open cell editor first, then routes
+    // it if it is enabled, then refreshes the enabled states.
+    void RunCommand(int id);
+    // Refreshes every action's enabled state and check mark from the enable rules.
+    void UpdateCommandUI();
+    void UpdateLockIndicators();
+
+    // The form's size in pixels (dialog 101, 503 x 484 dialog units).
+    static QSize FormSize();
+
+    // Frame commands: the toolbar and status bar toggles.
+    const CommandTable& Commands() const override { return m_commands; }
+
+    // The standard print preview of the view: the grid's pages.
+    void OnFilePrintPreview();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateStatusBar();
+    bool CommitCellEditor();
+    bool IsOurKeyTarget(QObject* watched) const;
+    void ShowIdlePrompt();
+
+    Shell& m_shell;
+    CTrakdexDoc& m_document;
+    CTrakdexApp* m_app;
+
+    // Members in the order the frame creates them.
+    QStatusBar* m_statusBar = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QLabel* m_messagePane = nullptr;
+    QLabel* m_indicators[3] = {};
+
+    std::unique_ptr<CTrakdexView> m_view;
+    CTrakdexFormView* m_form = nullptr;
+    std::unique_ptr<CommandTarget> m_viewPrinting;
+    std::unique_ptr<CommandRouter> m_router;
+    CommandTable m_commands;
+    std::map<int, QAction*> m_actions;
+    std::vector<QMenu*> m_menus;
+    bool m_running = false;
+};

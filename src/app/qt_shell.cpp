@@ -1,0 +1,65 @@
+#include "app/qt_shell.h"
+
+#include "app/command_set.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+QStringList QtNameFilters(const std::string& classicFilter)
+{
+    // Label and pattern alternate, separated by '|'; the list ends with "||".
+    QStringList parts = QString::fromStdString(classicFilter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString label = parts[i];
+        if (label.isEmpty())
+            break;
+        QString patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+        if (patterns.isEmpty() || label.endsWith(QLatin1Char('(') + patterns + QLatin1Char(')')))
+            filters << label;
+        else
+            filters << label + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return filters;
+}
+
+void QtShell::ShowMessage(const std::string& text)
+{
+    QMessageBox box(QMessageBox::Information, QString::fromUtf8(appres::kAppTitle), QString::fromStdString(text),
+                    QMessageBox::Ok, m_owner);
+    box.exec();
+}
+
+std::optional<std::string> QtShell::BrowseForFolder(const std::string& title)
+{
+    QString folder = QFileDialog::getExistingDirectory(m_owner, QString::fromStdString(title), QDir::currentPath());
+    if (folder.isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(folder).toStdString();
+}
+
+std::optional<std::string> QtShell::AskOpenFileName(const FileDialogSpec& spec)
+{
+    return AskFileName(spec, false);
+}
+
+std::optional<std::string> QtShell::AskSaveFileName(const FileDialogSpec& spec)
+{
+    return AskFileName(spec, true);
+}
+
+std::optional<std::string> QtShell::AskFileName(const FileDialogSpec& spec, bool save)
+{
+    QFileDialog dialog(m_owner);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDirectory(QDir::currentPath());   // the folder the last dialog left us in
+    dialog.setNameFilters(QtNameFilters(spec.filter));
+    dialog.setDefaultSuffix(QString::fromStdString(spec.defaultExt));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(save && spec.overwritePrompt));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    std::string path = QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString();
+    return WithDefaultExtension(path, spec.defaultExt);
+}

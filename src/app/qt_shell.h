@@ -1,0 +1,36 @@
+// The desktop side of the editor's Shell: message boxes, the common file dialogs and the folder browser,
+// shown over the main window.
+#pragma once
+
+#include "framework/shell.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <string>
+
+// Converts a filter of the classic form "Label (*.dat)|*.dat||" into Qt's name filters ("Label (*.dat)").
+// A label that does not end in its own patterns gets them appended, so that the dialog matches exactly
+// the patterns the filter names.
+QStringList QtNameFilters(const std::string& classicFilter);
+
+class QtShell : public Shell {
+public:
+    // The window the dialogs belong to (the main frame once it exists).
+    void SetOwner(QWidget* owner) { m_owner = owner; }
+    QWidget* Owner() const { return m_owner; }
+
+    void ShowMessage(const std::string& text) override;
+    std::optional<std::string> BrowseForFolder(const std::string& title) override;
+    LocalDate Today() override { return SystemToday(); }
+
+protected:
+    std::optional<std::string> AskOpenFileName(const FileDialogSpec& spec) override;
+    std::optional<std::string> AskSaveFileName(const FileDialogSpec& spec) override;
+
+private:
+    std::optional<std::string> AskFileName(const FileDialogSpec& spec, bool save);
+
+    QPointer<QWidget> m_owner;
+};

@@ -1,0 +1,214 @@
+#include "app/trakdex_app.h"
+
+#include "app/about_box.h"
+#include "app/command_set.h"
+#include "app/main_frame.h"
+#include "app/qt_shell.h"
+#include "app/trakdex_doc.h"
+#include "framework/code_page.h"
+#include "framework/file.h"
+#include "framework/shell.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QSettings>
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+namespace {
+
+const char* const kProfileKey = "Local AppWizard-Generated Applications";
+const char* const kRecentFileKey = "Recent File List/File%1";
+const char* const kPreviewPagesKey = "Settings/PreviewPages";
+const char* const kCodePageKey = "Settings/CodePage";
+
+} // namespace
+
+CommandLine ParseCommandLine(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Trakdex: the song list editor of Vantu."));
+    QCommandLineOption help = parser.addHelpOption();
+    QCommandLineOption version = parser.addVersionOption();
+    QCommandLineOption codePage(QStringLiteral("codepage"),
+                                QStringLiteral("Code page of the texts inside records (default CP949)."),
+                                QStringLiteral("NAME"));
+    parser.addOption(codePage);
+    parser.addPositionalArgument(QStringLiteral("file"),
+                                 QStringLiteral("A file to open as the document (its contents are not read)."),
+                                 QStringLiteral("[file]"));
+
+    CommandLine result;
+    if (!parser.parse(arguments)) {
+        result.action = CommandLine::Action::Error;
+        result.text = parser.errorText();
+        return result;
+    }
+    if (parser.isSet(help)) {
+        result.action = CommandLine::Action::Help;
+        result.text = parser.helpText();
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.action = CommandLine::Action::Version;
+        result.text = QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion() +
+                      QLatin1Char('\n');
+        return result;
+    }
+    QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        result.action = CommandLine::Action::Error;
+        result.text = QStringLiteral("Only one file can be opened: %1").arg(files.join(QLatin1Char(' ')));
+        return result;
+    }
+    if (!files.isEmpty())
+        result.options.file = files.first().toStdString();
+    if (parser.isSet(codePage))
+        result.options.codePage = parser.value(codePage).toStdString();
+    return result;
+}
+
+CTrakdexApp::CTrakdexApp(Shell& shell, std::unique_ptr<QSettings> profile) : m_shell(shell), m_profile(std::move(profile))
+{
+    if (!m_profile)
+        m_profile = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                                QString::fromUtf8(kProfileKey), QString::fromUtf8(appres::kAppTitle));
+    // The view takes new and open before the application could; about, print setup and exit are ours.
+    m_commands = {
+        { cmd::AppAbout, [this] { OnAppAbout(); }, {}, {} },
+        { cmd::FilePrintSetup, [this] { OnFilePrintSetup(); }, {}, {} },
+        { cmd::AppExit, [this] { OnAppExit(); }, {}, {} },
+    };
+}
+
+CTrakdexApp::~CTrakdexApp()
+{
+    // The frame (and the view in it) goes before the document it shows.
+    m_frame.reset();
+    m_document.reset();
+}
+
+bool CTrakdexApp::SelectCodePage(const std::optional<std::string>& fromCommandLine, std::string& error)
+{
+    if (fromCommandLine) {
+        if (!codepage::SetCurrent(*fromCommandLine)) {
+            error = "unknown code page: " + *fromCommandLine;
+            return false;
+        }
+        return true;
+    }
+    std::string name = m_profile->value(QString::fromUtf8(kCodePageKey)).toString().toStdString();
+    if (name.empty() || !codepage::SetCurrent(name)) {
+        if (!name.empty())
+            std::fprintf(stderr, "trakdex: the profile names an unknown code page (%s); using %s\n", name.c_str(),
+                         codepage::kDefault);
+        codepage::SetCurrent(codepage::kDefault);
+    }
+    return true;
+}
+
+void CTrakdexApp::LoadStdProfileSettings()
+{
+    m_recentFiles.clear();
+    for (int i = 1; i <= kRecentFileCount; ++i) {
+        QString path = m_profile->value(QString::fromUtf8(kRecentFileKey).arg(i)).toString();
+        if (!path.isEmpty())
+            m_recentFiles.push_back(path.toStdString());
+    }
+    m_previewPages = m_profile->value(QString::fromUtf8(kPreviewPagesKey), 0).toInt();
+}
+
+void CTrakdexApp::AddToRecentFileList(const std::string& path)
+{
+    m_recentFiles.erase(std::remove(m_recentFiles.begin(), m_recentFiles.end(), path), m_recentFiles.end());
+    m_recentFiles.insert(m_recentFiles.begin(), path);
+    if (m_recentFiles.size() > static_cast<std::size_t>(kRecentFileCount))
+        m_recentFiles.resize(kRecentFileCount);
+}
+
+bool CTrakdexApp::InitInstance(const StartupOptions& options)
+{
+    std::string error;
+    if (!SelectCodePage(options.codePage, error)) {
+        std::fprintf(stderr, "trakdex: %s\n", error.c_str());
+        return false;
+    }
+    LoadStdProfileSettings();
+
+    m_document = std::make_unique<CTrakdexDoc>();
+    if (options.file) {
+        // The file is opened as the document: it must exist and be readable, but nothing is read.
+        try {
+            m_document->OnOpenDocument(*options.file);
+        } catch (const FileError& failure) {
+            m_shell.ShowError(failure.Message());
+            m_document.reset();
+            return false;
+        } catch (const std::bad_alloc&) {
+            m_shell.ShowError(kOutOfMemoryMessage);
+            m_document.reset();
+            return false;
+        }
+        AddToRecentFileList(m_document->GetPathName());
+    } else {
+        m_document->OnNewDocument();
+    }
+
+    m_frame = std::make_unique<CMainFrame>(m_shell, *m_document, this);
+    if (auto* desktop = dynamic_cast<QtShell*>(&m_shell))
+        desktop->SetOwner(m_frame.get());
+    if (!m_frame->Create()) {
+        m_frame.reset();
+        m_document.reset();
+        return false;
+    }
+    m_frame->InitialUpdate();
+    m_frame->showNormal();
+    m_frame->update();
+    return true;
+}
+
+void CTrakdexApp::ExitInstance()
+{
+    for (int i = 1; i <= kRecentFileCount; ++i) {
+        QString key = QString::fromUtf8(kRecentFileKey).arg(i);
+        if (i <= static_cast<int>(m_recentFiles.size()))
+            m_profile->setValue(key, QString::fromStdString(m_recentFiles[i - 1]));
+        else
+            m_profile->remove(key);
+    }
+    if (m_previewPages != 0)
+        m_profile->setValue(QString::fromUtf8(kPreviewPagesKey), m_previewPages);
+    m_profile->sync();
+}
+
+QPrinter& CTrakdexApp::Printer()
+{
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setDocName(QString::fromUtf8(appres::kAppTitle));
+    }
+    return *m_printer;
+}
+
+void CTrakdexApp::OnAppAbout()
+{
+    CAboutBox about(m_frame.get());
+    about.exec();
+}
+
+void CTrakdexApp::OnFilePrintSetup()
+{
+    QPageSetupDialog dialog(&Printer(), m_frame.get());
+    dialog.exec();
+}
+
+void CTrakdexApp::OnAppExit()
+{
+    if (m_frame)
+        m_frame->close();
+}
