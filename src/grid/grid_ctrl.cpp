@@ -363,25 +363,55 @@ void CGridCtrl::FitColumnWidths()
 {
     TextMetrics& m = Metrics();
     const int padding = 4 * m.SpaceWidth();
-    // Measuring is the costly part with a real font: each distinct text is measured once per face.
+    // Measuring is the costly part with a real font. A first pass takes the quick width of each distinct
+    // text once per face (never less than the exact width); a second pass measures exactly only the texts
+    // of each column that could still be its widest.
     // The keys view the cells' own strings, which do not change during the call.
-    std::unordered_map<std::string_view, int> measured[2];
-    std::vector<int> widest(d->columns, 0);
+    std::unordered_map<std::string_view, int> quick[2];
     const int rowCount = GetRows();
+    const int columns = d->columns;
+    std::vector<int> quickWidths(static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(columns), 0);
+    std::vector<int> widestQuick(columns, 0);
     for (int r = 0; r < rowCount; ++r) {
         const std::vector<Cell>& cells = d->rows[r].cells;
-        for (int c = 0; c < d->columns; ++c) {
+        for (int c = 0; c < columns; ++c) {
             const std::string& text = cells[c].text;
             if (text.empty())
                 continue;
             const bool semibold = r < d->fixedRows || c < d->fixedColumns;
-            auto [it, inserted] = measured[semibold].try_emplace(std::string_view(text), 0);
+            auto [it, inserted] = quick[semibold].try_emplace(std::string_view(text), 0);
             if (inserted)
                 it->second = m.TextWidth(text, semibold);
-            widest[c] = std::max(widest[c], it->second);
+            quickWidths[static_cast<std::size_t>(r) * columns + c] = it->second;
+            widestQuick[c] = std::max(widestQuick[c], it->second);
         }
     }
-    for (int c = 0; c < d->columns; ++c)
+
+    std::unordered_map<std::string_view, int> exact[2];
+    auto exactWidth = [&](const std::string& text, bool semibold) {
+        auto [it, inserted] = exact[semibold].try_emplace(std::string_view(text), 0);
+        if (inserted)
+            it->second = m.ExactTextWidth(text, semibold);
+        return it->second;
+    };
+    std::vector<int> widest(columns, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        // Pass 0 measures the text with the widest quick width of each column; pass 1 every text whose
+        // quick width reaches that exact width (only those can be wider).
+        std::vector<bool> seeded(columns, false);
+        for (int r = 0; r < rowCount; ++r) {
+            const std::vector<Cell>& cells = d->rows[r].cells;
+            for (int c = 0; c < columns; ++c) {
+                const int q = quickWidths[static_cast<std::size_t>(r) * columns + c];
+                if (q == 0 || (pass == 0 ? (seeded[c] || q < widestQuick[c]) : q <= widest[c]))
+                    continue;
+                const bool semibold = r < d->fixedRows || c < d->fixedColumns;
+                widest[c] = std::max(widest[c], exactWidth(cells[c].text, semibold));
+                seeded[c] = true;
+            }
+        }
+    }
+    for (int c = 0; c < columns; ++c)
         d->columnWidths[c] = widest[c] + padding;
     Changed();
 }

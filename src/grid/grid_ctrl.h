@@ -14,7 +14,10 @@
 class TextMetrics {
 public:
     virtual ~TextMetrics() = default;
+    // A quick width that is never less than the exact one (FitColumnWidths measures with it first).
     virtual int TextWidth(const std::string& bytes, bool semibold) = 0;
+    // The exact width with the painting font; by default the quick width is exact.
+    virtual int ExactTextWidth(const std::string& bytes, bool semibold) { return TextWidth(bytes, semibold); }
     virtual int SpaceWidth() = 0;
     virtual int LineHeight() = 0;   // font height plus external leading
 };

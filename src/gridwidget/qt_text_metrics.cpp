@@ -82,7 +82,7 @@ int QtTextMetrics::TextWidth(const std::string& bytes, bool semibold)
     return Pixels(sum);
 }
 
-int QtTextMetrics::ExactTextWidth(const std::string& bytes, bool semibold) const
+int QtTextMetrics::ExactTextWidth(const std::string& bytes, bool semibold)
 {
     if (bytes.empty())
         return 0;

@@ -25,7 +25,7 @@ public:
     // shaped whole.
     int TextWidth(const std::string& bytes, bool semibold) override;
     // The width as shaping the whole text gives it.
-    int ExactTextWidth(const std::string& bytes, bool semibold) const;
+    int ExactTextWidth(const std::string& bytes, bool semibold) override;
     int SpaceWidth() override { return m_spaceWidth; }
     int LineHeight() override { return m_lineHeight; }   // height plus leading
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -456,13 +457,19 @@ public:
     int TextWidth(const std::string& bytes, bool semibold) override
     {
         ++calls[{bytes, semibold}];
+        return inner.TextWidth(bytes, semibold) + (overestimated.count(bytes) ? 9 : 0);
+    }
+    int ExactTextWidth(const std::string& bytes, bool semibold) override
+    {
+        ++exactCalls[{bytes, semibold}];
         return inner.TextWidth(bytes, semibold);
     }
     int SpaceWidth() override { return inner.SpaceWidth(); }
     int LineHeight() override { return inner.LineHeight(); }
 
     FixedTextMetrics inner{5, 10};
-    std::map<std::pair<std::string, bool>, int> calls;
+    std::set<std::string> overestimated;   // texts whose quick width is 9 pixels too wide
+    std::map<std::pair<std::string, bool>, int> calls, exactCalls;
 };
 
 TEST(GridMetrics, DefaultRowHeightComesFromTheMetricsInUse)
@@ -528,6 +535,28 @@ TEST(GridMetrics, FitColumnWidthsMeasuresEachTextOncePerFace)
     EXPECT_EQ(metrics.calls.size(), 26u);   // 13 texts, each in both faces
     EXPECT_EQ(grid.GetColumnPixels(0), 2 * 6 + 20);
     EXPECT_EQ(grid.GetColumnPixels(5), 2 * 5 + 20);
+    for (const auto& [key, count] : metrics.exactCalls)
+        EXPECT_EQ(count, 1) << "'" << key.first << "' measured exactly more than once";
+    EXPECT_LT(metrics.exactCalls.size(), metrics.calls.size());   // only the candidates are measured exactly
+}
+
+// The quick width only bounds the exact one from above: the exact width of the real widest text wins.
+TEST(GridMetrics, FitColumnWidthsUsesExactWidthsOfTheWidestCandidates)
+{
+    CGridCtrl grid;
+    CountingMetrics metrics;
+    metrics.overestimated = { "iii" };   // quick 15+9 = 24 > "wwww" 20, exact 15 < 20
+    grid.SetTextMetrics(&metrics);
+    grid.SetRows(4);
+    grid.SetColumns(1);
+    grid.SetFixedRows(0);
+    grid.SetFixedColumns(0);
+    const char* texts[] = { "iii", "wwww", "ab", "iii" };
+    for (int r = 0; r < 4; ++r)
+        grid.SetCellText(r, 0, texts[r]);
+    grid.FitColumnWidths();
+    EXPECT_EQ(grid.GetColumnPixels(0), 4 * 5 + 20);
+    EXPECT_EQ(metrics.exactCalls.count({ "ab", false }), 0u);   // could never be the widest
 }
 
 // ---- Window
