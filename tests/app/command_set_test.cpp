@@ -1,0 +1,189 @@
+// The command set as the window shows it: the menu tree with every text and separator, the prompts
+// (status text and tooltip), the toolbar's buttons and the accelerator keys, each against a table of its
+// own here.
+#include "app_fixture.h"
+
+#include "app/command_set.h"
+#include "app/toolbar_images.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+struct ExpectedItem {
+    int id;             // 0: separator
+    const char* text;
+    const char* prompt; // nullptr: none
+};
+
+struct ExpectedMenu {
+    const char* title;
+    std::vector<ExpectedItem> items;
+};
+
+const std::vector<ExpectedMenu> kMenu = {
+    { "文件(&F)",
+      {
+          { 57600, "Trakdex.dat 查找(&N)\tCtrl+N", "새 문서를 작성합니다\nTrakdex.dat 파일 만들기" },
+          { 57601, "Trakdex.dat 打开(&O)...\tCtrl+O", "기존 문서를 엽니다\nTrakdex.dat 파일 열기" },
+          { 57603, "Trakdex.dat 保存(&S)\tCtrl+S", "현재 열린 문서를 저장합니다\nTrakdex.dat 파일 저장" },
+          { 57604, "文件另存为(&A)\tCtrl+A", "현재 열린 문서를 다른 이름으로 저장합니다\n다른 이름으로 저장" },
+          { 0, nullptr, nullptr },
+          { 32776, "MusicPrice.dat  打开", nullptr },
+          { 0, nullptr, nullptr },
+          { 32777, "收缩..", nullptr },
+          { 0, nullptr, nullptr },
+          { 32778, "排列 ", nullptr },
+          { 32779, "导出为文本", nullptr },
+          { 0, nullptr, nullptr },
+          { 57607, "打印(&P)...\tCtrl+P", "현재 열린 문서를 인쇄합니다\n인쇄" },
+          { 57609, "打印预览(&V)", "쪽 전체를 표시합니다\n인쇄 미리 보기" },
+          { 57606, "打印设置(&R)...", "프린터와 인쇄 옵션을 변경합니다\n인쇄 설정" },
+          { 0, nullptr, nullptr },
+          { 57665, "退出(&X)", "응용 프로그램을 종료하기 위해 문서를 저장할 것인지 묻습니다\n종료" },
+      } },
+    { "编辑(&V)",
+      {
+          { 59392, "按钮(&T)", "도구 모음을 보이거나 감춥니다\n도구 모음 전환" },
+          { 59393, "状态栏(&S)", "상태 표시줄을 표시하거나 감춥니다\n상태 표시줄 전환" },
+      } },
+    { "帮助(&H)",
+      {
+          { 57664, "Trakdex 关于(&A)...", "프로그램 정보와 버전 정보, 저작권 정보를 표시합니다\n정보" },
+      } },
+};
+
+// Toolbar: command per button, 0 for a separator; and the prompt of the buttons not on the menu.
+const std::vector<int> kToolbar = { 57600, 57601, 57603, 0, 57635, 57634, 57637, 0, 57607, 0, 57664 };
+const std::vector<std::pair<int, const char*>> kButtonOnlyPrompts = {
+    { 57635, "선택 부분을 잘라내어 클립보드에 넣습니다\n잘라내기" },
+    { 57634, "선택 부분을 복사하여 클립보드에 넣습니다\n복사" },
+    { 57637, "클립보드의 내용을 붙여 넣습니다\n붙여넣기" },
+};
+
+QString Part(const char* prompt, int part)
+{
+    if (!prompt)
+        return {};
+    return QString::fromUtf8(prompt).split(QLatin1Char('\n')).value(part);
+}
+
+using CommandSetTest = AppTest;
+
+TEST_F(CommandSetTest, MenuTreeTextsSeparatorsAndPrompts)
+{
+    ASSERT_TRUE(Start());
+    const std::vector<QMenu*>& menus = Frame().Menus();
+    const QList<QAction*> bar = Frame().menuBar()->actions();
+    ASSERT_EQ(menus.size(), kMenu.size());
+    ASSERT_EQ(bar.size(), static_cast<qsizetype>(kMenu.size()));
+    for (std::size_t m = 0; m < kMenu.size(); ++m) {
+        SCOPED_TRACE(kMenu[m].title);
+        EXPECT_EQ(bar[static_cast<qsizetype>(m)]->menu(), menus[m]);
+        EXPECT_EQ(menus[m]->title(), QString::fromUtf8(kMenu[m].title));
+        const QList<QAction*> items = menus[m]->actions();
+        ASSERT_EQ(items.size(), static_cast<qsizetype>(kMenu[m].items.size()));
+        for (std::size_t i = 0; i < kMenu[m].items.size(); ++i) {
+            const ExpectedItem& expected = kMenu[m].items[i];
+            QAction* action = items[static_cast<qsizetype>(i)];
+            SCOPED_TRACE(i);
+            if (!expected.id) {
+                EXPECT_TRUE(action->isSeparator());
+                continue;
+            }
+            EXPECT_FALSE(action->isSeparator());
+            EXPECT_EQ(action, Frame().Action(expected.id));
+            EXPECT_EQ(action->text(), QString::fromUtf8(expected.text));
+            // A key hint after the tab is text only: no action carries a shortcut of Qt's.
+            EXPECT_TRUE(action->shortcut().isEmpty());
+            EXPECT_EQ(action->statusTip(), Part(expected.prompt, 0));
+            if (expected.prompt) {
+                EXPECT_EQ(action->toolTip(), Part(expected.prompt, 1));
+            }
+            EXPECT_EQ(action->isCheckable(), expected.id == 59392 || expected.id == 59393);
+        }
+    }
+}
+
+TEST_F(CommandSetTest, ToolbarButtonsInOrderWithImagesPromptsAndTheUnhandledOnesGreyed)
+{
+    ASSERT_TRUE(Start());
+    QToolBar* toolBar = Frame().ToolBar();
+    const QList<QAction*> actions = toolBar->actions();
+    ASSERT_EQ(actions.size(), static_cast<qsizetype>(kToolbar.size()));
+    EXPECT_EQ(toolBar->iconSize(), QSize(16, 15));
+    EXPECT_TRUE(toolBar->isMovable());
+    EXPECT_TRUE(toolBar->isFloatable());
+    EXPECT_EQ(toolBar->allowedAreas(), Qt::AllToolBarAreas);
+    EXPECT_EQ(Frame().toolBarArea(toolBar), Qt::TopToolBarArea);
+
+    ASSERT_EQ(ToolbarImageCount(), 8);
+    int image = 0;
+    for (std::size_t i = 0; i < kToolbar.size(); ++i) {
+        SCOPED_TRACE(i);
+        QAction* action = actions[static_cast<qsizetype>(i)];
+        if (!kToolbar[i]) {
+            EXPECT_TRUE(action->isSeparator());
+            continue;
+        }
+        EXPECT_EQ(action, Frame().Action(kToolbar[i]));
+        QPixmap pixmap = ToolbarImage(image++);
+        EXPECT_EQ(pixmap.size(), QSize(16, 15));
+        EXPECT_FALSE(action->icon().isNull());
+        auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->autoRaise());   // flat
+        const bool unhandled = kToolbar[i] == 57635 || kToolbar[i] == 57634 || kToolbar[i] == 57637;
+        EXPECT_EQ(button->isEnabled(), !unhandled);
+    }
+    for (const auto& [id, prompt] : kButtonOnlyPrompts) {
+        EXPECT_EQ(Frame().Action(id)->statusTip(), Part(prompt, 0));
+        EXPECT_EQ(Frame().Action(id)->toolTip(), Part(prompt, 1));
+    }
+}
+
+TEST(CommandKeys, AcceleratorTableWithExactModifiers)
+{
+    struct Case {
+        QKeyCombination key;
+        int id;   // 0: not in the table
+    };
+    const Case cases[] = {
+        { Qt::CTRL | Qt::Key_N, 57600 },
+        { Qt::CTRL | Qt::Key_O, 57601 },
+        { Qt::CTRL | Qt::Key_S, 57603 },
+        { Qt::CTRL | Qt::Key_P, 57607 },
+        { Qt::CTRL | Qt::Key_C, 57634 },
+        { Qt::CTRL | Qt::Key_Insert, 57634 },
+        { Qt::CTRL | Qt::Key_X, 57635 },
+        { Qt::SHIFT | Qt::Key_Delete, 57635 },
+        { Qt::CTRL | Qt::Key_V, 57637 },
+        { Qt::SHIFT | Qt::Key_Insert, 57637 },
+        { Qt::CTRL | Qt::Key_Z, 57643 },
+        { Qt::ALT | Qt::Key_Backspace, 57643 },
+        { Qt::CTRL | Qt::Key_F, 32771 },
+        { QKeyCombination(Qt::Key_F6), 57680 },
+        { Qt::SHIFT | Qt::Key_F6, 57681 },
+        // Save As has no key; other modifiers make another key.
+        { Qt::CTRL | Qt::Key_A, 0 },
+        { Qt::CTRL | Qt::SHIFT | Qt::Key_C, 0 },
+        { Qt::CTRL | Qt::ALT | Qt::Key_S, 0 },
+        { QKeyCombination(Qt::Key_C), 0 },
+        { QKeyCombination(Qt::Key_Delete), 0 },
+        { QKeyCombination(Qt::Key_Backspace), 0 },
+        // The keypad's Insert is the same key.
+        { QKeyCombination(Qt::ShiftModifier | Qt::KeypadModifier, Qt::Key_Insert), 57637 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+        EXPECT_EQ(appres::CommandForKey(c.key), c.id);
+    }
+    EXPECT_EQ(appres::Accelerators().size(), 15u);
+}
+
+} // namespace

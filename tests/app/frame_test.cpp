@@ -1,0 +1,330 @@
+// The main window at work: enabled states, keys that must never reach the grid's editor, a whole edit
+// session through the real window, the form's size, the status bar and the print preview.
+#include "app_fixture.h"
+
+#include "app/command_set.h"
+#include "app/trakdex_doc.h"
+#include "view/grid_layout.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QEnterEvent>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+using FrameTest = AppTest;
+
+// Each case: a command and whether it is enabled before and after a list with dates is opened.
+TEST_F(FrameTest, EnabledStatesBeforeAndAfterOpeningAList)
+{
+    struct Case {
+        int id;
+        bool before;
+        bool after;
+    };
+    const Case cases[] = {
+        { 57600, true, true },   { 57601, true, true },   { 57603, true, true },   { 57604, true, true },
+        { 32776, true, true },   { 32777, false, true },  { 32778, true, true },   { 32779, false, true },
+        { 57607, true, true },   { 57609, true, true },   { 57606, true, true },   { 57665, true, true },
+        { 59392, true, true },   { 59393, true, true },   { 57664, true, true },   { 57634, false, false },
+        { 57635, false, false }, { 57637, false, false }, { 57643, false, false }, { 32771, false, false },
+        { 57680, false, false }, { 57681, false, false },
+    };
+    ASSERT_TRUE(Start());
+    auto check = [&](bool opened) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.id);
+            const bool expected = opened ? c.after : c.before;
+            EXPECT_EQ(Frame().Router().IsEnabled(c.id), expected);
+            if (QAction* action = Frame().Action(c.id)) {
+                EXPECT_EQ(action->isEnabled(), expected);
+            }
+        }
+    };
+    check(false);
+    OpenList(WriteList("Trakdex.dat", { MakeRecord(1, "One"), MakeRecord(2, "Two") }));
+    ASSERT_EQ(View().m_grid.GetRows(), 3);
+    check(true);
+
+    // Opening a menu asks the rules again.
+    View().m_catalogue.m_records.clear();
+    View().m_catalogue.m_registerDates.clear();
+    EXPECT_TRUE(Frame().Action(32779)->isEnabled());
+    emit Frame().Menus()[0]->aboutToShow();
+    EXPECT_FALSE(Frame().Action(32779)->isEnabled());
+    EXPECT_FALSE(Frame().Action(32777)->isEnabled());
+}
+
+// Opens the editor on the first song's title by a double-click, types text into it and leaves it open.
+QLineEdit* TypeIntoTitle(CGridWidget& grid, const QString& text)
+{
+    QRect cell = grid.CellRect(1, layout::ColTitle);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QLineEdit* editor = grid.Editor();
+    if (!grid.IsEditing() || !editor)
+        return nullptr;
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);   // not a command key: selects all in the editor
+    // Hangul arrives from the input method as a commit; other text as keys.
+    bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        QTest::keyClicks(editor, text);
+    } else {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(editor, &commit);
+    }
+    return editor;
+}
+
+TEST_F(FrameTest, CommandKeysNeverReachAnOpenCellEditor)
+{
+    ASSERT_TRUE(Start());
+    OpenList(WriteList("Trakdex.dat", { MakeRecord(1, "One"), MakeRecord(2, "Two") }));
+    CGridWidget* grid = Grid();
+    ASSERT_NE(grid, nullptr);
+    QLineEdit* editor = TypeIntoTitle(*grid, QStringLiteral("abc"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->text(), QStringLiteral("abc"));
+    QApplication::clipboard()->setText(QStringLiteral("sentinel"));
+
+    // Copy, cut, paste, undo, find and the pane keys are bound to commands nobody handles.
+    const QKeyCombination keys[] = {
+        Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_Insert, Qt::CTRL | Qt::Key_X,     Qt::SHIFT | Qt::Key_Delete,
+        Qt::CTRL | Qt::Key_V, Qt::SHIFT | Qt::Key_Insert, Qt::CTRL | Qt::Key_Z,    Qt::ALT | Qt::Key_Backspace,
+        Qt::CTRL | Qt::Key_F, QKeyCombination(Qt::Key_F6), Qt::SHIFT | Qt::Key_F6,
+    };
+    for (QKeyCombination key : keys) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        editor->selectAll();
+        QTest::keyClick(editor, key.key(), key.keyboardModifiers());
+        EXPECT_TRUE(grid->IsEditing());
+        EXPECT_EQ(editor->text(), QStringLiteral("abc"));
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("sentinel"));
+    }
+    EXPECT_EQ(View().m_grid.GetCellText(1, layout::ColTitle), "One");   // nothing was committed either
+    EXPECT_TRUE(shell.saveSpecs.empty());
+    EXPECT_TRUE(shell.messages.size() == 1);   // only the open's count message
+}
+
+TEST_F(FrameTest, CtrlAGoesToTheEditorAndNeverStartsSaveAs)
+{
+    ASSERT_TRUE(Start());
+    OpenList(WriteList("Trakdex.dat", { MakeRecord(1, "One") }));
+    QLineEdit* editor = TypeIntoTitle(*Grid(), QStringLiteral("xyz"));
+    ASSERT_NE(editor, nullptr);
+    editor->deselect();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(editor->selectedText(), QStringLiteral("xyz"));
+    EXPECT_TRUE(shell.saveSpecs.empty());
+
+    // Without an editor the key reaches the grid, and still no command runs.
+    QTest::keyClick(Grid()->Editor(), Qt::Key_Escape);
+    ASSERT_FALSE(Grid()->IsEditing());
+    QTest::keyClick(Grid(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(shell.saveSpecs.empty());
+}
+
+// A whole session through the window: Ctrl+O, an edit in the grid's editor, the apply command from the
+// menu while the editor is still open, Ctrl+S, and the bytes on disk.
+TEST_F(FrameTest, ScriptedSessionOpensEditsAppliesAndSaves)
+{
+    ASSERT_TRUE(Start());
+    const std::string path = WriteList("Trakdex.dat", { MakeRecord(7, "Seven"), MakeRecord(9, "Nine") });
+    const std::string before = ReadFileBytes(path);
+
+    shell.openAnswers.push_back(path);
+    QTest::keyClick(Frame().Form(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(shell.openSpecs.size(), 1u);
+    EXPECT_EQ(shell.openSpecs[0].filter, "Trakdex.dat (*.dat)|*.dat||");
+    ASSERT_EQ(View().m_grid.GetRows(), 3);
+    EXPECT_EQ(View().m_grid.GetCellText(1, layout::ColTitle), "Seven");
+
+    QLineEdit* editor = TypeIntoTitle(*Grid(), QString::fromUtf8("새 노래"));
+    ASSERT_NE(editor, nullptr);
+    // The command commits the open editor first: the typed title is applied, not lost.
+    Frame().Action(32777)->trigger();
+    EXPECT_FALSE(Grid()->IsEditing());
+    EXPECT_EQ(FieldText(View().m_catalogue.m_records[0].title), Cp("새 노래"));
+
+    QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+    const std::string after = ReadFileBytes(path);
+    ASSERT_EQ(after.size(), before.size());
+    ChartHeader first;
+    std::memcpy(&first, after.data() + 4, sizeof first);
+    EXPECT_EQ(FieldText(first.title), Cp("새 노래"));
+
+    // The same steps without a window give the same two files, byte for byte.
+    std::filesystem::create_directory(dir.path() / "headless");
+    const std::string copy = (dir.path() / "headless" / "Trakdex.dat").string();
+    WriteFileBytes(copy, before);
+    FakeShell headlessShell;
+    CTrakdexView headless(headlessShell);
+    CommandRouter router(headlessShell);
+    router.AddTarget(&headless);
+    headlessShell.openAnswers.push_back(copy);
+    ASSERT_EQ(router.Execute(57601), CommandRouter::Result::Done);
+    ASSERT_TRUE(headless.m_grid.EditCell(1, layout::ColTitle, Cp("새 노래")));
+    ASSERT_EQ(router.Execute(32777), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(57603), CommandRouter::Result::Done);
+    EXPECT_EQ(after, ReadFileBytes(copy));
+    EXPECT_EQ(ReadFileBytes(dir / "MusicPrice.dat"), ReadFileBytes((dir.path() / "headless" / "MusicPrice.dat").string()));
+    EXPECT_TRUE(shell.errors.empty());
+}
+
+TEST_F(FrameTest, FileErrorsReachTheStandardMessage)
+{
+    ASSERT_TRUE(Start());
+    shell.openAnswers.push_back(dir / "missing.dat");
+    Frame().RunCommand(57601);
+    ASSERT_EQ(shell.errors.size(), 1u);
+    EXPECT_NE(shell.errors[0].find("missing.dat"), std::string::npos);
+    // The window goes on working.
+    EXPECT_TRUE(Frame().Action(57601)->isEnabled());
+}
+
+TEST_F(FrameTest, FormShrinksTheFrameToFitAndTheGridFollowsEveryResize)
+{
+    InstallGridWidgetFactory();
+    CTrakdexDoc document;
+    const QSize form = CMainFrame::FormSize();
+    {
+        // A frame bigger than the form shrinks until the form fits exactly.
+        CMainFrame frame(shell, document, nullptr);
+        frame.resize(form.width() + 400, form.height() + 400);
+        ASSERT_TRUE(frame.Create());
+        frame.InitialUpdate();
+        EXPECT_EQ(frame.Form()->size(), form);
+    }
+    CMainFrame frame(shell, document, nullptr);
+    frame.resize(form.width() / 2, form.height() + 400);
+    ASSERT_TRUE(frame.Create());
+    frame.InitialUpdate();
+    // Only shrinking: the narrow frame keeps its width.
+    EXPECT_LT(frame.Form()->width(), form.width());
+    EXPECT_EQ(frame.Form()->height(), form.height());
+    frame.show();
+    QCoreApplication::processEvents();
+
+    CGridWidget* grid = frame.GridWidget();
+    ASSERT_NE(grid, nullptr);
+    auto covers = [&] { return grid->geometry() == QRect(-1, -1, frame.Form()->width(), frame.Form()->height()); };
+    EXPECT_TRUE(covers());
+    for (QSize size : { QSize(500, 400), QSize(900, 700), QSize(320, 240) }) {
+        frame.resize(size);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(covers()) << size.width() << "x" << size.height();
+    }
+}
+
+TEST_F(FrameTest, CaptionStatusPromptsAndToggles)
+{
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Vantu - Trakdex"));
+    QLabel* pane = Frame().MessagePane();
+    EXPECT_EQ(pane->text(), QString::fromUtf8("준비"));
+
+    // Hovering a button shows the first part of its prompt; leaving it, the idle text again.
+    auto* button = qobject_cast<QToolButton*>(Frame().ToolBar()->widgetForAction(Frame().Action(57601)));
+    ASSERT_NE(button, nullptr);
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), button->mapToGlobal(QPointF(1, 1)));
+    QApplication::sendEvent(button, &enter);
+    EXPECT_EQ(pane->text(), QString::fromUtf8("기존 문서를 엽니다"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+    EXPECT_EQ(pane->text(), QString::fromUtf8("준비"));
+    EXPECT_EQ(button->toolTip(), QString::fromUtf8("Trakdex.dat 파일 열기"));
+
+    // Inside an open menu an item without a prompt leaves the pane empty.
+    QMenu* file = Frame().Menus()[0];
+    file->popup(Frame().mapToGlobal(QPoint(0, 0)));
+    QCoreApplication::processEvents();
+    file->setActiveAction(Frame().Action(57603));
+    EXPECT_EQ(pane->text(), QString::fromUtf8("현재 열린 문서를 저장합니다"));
+    file->setActiveAction(Frame().Action(32776));
+    EXPECT_EQ(pane->text(), QString());
+    file->hide();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane->text(), QString::fromUtf8("준비"));
+
+    // Three indicators; greyed while the lock state cannot be read (as offscreen).
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(Frame().Indicator(i), nullptr);
+    EXPECT_EQ(Frame().Indicator(0)->text(), QStringLiteral("CAP"));
+    EXPECT_EQ(Frame().Indicator(1)->text(), QStringLiteral("NUM"));
+    EXPECT_EQ(Frame().Indicator(2)->text(), QStringLiteral("SCRL"));
+    EXPECT_FALSE(Frame().Indicator(0)->isEnabled());
+
+    // The toggles hide and show the bars, and their check marks follow.
+    QAction* toolbarToggle = Frame().Action(59392);
+    QAction* statusToggle = Frame().Action(59393);
+    EXPECT_TRUE(toolbarToggle->isChecked());
+    EXPECT_TRUE(statusToggle->isChecked());
+    toolbarToggle->trigger();
+    EXPECT_FALSE(Frame().ToolBar()->isVisible());
+    EXPECT_FALSE(toolbarToggle->isChecked());
+    statusToggle->trigger();
+    EXPECT_FALSE(Frame().statusBar()->isVisible());
+    EXPECT_FALSE(statusToggle->isChecked());
+    toolbarToggle->trigger();
+    statusToggle->trigger();
+    EXPECT_TRUE(Frame().ToolBar()->isVisible());
+    EXPECT_TRUE(toolbarToggle->isChecked());
+    EXPECT_TRUE(Frame().statusBar()->isVisible());
+    EXPECT_TRUE(statusToggle->isChecked());
+}
+
+// Runs `check` on the modal dialog that the next command opens, then closes that dialog.
+template <typename Dialog>
+void OnNextDialog(std::function<void(Dialog&)> check)
+{
+    QTimer::singleShot(0, [check] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no dialog";
+            return;
+        }
+        check(*dialog);
+        dialog->reject();
+    });
+}
+
+TEST_F(FrameTest, PrintPreviewShowsTheGridsPagesAndRemembersTheLayout)
+{
+    ASSERT_TRUE(Start());
+    std::vector<ChartHeader> records;
+    for (int id = 1; id <= 120; ++id)
+        records.push_back(MakeRecord(id, "Song " + std::to_string(id)));
+    OpenList(WriteList("Trakdex.dat", records));
+
+    int pages = 0;
+    OnNextDialog<QPrintPreviewDialog>([&](QPrintPreviewDialog& dialog) {
+        auto* preview = dialog.findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(preview, nullptr);
+        preview->updatePreview();
+        pages = preview->pageCount();
+        preview->setViewMode(QPrintPreviewWidget::FacingPagesView);
+    });
+    Frame().RunCommand(57609);
+    EXPECT_GT(pages, 1);   // 121 rows do not fit one page
+    EXPECT_EQ(app->PreviewPages(), 2);
+
+    app->ExitInstance();
+    EXPECT_EQ(Profile()->value(QStringLiteral("Settings/PreviewPages")).toInt(), 2);
+}
+
+} // namespace
