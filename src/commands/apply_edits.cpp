@@ -18,6 +18,17 @@ std::string StoreText(char (&field)[N], const std::string& text)
     return stored == text.size() ? text : text.substr(0, stored);
 }
 
+// Stores a number into the song's side-table entry, if it has one (apply never creates entries), and
+// returns what the cell shows: the stored value, or "0" for a song without an entry.
+template <typename Entry>
+std::string StoreEntryValue(Entry* entry, std::int32_t Entry::*field, const std::string& text)
+{
+    if (!entry)
+        return "0";
+    entry->*field = celltext::ReadInteger(text);
+    return celltext::Int(entry->*field);
+}
+
 } // namespace
 
 bool CTrakdexView::OnUpdateApplyEdits() const
@@ -74,32 +85,12 @@ void CTrakdexView::ApplyGridToCatalogue(bool appendRow)
             case ColId: record.songId = celltext::ReadInteger(text); break;
             case ColChartFile: shown = celltext::QntNameFromQmd(text); break;
             case ColTitle: shown = StoreText(record.title, text); break;
-            case ColNewMark:
-            case ColLatestMark:
-            case ColUpdateMark: {
-                NewSongEntry* entry = markIndex.Find(record.songId);
-                std::int32_t* field = !entry ? nullptr
-                    : c == ColNewMark        ? &entry->newMark
-                    : c == ColLatestMark     ? &entry->latestMark
-                                             : &entry->updateMark;
-                if (field)
-                    *field = celltext::ReadInteger(text);
-                shown = celltext::Int(field ? *field : 0);
-                break;
-            }
-            case ColWonPrice:
-            case ColGemPrice:
-            case ColNonePrice: {
-                PriceEntry* entry = priceIndex.Find(record.songId);
-                std::int32_t* field = !entry ? nullptr
-                    : c == ColWonPrice       ? &entry->wonPrice
-                    : c == ColGemPrice       ? &entry->gemPrice
-                                             : &entry->nonePrice;
-                if (field)
-                    *field = celltext::ReadInteger(text);
-                shown = celltext::Int(field ? *field : 0);
-                break;
-            }
+            case ColNewMark: shown = StoreEntryValue(markIndex.Find(record.songId), &NewSongEntry::newMark, text); break;
+            case ColLatestMark: shown = StoreEntryValue(markIndex.Find(record.songId), &NewSongEntry::latestMark, text); break;
+            case ColUpdateMark: shown = StoreEntryValue(markIndex.Find(record.songId), &NewSongEntry::updateMark, text); break;
+            case ColWonPrice: shown = StoreEntryValue(priceIndex.Find(record.songId), &PriceEntry::wonPrice, text); break;
+            case ColGemPrice: shown = StoreEntryValue(priceIndex.Find(record.songId), &PriceEntry::gemPrice, text); break;
+            case ColNonePrice: shown = StoreEntryValue(priceIndex.Find(record.songId), &PriceEntry::nonePrice, text); break;
             case ColArtist: shown = StoreText(record.artist, text); break;
             case ColEditor: shown = StoreText(record.editor, text); break;
             case ColQmdFile: shown = StoreText(record.qmdFileName, text); break;
