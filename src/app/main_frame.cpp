@@ -128,6 +128,7 @@ void CMainFrame::CreateActions()
         if (!tip.isEmpty())
             action->setToolTip(tip);
         action->setData(id);
+        action->setIconVisibleInMenu(false);   // menus show text only; images belong to the toolbar
         connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
         m_actions[id] = action;
     };

@@ -2,8 +2,11 @@
 // session through the real window, the form's size, the status bar and the print preview.
 #include "app_fixture.h"
 
+#include "app/about_box.h"
 #include "app/command_set.h"
+#include "app/lock_keys.h"
 #include "app/trakdex_doc.h"
+#include "modal_dialog.h"
 #include "view/grid_layout.h"
 
 #include <QAction>
@@ -13,6 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPushButton>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QStatusBar>
@@ -261,13 +267,17 @@ TEST_F(FrameTest, CaptionStatusPromptsAndToggles)
     QCoreApplication::processEvents();
     EXPECT_EQ(pane->text(), QString::fromUtf8("준비"));
 
-    // Three indicators; greyed while the lock state cannot be read (as offscreen).
-    for (int i = 0; i < 3; ++i)
-        ASSERT_NE(Frame().Indicator(i), nullptr);
-    EXPECT_EQ(Frame().Indicator(0)->text(), QStringLiteral("CAP"));
-    EXPECT_EQ(Frame().Indicator(1)->text(), QStringLiteral("NUM"));
-    EXPECT_EQ(Frame().Indicator(2)->text(), QStringLiteral("SCRL"));
-    EXPECT_FALSE(Frame().Indicator(0)->isEnabled());
+    // Three indicators, each showing its name while its lock is on; all greyed, with their names, while
+    // the lock state cannot be read (as offscreen).
+    const LockKeyState locks = ReadLockKeys();
+    const bool on[3] = { locks.caps, locks.num, locks.scroll };
+    const char* names[3] = { "CAP", "NUM", "SCRL" };
+    for (int i = 0; i < 3; ++i) {
+        QLabel* indicator = Frame().Indicator(i);
+        ASSERT_NE(indicator, nullptr);
+        EXPECT_EQ(indicator->isEnabled(), locks.known);
+        EXPECT_EQ(indicator->text(), !locks.known || on[i] ? QString::fromLatin1(names[i]) : QString());
+    }
 
     // The toggles hide and show the bars, and their check marks follow.
     QAction* toolbarToggle = Frame().Action(59392);
@@ -288,21 +298,6 @@ TEST_F(FrameTest, CaptionStatusPromptsAndToggles)
     EXPECT_TRUE(statusToggle->isChecked());
 }
 
-// Runs `check` on the modal dialog that the next command opens, then closes that dialog.
-template <typename Dialog>
-void OnNextDialog(std::function<void(Dialog&)> check)
-{
-    QTimer::singleShot(0, [check] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "no dialog";
-            return;
-        }
-        check(*dialog);
-        dialog->reject();
-    });
-}
-
 TEST_F(FrameTest, PrintPreviewShowsTheGridsPagesAndRemembersTheLayout)
 {
     ASSERT_TRUE(Start());
@@ -312,12 +307,17 @@ TEST_F(FrameTest, PrintPreviewShowsTheGridsPagesAndRemembersTheLayout)
     OpenList(WriteList("Trakdex.dat", records));
 
     int pages = 0;
-    OnNextDialog<QPrintPreviewDialog>([&](QPrintPreviewDialog& dialog) {
-        auto* preview = dialog.findChild<QPrintPreviewWidget*>();
-        ASSERT_NE(preview, nullptr);
+    OnModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* dialog) {
+        auto* preview = dialog->findChild<QPrintPreviewWidget*>();
+        if (!preview) {
+            ADD_FAILURE() << "no preview widget";
+            dialog->reject();
+            return;
+        }
         preview->updatePreview();
         pages = preview->pageCount();
         preview->setViewMode(QPrintPreviewWidget::FacingPagesView);
+        dialog->reject();
     });
     Frame().RunCommand(57609);
     EXPECT_GT(pages, 1);   // 121 rows do not fit one page
@@ -325,6 +325,34 @@ TEST_F(FrameTest, PrintPreviewShowsTheGridsPagesAndRemembersTheLayout)
 
     app->ExitInstance();
     EXPECT_EQ(Profile()->value(QStringLiteral("Settings/PreviewPages")).toInt(), 2);
+}
+
+// Ctrl+P goes to the grid's own print dialog (also with an empty grid), print setup to the page setup
+// of the application's printer, and the last toolbar button to the about box.
+TEST_F(FrameTest, PrintSetupAndAboutReachTheirDialogs)
+{
+    ASSERT_TRUE(Start());
+    bool printDialog = false, pageSetup = false, about = false;
+    OnModal<QPrintDialog>([&](QPrintDialog* dialog) {
+        printDialog = true;
+        dialog->reject();
+    });
+    QTest::keyClick(Frame().Form(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(printDialog);
+
+    OnModal<QPageSetupDialog>([&](QPageSetupDialog* dialog) {
+        pageSetup = dialog->printer() == &app->Printer();
+        dialog->reject();
+    });
+    Frame().Action(57606)->trigger();
+    EXPECT_TRUE(pageSetup);
+
+    OnModal<CAboutBox>([&](CAboutBox* box) {
+        about = box->parentWidget() == &Frame();
+        box->OkButton()->click();
+    });
+    QTest::mouseClick(Frame().ToolBar()->widgetForAction(Frame().Action(57664)), Qt::LeftButton);
+    EXPECT_TRUE(about);
 }
 
 } // namespace

@@ -1,0 +1,137 @@
+// The desktop Shell: filters in Qt's form, the message box, and the file and folder dialogs driven as a
+// person would, with the default extension, the overwrite question and the current directory.
+#include "app/qt_shell.h"
+
+#include "modal_dialog.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+TEST(QtShellTest, ClassicFiltersBecomeQtNameFilters)
+{
+    struct Case {
+        const char* classic;
+        QStringList qt;
+    };
+    const Case cases[] = {
+        { "Trakdex.dat (*.dat)|*.dat||", { "Trakdex.dat (*.dat)" } },
+        { "MusicPrice.dat (*.dat)|*.dat||", { "MusicPrice.dat (*.dat)" } },
+        { "Trakdex_IDC.dat (*.dat)|*.dat||", { "Trakdex_IDC.dat (*.dat)" } },
+        { "Lists|*.dat;*.lst||", { "Lists (*.dat *.lst)" } },
+        { "A (*.a)|*.a|B|*.b||", { "A (*.a)", "B (*.b)" } },
+        { "", {} },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QtNameFilters(c.classic), c.qt) << c.classic;
+}
+
+TEST(QtShellTest, MessageBoxHasTheInformationIconOneOkButtonAndTheTitle)
+{
+    QtShell shell;
+    bool seen = false;
+    OnModal<QMessageBox>([&](QMessageBox* box) {
+        seen = true;
+        EXPECT_EQ(box->icon(), QMessageBox::Information);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Trakdex"));
+        EXPECT_EQ(box->text(), QString::fromUtf8("폴더 열기 실패.."));
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+        box->button(QMessageBox::Ok)->click();
+    });
+    shell.ShowMessage("폴더 열기 실패..");
+    EXPECT_TRUE(seen);
+}
+
+// Types a name into the dialog's file name box and presses its OK button, as a person does.
+void TypeAndAccept(QFileDialog* dialog, const std::string& name)
+{
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QString::fromStdString(name));
+    static_cast<QDialog*>(dialog)->accept();
+}
+
+FileDialogSpec ListSpec(const char* filter)
+{
+    FileDialogSpec spec;
+    spec.filter = filter;
+    spec.defaultExt = "dat";
+    return spec;
+}
+
+TEST(QtShellTest, SaveDialogAddsTheExtensionAsksBeforeOverwritingAndMovesTheCurrentDirectory)
+{
+    TempWorkDir start;
+    const std::filesystem::path other = start.path() / "other";
+    std::filesystem::create_directory(other);
+    WriteFileBytes((other / "taken.dat").string(), "x");
+    QtShell shell;
+
+    // A name without an extension gets ".dat"; the filter is the one entry.
+    OnModal<QFileDialog>([&](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->nameFilters(), QStringList { QStringLiteral("Trakdex_IDC.dat (*.dat)") });
+        EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(QString::fromStdString(start.path().string())).canonicalPath());
+        TypeAndAccept(dialog, (other / "fresh").string());
+    });
+    std::optional<std::string> chosen = shell.GetSaveFileName(ListSpec("Trakdex_IDC.dat (*.dat)|*.dat||"));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, (other / "fresh.dat").string());
+    EXPECT_EQ(std::filesystem::current_path(), other);
+
+    // An existing file: the dialog asks; "No" keeps it open, and cancelling then returns nothing.
+    bool asked = false;
+    OnModal<QFileDialog>([&](QFileDialog* dialog) {
+        OnModal<QMessageBox>([&asked, dialog](QMessageBox* box) {
+            asked = true;
+            box->button(QMessageBox::No)->click();
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+        });
+        TypeAndAccept(dialog, "taken");
+    });
+    EXPECT_FALSE(shell.GetSaveFileName(ListSpec("Trakdex.dat (*.dat)|*.dat||")));
+    EXPECT_TRUE(asked);
+}
+
+TEST(QtShellTest, OpenDialogAndFolderBrowser)
+{
+    TempWorkDir start;
+    const std::filesystem::path charts = start.path() / "charts";
+    std::filesystem::create_directory(charts);
+    WriteFileBytes((charts / "Trakdex.dat").string(), "x");
+    QtShell shell;
+
+    OnModal<QFileDialog>([&](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+        TypeAndAccept(dialog, (charts / "Trakdex.dat").string());
+    });
+    std::optional<std::string> opened = shell.GetOpenFileName(ListSpec("Trakdex.dat (*.dat)|*.dat||"));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(*opened, (charts / "Trakdex.dat").string());
+    EXPECT_EQ(std::filesystem::current_path(), charts);
+
+    OnModal<QFileDialog>([&](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Select the fodler that JMN files are included"));
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+        TypeAndAccept(dialog, charts.string());
+    });
+    std::optional<std::string> folder = shell.BrowseForFolder("Select the fodler that JMN files are included");
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(std::filesystem::path(*folder), charts);
+
+    OnModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+    EXPECT_FALSE(shell.BrowseForFolder("Select the fodler that JMN files are included"));
+}
+
+} // namespace
