@@ -164,7 +164,6 @@ void CMainFrame::CreateToolBar()
 {
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("toolBar"));
-    m_toolBar->setWindowTitle(appres::ToolTipFor(cmd::ViewToolbar));
     m_toolBar->setIconSize(QSize(kToolbarImageWidth, kToolbarImageHeight));
     m_toolBar->setMovable(true);
     m_toolBar->setFloatable(true);
@@ -221,6 +220,7 @@ void CMainFrame::InitialUpdate()
     // The grid tells of a refused text itself (a beep and a tip at the editor).
     if (CGridWidget* grid = GridWidget())
         m_form->setFocusProxy(grid);
+    m_form->setFocus();   // keys go to the grid from the start
     UpdateCommandUI();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
 
@@ -69,24 +70,33 @@ TEST_F(Screenshots, Capture)
     settle();
     save(Frame().grab(), "prices.png");
 
-    // The file menu open, drawn over the window where it pops up.
-    QMenu* file = Frame().Menus()[0];
-    QWidget* bar = Frame().menuWidget();
-    file->popup(bar->mapToGlobal(QPoint(0, bar->height())));
-    settle();
-    file->setActiveAction(Frame().Action(57601));
-    settle();
-    QPixmap window = Frame().grab();
-    QPixmap menu = file->grab();
-    QPixmap composed(std::max(window.width(), menu.width()), std::max(window.height(), bar->height() + menu.height()));
-    composed.fill(Qt::darkGray);
-    {
-        QPainter painter(&composed);
-        painter.drawPixmap(0, 0, window);
-        painter.drawPixmap(Frame().mapFromGlobal(file->pos()), menu);
-    }
-    save(composed, "menu.png");
-    file->hide();
+    // A menu open, drawn over the window where it pops up, with an item highlighted.
+    auto menuPicture = [&](int index, int highlighted, const char* name) {
+        QMenu* menu = Frame().Menus()[static_cast<std::size_t>(index)];
+        QWidget* bar = Frame().menuWidget();
+        QRect title = Frame().menuBar()->actionGeometry(Frame().menuBar()->actions()[index]);
+        menu->popup(bar->mapToGlobal(title.bottomLeft()));
+        settle();
+        menu->setActiveAction(Frame().Action(highlighted));
+        settle();
+        QPixmap window = Frame().grab();
+        QPixmap popup = menu->grab();
+        QPoint at = Frame().mapFromGlobal(menu->pos());
+        QPixmap composed(std::max(window.width(), at.x() + popup.width()), std::max(window.height(), at.y() + popup.height()));
+        composed.fill(Qt::darkGray);
+        {
+            QPainter painter(&composed);
+            painter.drawPixmap(0, 0, window);
+            painter.drawPixmap(at, popup);
+        }
+        save(composed, name);
+        menu->hide();
+        settle();
+    };
+    menuPicture(0, 57601, "menu.png");
+    Frame().RunCommand(59393);   // the status bar hidden: its item loses the check mark
+    menuPicture(1, 59392, "menu-view.png");
+    Frame().RunCommand(59393);
 
     CAboutBox about(&Frame());
     about.show();
