@@ -218,8 +218,11 @@ void CMainFrame::InitialUpdate()
     m_view->SetClientSize(m_form->width(), m_form->height());
     m_view->OnInitialUpdate(m_form);
     // The grid tells of a refused text itself (a beep and a tip at the editor).
-    if (CGridWidget* grid = GridWidget())
+    if (CGridWidget* grid = GridWidget()) {
         m_form->setFocusProxy(grid);
+        if (m_app)
+            grid->SetPrinter(&m_app->Printer());   // Ctrl+P prints with what print setup chose
+    }
     m_form->setFocus();   // keys go to the grid from the start
     UpdateCommandUI();
 }

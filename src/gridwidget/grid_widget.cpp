@@ -95,9 +95,11 @@ void CGridWidget::Print()
     if (!CommitEditor())
         return;
     const GridPrintOptions options = PrintOptions();
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter ownPrinter(QPrinter::HighResolution);
+    if (!m_printer)
+        ownPrinter.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    QPrinter& printer = m_printer ? *m_printer : ownPrinter;
     printer.setDocName(options.applicationTitle);
-    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
     QPrintDialog dialog(&printer, this);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);

@@ -29,6 +29,8 @@ public:
     void MoveWindow(int x, int y, int width, int height) override;
     void Invalidate() override;
     void Print() override;
+    // The printer Print() uses (settings chosen in a print setup stay with it); null: a printer of its own.
+    void SetPrinter(QPrinter* printer) { m_printer = printer; }
     TextMetrics* Metrics() override { return &m_metrics; }
 
     // Editing. CommitEditor stores an open editor's text in its cell and closes it; it returns false
@@ -100,6 +102,7 @@ private:
     int m_pressColumn = -1;
     bool m_selectingRows = false;  // left button held over the data rows
     bool m_waitForImCommit = false;   // editor opened by a composition that has not been committed yet
+    QPrinter* m_printer = nullptr;
 };
 
 // The widget of a grid created through the installed factory, or null.
