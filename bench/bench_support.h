@@ -5,9 +5,14 @@
 
 #include "framework/shell.h"
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace benchfix {
 
@@ -35,5 +40,41 @@ const ListOnDisk& ListFixture(std::size_t songs);
 // The floor of a fill: read the list file and format the 24 texts of every record with one snprintf
 // per record into one buffer. Returns the bytes formatted.
 std::size_t FloorReadAndFormat(const std::string& listPath);
+
+// The wall-clock seconds that work takes.
+template <typename Work>
+double Seconds(Work&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Ours and the floor, timed one right after the other in every iteration. The benchmark's (manual) time
+// is ours; the counters are the floor's mean time in milliseconds and the median of the ratios.
+class Paired {
+public:
+    void Add(benchmark::State& state, double ours, double floor)
+    {
+        state.SetIterationTime(ours);
+        m_floor += floor;
+        m_ratios.push_back(floor > 0 ? ours / floor : 0.0);
+    }
+    void Report(benchmark::State& state)
+    {
+        if (m_ratios.empty())
+            return;
+        std::sort(m_ratios.begin(), m_ratios.end());
+        const std::size_t n = m_ratios.size();
+        const double median = n % 2 ? m_ratios[n / 2] : (m_ratios[n / 2 - 1] + m_ratios[n / 2]) / 2;
+        state.counters["floor_ms"] = m_floor * 1000.0 / static_cast<double>(n);
+        state.counters["ratio"] = median;
+        state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+    }
+
+private:
+    double m_floor = 0;
+    std::vector<double> m_ratios;
+};
 
 } // namespace benchfix

@@ -1,5 +1,7 @@
-// Each editor operation runs beside its floor: the least work that gives the same result, measured in the
-// same binary so that the ratio holds on a busy machine. scripts/bench prints the ratios.
+// Each editor operation runs beside its floor: the least work that gives the same result. Every iteration
+// times the floor and then ours, one right after the other, so that the ratio holds on a busy machine;
+// the benchmark's time is ours, the counters give the floor and the median ratio. scripts/bench prints
+// the table.
 #include "bench_support.h"
 
 #include "view/grid_layout.h"
@@ -35,25 +37,17 @@ void BM_OpenAndFill(benchmark::State& state)
 {
     const ListOnDisk& fixture = ListFixture(static_cast<std::size_t>(state.range(0)));
     SilentShell shell;
-    std::unique_ptr<CTrakdexView> view;
+    Paired pairs;
     for (auto _ : state) {
-        state.PauseTiming();
-        view.reset();   // the first open after start-up: a new, empty view
-        view = std::make_unique<CTrakdexView>(shell);
-        state.ResumeTiming();
-        view->m_catalogue.OpenList(fixture.listPath);
-        view->FillCatalogueGrid();
-        benchmark::DoNotOptimize(view->m_grid.GetRows());
+        auto view = std::make_unique<CTrakdexView>(shell);   // the first open after start-up
+        const double floor = Seconds([&] { benchmark::DoNotOptimize(FloorReadAndFormat(fixture.listPath)); });
+        const double ours = Seconds([&] {
+            view->m_catalogue.OpenList(fixture.listPath);
+            view->FillCatalogueGrid();
+        });
+        pairs.Add(state, ours, floor);
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-void BM_FloorOpenAndFill(benchmark::State& state)
-{
-    const ListOnDisk& fixture = ListFixture(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(FloorReadAndFormat(fixture.listPath));
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    pairs.Report(state);
 }
 
 // ---- Apply the grid to the catalogue (the floor is the fill's floor)
@@ -65,14 +59,18 @@ void BM_ApplyGrid(benchmark::State& state)
     CTrakdexView view(shell);
     view.m_catalogue.OpenList(fixture.listPath);
     view.FillCatalogueGrid();
-    for (auto _ : state)
-        view.ApplyGridToCatalogue(false);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    Paired pairs;
+    for (auto _ : state) {
+        const double floor = Seconds([&] { benchmark::DoNotOptimize(FloorReadAndFormat(fixture.listPath)); });
+        const double ours = Seconds([&] { view.ApplyGridToCatalogue(false); });
+        pairs.Add(state, ours, floor);
+    }
+    pairs.Report(state);
 }
 
-// ---- Header sort
+// ---- Header sort: each sort starts from the same order, the rows sorted by the ID column; the floor
+// sorts the Title texts alone, taken in that order.
 
-// Each timed sort starts from the same order: the rows sorted by the ID column.
 void BM_HeaderSort(benchmark::State& state)
 {
     const ListOnDisk& fixture = ListFixture(static_cast<std::size_t>(state.range(0)));
@@ -80,36 +78,49 @@ void BM_HeaderSort(benchmark::State& state)
     CTrakdexView view(shell);
     view.m_catalogue.OpenList(fixture.listPath);
     view.FillCatalogueGrid();
-    for (auto _ : state) {
-        state.PauseTiming();
-        view.m_grid.OnHeaderClick(0, layout::ColId);
-        state.ResumeTiming();
-        view.m_grid.OnHeaderClick(0, layout::ColTitle);
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-void BM_FloorSort(benchmark::State& state)
-{
-    const ListOnDisk& fixture = ListFixture(static_cast<std::size_t>(state.range(0)));
-    SilentShell shell;
-    CTrakdexView view(shell);
-    view.m_catalogue.OpenList(fixture.listPath);
-    view.FillCatalogueGrid();
-    view.m_grid.OnHeaderClick(0, layout::ColId);
     std::vector<std::string> texts;
+    Paired pairs;
     for (auto _ : state) {
-        state.PauseTiming();
+        view.m_grid.OnHeaderClick(0, layout::ColId);
         texts.clear();
         for (int r = 1; r < view.m_grid.GetRows(); ++r)
-            texts.push_back(view.m_grid.CellText(r, layout::ColTitle));
-        state.ResumeTiming();
-        std::sort(texts.begin(), texts.end());
+            texts.emplace_back(view.m_grid.CellText(r, layout::ColTitle));
+        const double floor = Seconds([&] { std::sort(texts.begin(), texts.end()); });
+        const double ours = Seconds([&] { view.m_grid.OnHeaderClick(0, layout::ColTitle); });
+        pairs.Add(state, ours, floor);
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    pairs.Report(state);
 }
 
-// ---- Save
+// ---- Save: the floor writes the same bytes once per file, straight from the collections.
+
+template <typename T>
+iovec Counted(const std::vector<T>& table, std::uint32_t& count, iovec* data)
+{
+    count = static_cast<std::uint32_t>(table.size());
+    *data = { const_cast<T*>(table.data()), table.size() * sizeof(T) };
+    return { &count, 4 };
+}
+
+void WriteOnce(const char* path, const iovec* parts, int count)
+{
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0 || ::writev(fd, parts, count) < 0)
+        std::abort();
+    ::close(fd);
+}
+
+void FloorSave(const SongList& list)
+{
+    std::uint32_t counts[4];
+    iovec parts[8];
+    parts[0] = Counted(list.records, counts[0], &parts[1]);
+    parts[2] = Counted(list.newSongs, counts[1], &parts[3]);
+    parts[4] = Counted(list.prices, counts[2], &parts[5]);
+    parts[6] = Counted(list.registerDates, counts[3], &parts[7]);
+    WriteOnce("Trakdex.dat", parts, 8);
+    WriteOnce("MusicPrice.dat", parts + 2, 6);
+}
 
 void BM_SaveList(benchmark::State& state)
 {
@@ -121,47 +132,16 @@ void BM_SaveList(benchmark::State& state)
     catalogue.m_newSongs = fixture.list.newSongs;
     catalogue.m_prices = fixture.list.prices;
     catalogue.m_registerDates = fixture.list.registerDates;
-    for (auto _ : state)
-        catalogue.SaveList();
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-template <typename T>
-iovec Counted(const std::vector<T>& table, std::uint32_t& count, iovec* data)
-{
-    count = static_cast<std::uint32_t>(table.size());
-    *data = { const_cast<T*>(table.data()), table.size() * sizeof(T) };
-    return { &count, 4 };
-}
-
-// One write of the same bytes per file, straight from the collections.
-void WriteOnce(const char* path, const iovec* parts, int count)
-{
-    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0 || ::writev(fd, parts, count) < 0)
-        std::abort();
-    ::close(fd);
-}
-
-void BM_FloorSave(benchmark::State& state)
-{
-    const ListOnDisk& fixture = ListFixture(static_cast<std::size_t>(state.range(0)));
-    WorkFolder();
-    const SongList& list = fixture.list;
+    Paired pairs;
     for (auto _ : state) {
-        std::uint32_t counts[4];
-        iovec parts[8];
-        parts[0] = Counted(list.records, counts[0], &parts[1]);
-        parts[2] = Counted(list.newSongs, counts[1], &parts[3]);
-        parts[4] = Counted(list.prices, counts[2], &parts[5]);
-        parts[6] = Counted(list.registerDates, counts[3], &parts[7]);
-        WriteOnce("Trakdex.dat", parts, 8);
-        WriteOnce("MusicPrice.dat", parts + 2, 6);
+        const double floor = Seconds([&] { FloorSave(fixture.list); });
+        const double ours = Seconds([&] { catalogue.SaveList(); });
+        pairs.Add(state, ours, floor);
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    pairs.Report(state);
 }
 
-// ---- Folder scan
+// ---- Folder scan: the floor opens, reads 300 bytes and closes each chart, sorts, writes once.
 
 struct ChartFolder {
     TempFolder folder { "trakdex-bench-charts" };
@@ -177,64 +157,60 @@ const std::string& ChartFolderOf(std::size_t charts)
     return slot->folder.path();
 }
 
+void FloorScan(const std::string& folder, std::vector<ChartHeader>& records)
+{
+    records.clear();
+    DIR* dir = ::opendir(folder.c_str());
+    while (const dirent* entry = ::readdir(dir)) {
+        std::size_t length = std::strlen(entry->d_name);
+        if (length < 4 || ::strcasecmp(entry->d_name + length - 4, ".qnt") != 0)
+            continue;
+        std::string path = folder + "/" + entry->d_name;
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ChartHeader header {};
+        if (::read(fd, &header, sizeof header) < 0)
+            std::abort();
+        ::close(fd);
+        records.push_back(header);
+    }
+    ::closedir(dir);
+    std::sort(records.begin(), records.end(), [](const ChartHeader& a, const ChartHeader& b) {
+        return static_cast<std::uint32_t>(a.songId) < static_cast<std::uint32_t>(b.songId);
+    });
+    std::uint32_t counts[3] = { static_cast<std::uint32_t>(records.size()), 0, 0 };
+    iovec parts[3] = { { &counts[0], 4 }, { records.data(), records.size() * sizeof(ChartHeader) }, { &counts[1], 8 } };
+    WriteOnce("Trakdex.dat", parts, 3);
+}
+
 void BM_ScanChartFolder(benchmark::State& state)
 {
     const std::string& folder = ChartFolderOf(static_cast<std::size_t>(state.range(0)));
     WorkFolder();
     SilentShell shell;
     CSongCatalogue catalogue(shell);
-    for (auto _ : state) {
-        if (catalogue.ScanChartFolder(folder) != 1)
-            state.SkipWithError("scan failed");
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-void BM_FloorScan(benchmark::State& state)
-{
-    const std::string& folder = ChartFolderOf(static_cast<std::size_t>(state.range(0)));
-    WorkFolder();
     std::vector<ChartHeader> records;
+    Paired pairs;
     for (auto _ : state) {
-        records.clear();
-        DIR* dir = ::opendir(folder.c_str());
-        while (const dirent* entry = ::readdir(dir)) {
-            std::size_t length = std::strlen(entry->d_name);
-            if (length < 4 || ::strcasecmp(entry->d_name + length - 4, ".qnt") != 0)
-                continue;
-            std::string path = folder + "/" + entry->d_name;
-            int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0)
-                continue;   // the subfolder's name does not end in .qnt; nothing else fails here
-            ChartHeader header {};
-            if (::read(fd, &header, sizeof header) < 0)
+        const double floor = Seconds([&] { FloorScan(folder, records); });
+        const double ours = Seconds([&] {
+            if (catalogue.ScanChartFolder(folder) != 1)
                 std::abort();
-            ::close(fd);
-            records.push_back(header);
-        }
-        ::closedir(dir);
-        std::sort(records.begin(), records.end(), [](const ChartHeader& a, const ChartHeader& b) {
-            return static_cast<std::uint32_t>(a.songId) < static_cast<std::uint32_t>(b.songId);
         });
-        std::uint32_t counts[3] = { static_cast<std::uint32_t>(records.size()), 0, 0 };
-        iovec parts[3] = { { &counts[0], 4 }, { records.data(), records.size() * sizeof(ChartHeader) }, { &counts[1], 8 } };
-        WriteOnce("Trakdex.dat", parts, 3);
+        pairs.Add(state, ours, floor);
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    pairs.Report(state);
 }
 
-#define SONGS ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
-#define CHARTS ->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
+#define SONGS ->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)
+#define CHARTS ->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 BENCHMARK(BM_OpenAndFill) SONGS;
-BENCHMARK(BM_FloorOpenAndFill) SONGS;
-BENCHMARK(BM_ApplyGrid) SONGS;
-BENCHMARK(BM_HeaderSort) SONGS;
-BENCHMARK(BM_FloorSort) SONGS;
-BENCHMARK(BM_SaveList) SONGS;
-BENCHMARK(BM_FloorSave) SONGS;
 BENCHMARK(BM_ScanChartFolder) CHARTS;
-BENCHMARK(BM_FloorScan) CHARTS;
+BENCHMARK(BM_HeaderSort) SONGS;
+BENCHMARK(BM_SaveList) SONGS;
+BENCHMARK(BM_ApplyGrid) SONGS;
 
 } // namespace
 

@@ -1,4 +1,4 @@
-// Fitting column widths with the widget's real font metrics, beside the floor of a fill. Needs Qt; runs
+// Fitting column widths with the widget's real font metrics, beside the floor of a fill (timed in turn). Needs Qt; runs
 // on the offscreen platform when no other is set.
 #include "bench_support.h"
 
@@ -33,31 +33,20 @@ void BM_FitColumnWidthsRealFont(benchmark::State& state)
     view.m_grid.SetTextMetrics(&metrics);
     view.m_catalogue.OpenList(fixture.listPath);
     view.FillCatalogueGrid();
+    Paired pairs;
     for (auto _ : state) {
-        // A fresh set of metrics each time, so that no advance measured by an earlier run is reused.
-        state.PauseTiming();
+        // Fresh metrics each time, so that nothing measured by an earlier run is reused.
         auto fresh = std::make_unique<QtTextMetrics>(GridFont());
         view.m_grid.SetTextMetrics(fresh.get());
-        state.ResumeTiming();
-        view.m_grid.FitColumnWidths();
-        state.PauseTiming();
+        const double floor = Seconds([&] { benchmark::DoNotOptimize(FloorReadAndFormat(fixture.listPath)); });
+        const double ours = Seconds([&] { view.m_grid.FitColumnWidths(); });
         view.m_grid.SetTextMetrics(&metrics);
-        fresh.reset();
-        state.ResumeTiming();
+        pairs.Add(state, ours, floor);
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    pairs.Report(state);
 }
 
-void BM_FloorOpenAndFill(benchmark::State& state)
-{
-    const ListOnDisk& fixture = ListFixture(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(FloorReadAndFormat(fixture.listPath));
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-BENCHMARK(BM_FitColumnWidthsRealFont)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FloorOpenAndFill)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FitColumnWidthsRealFont)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
