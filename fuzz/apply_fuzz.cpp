@@ -24,9 +24,9 @@ bool Terminated(const char (&field)[N])
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    WorkFolder();
     if (size < 3)
         return 0;
+    const InWorkFolder inWorkFolder;
     const std::size_t songs = data[0] % 6;
     const std::uint8_t flags = data[1];
     const int sortColumn = data[2] % 25;

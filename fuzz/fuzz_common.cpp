@@ -17,7 +17,7 @@ const std::string& WorkFolder()
             ? std::filesystem::path("/dev/shm")
             : std::filesystem::temp_directory_path();
         std::string pattern = (base / "trakdex-fuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()) || ::chdir(pattern.c_str()) != 0)
+        if (!::mkdtemp(pattern.data()))
             Fail("cannot make the work folder");
         // Removed when the fuzzer exits normally; a crash leaves it for inspection.
         static std::string toRemove = pattern;
@@ -45,6 +45,19 @@ std::string WriteInput(const std::string& name, const std::uint8_t* data, std::s
     }
     ::close(fd);
     return path;
+}
+
+InWorkFolder::InWorkFolder() : m_previous(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    if (m_previous < 0 || ::chdir(WorkFolder().c_str()) != 0)
+        Fail("cannot enter the work folder");
+}
+
+InWorkFolder::~InWorkFolder()
+{
+    if (::fchdir(m_previous) != 0)
+        Fail("cannot return from the work folder");
+    ::close(m_previous);
 }
 
 void Fail(const char* what)

@@ -21,9 +21,21 @@ protected:
     std::optional<std::string> AskSaveFileName(const FileDialogSpec&) override { return std::nullopt; }
 };
 
-// A folder of this process's own under the temporary folder; it becomes the current directory, so that
-// the fixed file names of the saves land there. Made once per process.
+// A folder of this process's own under the temporary folder, made once per process.
 const std::string& WorkFolder();
+
+// Makes the work folder the current directory for a scope, so that the fixed file names of the saves
+// land there; libFuzzer's own relative paths need the old one back afterwards.
+class InWorkFolder {
+public:
+    InWorkFolder();
+    ~InWorkFolder();
+    InWorkFolder(const InWorkFolder&) = delete;
+    InWorkFolder& operator=(const InWorkFolder&) = delete;
+
+private:
+    int m_previous;
+};
 
 // Writes bytes as the whole content of a file in the work folder and returns its path.
 std::string WriteInput(const std::string& name, const std::uint8_t* data, std::size_t size);

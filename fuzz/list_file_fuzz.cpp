@@ -12,6 +12,7 @@ using namespace fuzzing;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    const InWorkFolder inWorkFolder;
     const std::string path = WriteInput("input.dat", data, size);
     const std::string input(reinterpret_cast<const char*>(data), size);
 
