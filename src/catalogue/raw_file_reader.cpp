@@ -44,7 +44,7 @@ bool CRawFileReader::Open(const std::string& name, std::uint32_t access, std::ui
         ::close(fd);
         return false;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // O_NONBLOCK stays: it changes nothing for a regular file, and the scan opens thousands of them.
     // Another opener that refuses the sharing we ask for, or that we refuse, makes the open fail.
     int lock = (share & ShareWrite) ? 0 : ((share & ShareRead) && !writing) ? LOCK_SH : LOCK_EX;
     if (lock && ::flock(fd, lock | LOCK_NB) != 0) {

@@ -206,11 +206,35 @@ std::string CSongCatalogue::PriceFileBytes() const
     return out;
 }
 
+namespace {
+
+// A count and its entries, written straight from the collection (a list can be tens of megabytes).
+template <typename Entry>
+void WriteTable(CAtomicFile& file, const std::vector<Entry>& table)
+{
+    const auto count = static_cast<std::uint32_t>(table.size());
+    file.Write(&count, sizeof count);
+    if (!table.empty())
+        file.Write(table.data(), table.size() * sizeof(Entry));
+}
+
+} // namespace
+
 void CSongCatalogue::WriteListAndPriceFiles(const std::string& listPath)
 {
     // The list file first: if it fails, the price file is not touched.
-    WriteWholeFile(listPath, ListFileBytes());
-    WriteWholeFile(kPriceFileName, PriceFileBytes());
+    CAtomicFile list(listPath);
+    WriteTable(list, m_records);
+    WriteTable(list, m_newSongs);
+    WriteTable(list, m_prices);
+    WriteTable(list, m_registerDates);
+    list.Commit();
+
+    CAtomicFile prices(kPriceFileName);
+    WriteTable(prices, m_newSongs);
+    WriteTable(prices, m_prices);
+    WriteTable(prices, m_registerDates);
+    prices.Commit();
 }
 
 void CSongCatalogue::SaveList()

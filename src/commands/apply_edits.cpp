@@ -7,21 +7,26 @@
 #include "view/grid_layout.h"
 
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 namespace {
 
-// Stores a text into a record field and returns what the field now holds (cut to fit, if it was longer).
+// Stores a text into a record field; returns what the field now holds when that is not the whole text
+// (it was cut to fit), nothing otherwise.
 template <std::size_t N>
-std::string StoreText(char (&field)[N], const std::string& text)
+std::optional<std::string> StoreText(char (&field)[N], std::string_view text)
 {
     std::size_t stored = StoreFieldText(field, text);
-    return stored == text.size() ? text : text.substr(0, stored);
+    if (stored == text.size())
+        return std::nullopt;
+    return std::string(text.substr(0, stored));
 }
 
 // Stores a number into the song's side-table entry, if it has one (apply never creates entries), and
 // returns what the cell shows: the stored value, or "0" for a song without an entry.
 template <typename Entry>
-std::string StoreEntryValue(Entry* entry, std::int32_t Entry::*field, const std::string& text)
+std::string StoreEntryValue(Entry* entry, std::int32_t Entry::*field, std::string_view text)
 {
     if (!entry)
         return "0";
@@ -79,8 +84,9 @@ void CTrakdexView::ApplyGridToCatalogue(bool appendRow)
         ChartHeader& record = records[static_cast<std::size_t>(index)];
         setRowNumber(r);
         for (int c = 1; c < m_grid.GetColumns(); ++c) {
-            const std::string text = m_grid.GetCellText(r, c);
-            std::string shown = text;
+            // Most cells keep their own text: it is read in place and replaced only when it changes.
+            const std::string_view text = m_grid.CellText(r, c);
+            std::optional<std::string> shown;
             switch (c) {
             case ColId: record.songId = celltext::ReadInteger(text); break;
             case ColChartFile: shown = celltext::QntNameFromQmd(text); break;
@@ -116,7 +122,9 @@ void CTrakdexView::ApplyGridToCatalogue(bool appendRow)
                 break;
             default: break;
             }
-            show(r, c, shown);
+            m_grid.SetCellFormat(r, c, CGridCtrl::FormatRight);
+            if (shown)
+                m_grid.SetCellText(r, c, *shown);
         }
     }
 

@@ -1,9 +1,11 @@
 #include "grid/grid_ctrl.h"
 
 #include <algorithm>
-#include <numeric>
+#include <array>
+#include <cstring>
+#include <map>
+#include <stdexcept>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 int FixedTextMetrics::TextWidth(const std::string& bytes, bool semibold)
@@ -14,11 +16,92 @@ int FixedTextMetrics::TextWidth(const std::string& bytes, bool semibold)
 
 namespace {
 
+// A cell's text in 16 bytes: up to 15 bytes inside, a longer text in a block of its own. Most cells of a
+// song list hold short numbers, and a list of 100,000 songs has 2.5 million cells.
+class CellString {
+public:
+    CellString() { Clear(); }
+    ~CellString() { Release(); }
+    CellString(const CellString& other) : CellString() { Assign(other.View()); }
+    CellString(CellString&& other) noexcept
+    {
+        std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
+        other.Clear();
+    }
+    CellString& operator=(const CellString& other)
+    {
+        if (this != &other)
+            Assign(other.View());
+        return *this;
+    }
+    CellString& operator=(CellString&& other) noexcept
+    {
+        if (this != &other) {
+            Release();
+            std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
+            other.Clear();
+        }
+        return *this;
+    }
+
+    std::string_view View() const
+    {
+        if (IsInside())
+            return std::string_view(m_bytes, static_cast<unsigned char>(m_bytes[kTag]));
+        char* data;
+        std::uint32_t size;
+        std::memcpy(&data, m_bytes, sizeof data);
+        std::memcpy(&size, m_bytes + sizeof data, sizeof size);
+        return std::string_view(data, size);
+    }
+
+    void Assign(std::string_view text)
+    {
+        if (text.size() <= kInside) {
+            char copy[kInside];   // text may view this cell's own bytes
+            std::memcpy(copy, text.data(), text.size());
+            Release();
+            std::memcpy(m_bytes, copy, text.size());
+            m_bytes[kTag] = static_cast<char>(text.size());
+            return;
+        }
+        if (text.size() > UINT32_MAX)
+            throw std::length_error("cell text too long");
+        char* data = new char[text.size()];
+        std::memcpy(data, text.data(), text.size());
+        Release();
+        const auto size = static_cast<std::uint32_t>(text.size());
+        std::memcpy(m_bytes, &data, sizeof data);
+        std::memcpy(m_bytes + sizeof data, &size, sizeof size);
+        m_bytes[kTag] = kOutside;
+    }
+
+private:
+    static constexpr std::size_t kInside = 15;
+    static constexpr std::size_t kTag = 15;
+    static constexpr char kOutside = static_cast<char>(0xFF);
+
+    bool IsInside() const { return m_bytes[kTag] != kOutside; }
+    void Clear() { m_bytes[kTag] = 0; }
+    void Release()
+    {
+        if (!IsInside()) {
+            char* data;
+            std::memcpy(&data, m_bytes, sizeof data);
+            delete[] data;
+            Clear();
+        }
+    }
+
+    alignas(8) char m_bytes[16];
+};
+
 struct Cell {
-    std::string text;
+    CellString text;
     unsigned state = 0;
     unsigned format = 0;
 };
+static_assert(sizeof(Cell) == 24);
 
 // A row owns its cells, height and item value, so a sort moves all of them by moving the row.
 struct Row {
@@ -36,11 +119,6 @@ GridWindowFactory& WindowFactory()
     return factory;
 }
 
-const std::string& EmptyText()
-{
-    static const std::string empty;
-    return empty;
-}
 
 }   // namespace
 
@@ -255,20 +333,20 @@ bool CGridCtrl::SetCellText(int row, int column, const std::string& text)
     Cell* cell = d->At(row, column);
     if (!cell)
         return false;
-    cell->text = text;
+    cell->text.Assign(text);
     ++d->revision;
     return true;
 }
 
 std::string CGridCtrl::GetCellText(int row, int column) const
 {
-    return CellText(row, column);
+    return std::string(CellText(row, column));
 }
 
-const std::string& CGridCtrl::CellText(int row, int column) const
+std::string_view CGridCtrl::CellText(int row, int column) const
 {
     const Cell* cell = d->At(row, column);
-    return cell ? cell->text : EmptyText();
+    return cell ? cell->text.View() : std::string_view();
 }
 
 bool CGridCtrl::SetCellState(int row, int column, unsigned state)
@@ -359,60 +437,115 @@ int CGridCtrl::GetColumnPixels(int column) const
     return d->columnWidths[column];
 }
 
+namespace {
+
+// Estimates text widths from per-character quick widths that it asks for once each. A byte below 0x80
+// is a character of its own; any other byte starts a two-byte character, as in the double-byte code pages
+// the records are kept in (in a single-byte code page such a pair is two characters measured together).
+// Quick widths round each character up, so an estimate is never less than the text's exact width.
+class AdvanceCache {
+public:
+    AdvanceCache(TextMetrics& metrics, bool semibold) : m_metrics(metrics), m_semibold(semibold) { m_ascii.fill(-1); }
+
+    int Estimate(std::string_view text)
+    {
+        int width = 0;
+        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+        const auto* end = p + text.size();
+        while (p < end) {
+            if (*p < 0x80) {
+                int& w = m_ascii[*p];
+                if (w < 0)
+                    w = m_metrics.TextWidth(std::string(1, static_cast<char>(*p)), m_semibold);
+                width += w;
+                ++p;
+            } else {
+                const bool pair = p + 1 < end;
+                const unsigned key = pair ? (unsigned(p[0]) << 8 | p[1]) : unsigned(p[0]);
+                auto& page = m_double[key >> 8];
+                if (!page) {
+                    page = std::make_unique<std::array<int, 256>>();
+                    page->fill(-1);
+                }
+                int& w = (*page)[key & 0xFF];
+                if (w < 0)
+                    w = m_metrics.TextWidth(std::string(reinterpret_cast<const char*>(p), pair ? 2 : 1), m_semibold);
+                width += w;
+                p += pair ? 2 : 1;
+            }
+        }
+        return width;
+    }
+
+private:
+    TextMetrics& m_metrics;
+    bool m_semibold;
+    std::array<int, 128> m_ascii;
+    std::array<std::unique_ptr<std::array<int, 256>>, 256> m_double;   // by lead byte, then trail byte
+};
+
+// The few texts of a column with the widest estimates, each text once.
+struct Candidates {
+    static constexpr int kCount = 8;
+    struct Entry {
+        int estimate = -1;
+        std::string_view text;
+        bool semibold = false;
+    };
+    std::array<Entry, kCount> entries {};
+
+    int Lowest() const { return entries[kCount - 1].estimate; }
+    void Offer(int estimate, std::string_view text, bool semibold)
+    {
+        for (const Entry& e : entries)
+            if (e.estimate == estimate && e.semibold == semibold && e.text == text)
+                return;
+        int i = kCount - 1;
+        for (; i > 0 && entries[i - 1].estimate < estimate; --i)
+            entries[i] = entries[i - 1];
+        entries[i] = { estimate, text, semibold };
+    }
+};
+
+}   // namespace
+
 void CGridCtrl::FitColumnWidths()
 {
     TextMetrics& m = Metrics();
     const int padding = 4 * m.SpaceWidth();
-    // Measuring is the costly part with a real font. A first pass takes the quick width of each distinct
-    // text once per face (never less than the exact width); a second pass measures exactly only the texts
-    // of each column that could still be its widest.
-    // The keys view the cells' own strings, which do not change during the call.
-    std::unordered_map<std::string_view, int> quick[2];
+    // Measuring with the painting font is the costly part, and a list has millions of cells. Each text's
+    // width is estimated from cached per-character quick widths (never less than the exact width), and
+    // only the few texts of each column with the widest estimates are measured exactly. A text left out
+    // is no wider than the lowest estimate kept, so the column takes at least that: no text is ever cut,
+    // and when a column has no more distinct texts than are kept, its width is exact.
+    AdvanceCache faces[2] { { m, false }, { m, true } };
+    std::vector<Candidates> candidates(d->columns);
     const int rowCount = GetRows();
-    const int columns = d->columns;
-    std::vector<int> quickWidths(static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(columns), 0);
-    std::vector<int> widestQuick(columns, 0);
     for (int r = 0; r < rowCount; ++r) {
         const std::vector<Cell>& cells = d->rows[r].cells;
-        for (int c = 0; c < columns; ++c) {
-            const std::string& text = cells[c].text;
+        for (int c = 0; c < d->columns; ++c) {
+            const std::string_view text = cells[c].text.View();
             if (text.empty())
                 continue;
             const bool semibold = r < d->fixedRows || c < d->fixedColumns;
-            auto [it, inserted] = quick[semibold].try_emplace(std::string_view(text), 0);
+            const int estimate = faces[semibold].Estimate(text);
+            if (estimate > candidates[c].Lowest())
+                candidates[c].Offer(estimate, text, semibold);
+        }
+    }
+    std::map<std::pair<std::string_view, bool>, int> exact;   // a text in several columns is measured once
+    for (int c = 0; c < d->columns; ++c) {
+        int widest = std::max(candidates[c].Lowest(), 0);
+        for (const Candidates::Entry& e : candidates[c].entries) {
+            if (e.estimate < 0)
+                continue;
+            auto [it, inserted] = exact.try_emplace({ e.text, e.semibold }, 0);
             if (inserted)
-                it->second = m.TextWidth(text, semibold);
-            quickWidths[static_cast<std::size_t>(r) * columns + c] = it->second;
-            widestQuick[c] = std::max(widestQuick[c], it->second);
+                it->second = m.ExactTextWidth(std::string(e.text), e.semibold);
+            widest = std::max(widest, it->second);
         }
+        d->columnWidths[c] = widest + padding;
     }
-
-    std::unordered_map<std::string_view, int> exact[2];
-    auto exactWidth = [&](const std::string& text, bool semibold) {
-        auto [it, inserted] = exact[semibold].try_emplace(std::string_view(text), 0);
-        if (inserted)
-            it->second = m.ExactTextWidth(text, semibold);
-        return it->second;
-    };
-    std::vector<int> widest(columns, 0);
-    for (int pass = 0; pass < 2; ++pass) {
-        // Pass 0 measures the text with the widest quick width of each column; pass 1 every text whose
-        // quick width reaches that exact width (only those can be wider).
-        std::vector<bool> seeded(columns, false);
-        for (int r = 0; r < rowCount; ++r) {
-            const std::vector<Cell>& cells = d->rows[r].cells;
-            for (int c = 0; c < columns; ++c) {
-                const int q = quickWidths[static_cast<std::size_t>(r) * columns + c];
-                if (q == 0 || (pass == 0 ? (seeded[c] || q < widestQuick[c]) : q <= widest[c]))
-                    continue;
-                const bool semibold = r < d->fixedRows || c < d->fixedColumns;
-                widest[c] = std::max(widest[c], exactWidth(cells[c].text, semibold));
-                seeded[c] = true;
-            }
-        }
-    }
-    for (int c = 0; c < columns; ++c)
-        d->columnWidths[c] = widest[c] + padding;
     Changed();
 }
 
@@ -458,7 +591,7 @@ bool CGridCtrl::EditCell(int row, int column, const std::string& text)
 {
     if (!CanEditCell(row, column))
         return false;
-    d->rows[row].cells[column].text = text;
+    d->rows[row].cells[column].text.Assign(text);
     Changed();
     return true;
 }
@@ -520,22 +653,29 @@ bool CGridCtrl::OnHeaderClick(int row, int column)
     // Sort row numbers, then move each row once. std::string::compare orders bytes as unsigned chars,
     // so "10" comes before "9" and bytes above 0x7F after ASCII. The sort is stable in both directions:
     // rows with equal keys keep their order, also when descending.
+    // The keys are gathered first, next to their row numbers, so that comparing does not chase each
+    // row's cells.
     std::vector<Row>& rows = d->rows;
     const int first = d->fixedRows;
-    std::vector<int> order(rows.size() - first);
-    std::iota(order.begin(), order.end(), first);
-    auto key = [&rows, column](int r) -> const std::string& { return rows[r].cells[column].text; };
+    struct Key {
+        std::string_view text;
+        int row;
+    };
+    std::vector<Key> order;
+    order.reserve(rows.size() - first);
+    for (int r = first; r < static_cast<int>(rows.size()); ++r)
+        order.push_back({ rows[r].cells[column].text.View(), r });
     if (ascending)
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a).compare(key(b)) < 0; });
+        std::stable_sort(order.begin(), order.end(), [](const Key& a, const Key& b) { return a.text.compare(b.text) < 0; });
     else
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(b).compare(key(a)) < 0; });
+        std::stable_sort(order.begin(), order.end(), [](const Key& a, const Key& b) { return b.text.compare(a.text) < 0; });
 
     std::vector<Row> sorted;
     sorted.reserve(rows.size());
     for (int r = 0; r < first; ++r)
         sorted.push_back(std::move(rows[r]));
-    for (int r : order)
-        sorted.push_back(std::move(rows[r]));
+    for (const Key& key : order)
+        sorted.push_back(std::move(rows[key.row]));
     rows.swap(sorted);
 
     d->ClearFocusAndSelection();

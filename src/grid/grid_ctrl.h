@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Measures text for the grid's default row height and FitColumnWidths. Texts are the cells' 8-bit bytes
@@ -108,7 +109,8 @@ public:
     // Cells
     bool SetCellText(int row, int column, const std::string& text);
     std::string GetCellText(int row, int column) const;
-    const std::string& CellText(int row, int column) const;   // empty string out of range
+    // The cell's text in place, valid until the cell changes; empty out of range.
+    std::string_view CellText(int row, int column) const;
     bool SetCellState(int row, int column, unsigned state);
     unsigned GetCellState(int row, int column) const;
     bool SetCellFormat(int row, int column, unsigned format);

@@ -182,7 +182,7 @@ private:
         }
     }
 
-    void DrawText(const QRect& rect, const std::string& bytes, unsigned format, const QColor& colour)
+    void DrawText(const QRect& rect, std::string_view bytes, unsigned format, const QColor& colour)
     {
         if (bytes.empty() || rect.width() <= 0 || rect.height() <= 0)
             return;
@@ -330,7 +330,7 @@ int TextFlagsForFormat(unsigned format)
     return flags;
 }
 
-QString DecodeCellText(const std::string& bytes)
+QString DecodeCellText(std::string_view bytes)
 {
     return QString::fromStdString(codepage::ToUtf8(bytes));
 }

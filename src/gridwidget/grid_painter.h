@@ -38,7 +38,7 @@ GridPaintStyle ScreenPaintStyle(const QWidget& widget, const CGridCtrl& grid);
 int TextFlagsForFormat(unsigned format);
 
 // A cell's text as the screen shows it (the grid keeps 8-bit text in the configured code page).
-QString DecodeCellText(const std::string& bytes);
+QString DecodeCellText(std::string_view bytes);
 
 // The band of the column group that covers header cell (row, column), as the header of that cell draws
 // it, or a null rectangle when the column has no group or the band cannot be placed. `cellRect` is the

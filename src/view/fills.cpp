@@ -24,14 +24,22 @@ std::string CanonicalArtist(ChartHeader& record)
 {
     bool matched = false;
     std::string shown;
+    std::u32string wide;   // the decoded artist, kept until a match rewrites the field
+    bool decoded = false;
     for (const layout::ArtistAlias& alias : layout::kArtistAliases) {
         std::string_view artist = FieldText(record.artist);
         bool contains;
-        if (IsAscii(artist))
+        if (IsAscii(artist)) {
             contains = artist.find(alias.fragment) != std::string_view::npos;   // the fragments are ASCII
-        else
-            contains = codepage::ToUtf32(artist).find(codepage::ToUtf32(alias.fragment)) != std::u32string::npos;
+        } else {
+            if (!decoded) {
+                wide = codepage::ToUtf32(artist);
+                decoded = true;
+            }
+            contains = wide.find(codepage::ToUtf32(alias.fragment)) != std::u32string::npos;
+        }
         if (contains) {
+            decoded = false;
             // The canonical name and its NUL replace the start of the field; the bytes after stay.
             std::size_t length = std::strlen(alias.canonical);
             std::memcpy(record.artist, alias.canonical, length + 1);

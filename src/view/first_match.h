@@ -1,9 +1,10 @@
 // Finds a song's side-table entry: the first entry, in table order, with the song's id. Built once per
-// pass so that a fill or apply over many songs does not scan the table for every row.
+// pass so that a fill or apply over many songs does not scan the table for every row. An open-addressing
+// table of (id, position) pairs: one lookup touches one or two neighbouring slots, not a chain of nodes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 template <typename Entry>
@@ -11,18 +12,45 @@ class FirstMatchIndex {
 public:
     explicit FirstMatchIndex(std::vector<Entry>& table) : m_table(table)
     {
-        m_first.reserve(table.size());
-        for (std::size_t i = 0; i < table.size(); ++i)
-            m_first.emplace(table[i].songId, i);   // emplace keeps the earliest entry of an id
+        std::size_t size = 16;
+        while (size < table.size() * 2)
+            size <<= 1;
+        m_slots.assign(size, Slot {});
+        m_mask = size - 1;
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            const std::int32_t id = table[i].songId;
+            std::size_t s = Home(id);
+            while (m_slots[s].position != 0 && m_slots[s].id != id)
+                s = (s + 1) & m_mask;
+            if (m_slots[s].position == 0)   // the earliest entry of an id stays
+                m_slots[s] = { id, i + 1 };
+        }
     }
 
     Entry* Find(std::int32_t songId) const
     {
-        auto it = m_first.find(songId);
-        return it == m_first.end() ? nullptr : &m_table[it->second];
+        for (std::size_t s = Home(songId);; s = (s + 1) & m_mask) {
+            const Slot& slot = m_slots[s];
+            if (slot.position == 0)
+                return nullptr;
+            if (slot.id == songId)
+                return &m_table[slot.position - 1];
+        }
     }
 
 private:
+    struct Slot {
+        std::int32_t id = 0;
+        std::size_t position = 0;   // entry index + 1; 0 marks an empty slot
+    };
+
+    std::size_t Home(std::int32_t id) const
+    {
+        // Fibonacci hashing spreads ids that differ only in their low bits.
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)) * 0x9E3779B97F4A7C15ull) >> 32) & m_mask;
+    }
+
     std::vector<Entry>& m_table;
-    std::unordered_map<std::int32_t, std::size_t> m_first;
+    std::vector<Slot> m_slots;
+    std::size_t m_mask = 0;
 };

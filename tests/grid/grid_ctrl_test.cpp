@@ -515,7 +515,7 @@ TEST(GridMetrics, FitColumnWidthsMeasuresFixedCellsSemiboldPlusFourSpaces)
     EXPECT_EQ(grid.GetColumnPixels(3), 0 + 20);
 }
 
-TEST(GridMetrics, FitColumnWidthsMeasuresEachTextOncePerFace)
+TEST(GridMetrics, FitColumnWidthsAsksForEachCharacterOnceAndMeasuresFewTextsWhole)
 {
     CGridCtrl grid;
     CountingMetrics metrics;
@@ -530,22 +530,25 @@ TEST(GridMetrics, FitColumnWidthsMeasuresEachTextOncePerFace)
     grid.FitColumnWidths();
 
     ASSERT_FALSE(metrics.calls.empty());
-    for (const auto& [key, count] : metrics.calls)
+    for (const auto& [key, count] : metrics.calls) {
+        EXPECT_EQ(key.first.size(), 1u) << "'" << key.first << "': quick widths are asked for per character";
         EXPECT_EQ(count, 1) << "'" << key.first << "' semibold=" << key.second;
-    EXPECT_EQ(metrics.calls.size(), 26u);   // 13 texts, each in both faces
+    }
+    EXPECT_EQ(metrics.calls.size(), 20u);   // ten digits, each in both faces
     EXPECT_EQ(grid.GetColumnPixels(0), 2 * 6 + 20);
     EXPECT_EQ(grid.GetColumnPixels(5), 2 * 5 + 20);
     for (const auto& [key, count] : metrics.exactCalls)
         EXPECT_EQ(count, 1) << "'" << key.first << "' measured exactly more than once";
-    EXPECT_LT(metrics.exactCalls.size(), metrics.calls.size());   // only the candidates are measured exactly
+    EXPECT_LE(metrics.exactCalls.size(), 6u * 8u);   // a few candidates per column, not every text
 }
 
-// The quick width only bounds the exact one from above: the exact width of the real widest text wins.
+// Quick widths only bound the exact ones from above: the exact width of the real widest text wins, and a
+// text that is not measured whole is never wider than the column.
 TEST(GridMetrics, FitColumnWidthsUsesExactWidthsOfTheWidestCandidates)
 {
     CGridCtrl grid;
     CountingMetrics metrics;
-    metrics.overestimated = { "iii" };   // quick 15+9 = 24 > "wwww" 20, exact 15 < 20
+    metrics.overestimated = { "i" };   // quick 5+9 a character, so "iii" estimates 42 > "wwww" 20; exact 15 < 20
     grid.SetTextMetrics(&metrics);
     grid.SetRows(4);
     grid.SetColumns(1);
@@ -556,7 +559,18 @@ TEST(GridMetrics, FitColumnWidthsUsesExactWidthsOfTheWidestCandidates)
         grid.SetCellText(r, 0, texts[r]);
     grid.FitColumnWidths();
     EXPECT_EQ(grid.GetColumnPixels(0), 4 * 5 + 20);
-    EXPECT_EQ(metrics.exactCalls.count({ "ab", false }), 0u);   // could never be the widest
+
+    // Many distinct texts: the column is at least as wide as each one's exact width.
+    grid.SetRows(40);
+    int widest = 0;
+    for (int r = 0; r < 40; ++r) {
+        std::string text = std::string(static_cast<std::size_t>(r % 9 + 1), 'w') + std::string(static_cast<std::size_t>(r % 5), 'i');
+        grid.SetCellText(r, 0, text);
+        widest = std::max(widest, metrics.inner.TextWidth(text, false));
+    }
+    grid.FitColumnWidths();
+    EXPECT_GE(grid.GetColumnPixels(0), widest + 20);
+    EXPECT_LE(grid.GetColumnPixels(0), widest + 4 * 9 + 20);   // at most the overestimate of the i's
 }
 
 // ---- Window
