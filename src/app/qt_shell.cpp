@@ -39,27 +39,27 @@ std::optional<std::string> QtShell::BrowseForFolder(const std::string& title)
     return QDir::toNativeSeparators(folder).toStdString();
 }
 
-std::optional<std::string> QtShell::AskOpenFileName(const FileDialogSpec& spec)
+std::optional<std::string> QtShell::AskOpenFileName(const FileDialogSpec& request)
 {
-    return AskFileName(spec, false);
+    return AskFileName(request, false);
 }
 
-std::optional<std::string> QtShell::AskSaveFileName(const FileDialogSpec& spec)
+std::optional<std::string> QtShell::AskSaveFileName(const FileDialogSpec& request)
 {
-    return AskFileName(spec, true);
+    return AskFileName(request, true);
 }
 
-std::optional<std::string> QtShell::AskFileName(const FileDialogSpec& spec, bool save)
+std::optional<std::string> QtShell::AskFileName(const FileDialogSpec& request, bool save)
 {
     QFileDialog dialog(m_owner);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDirectory(QDir::currentPath());   // the folder the last dialog left us in
-    dialog.setNameFilters(QtNameFilters(spec.filter));
-    dialog.setDefaultSuffix(QString::fromStdString(spec.defaultExt));
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(save && spec.overwritePrompt));
+    dialog.setNameFilters(QtNameFilters(request.filter));
+    dialog.setDefaultSuffix(QString::fromStdString(request.defaultExt));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(save && request.overwritePrompt));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     std::string path = QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString();
-    return WithDefaultExtension(path, spec.defaultExt);
+    return WithDefaultExtension(path, request.defaultExt);
 }

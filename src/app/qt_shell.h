@@ -26,11 +26,11 @@ public:
     LocalDate Today() override { return SystemToday(); }
 
 protected:
-    std::optional<std::string> AskOpenFileName(const FileDialogSpec& spec) override;
-    std::optional<std::string> AskSaveFileName(const FileDialogSpec& spec) override;
+    std::optional<std::string> AskOpenFileName(const FileDialogSpec& request) override;
+    std::optional<std::string> AskSaveFileName(const FileDialogSpec& request) override;
 
 private:
-    std::optional<std::string> AskFileName(const FileDialogSpec& spec, bool save);
+    std::optional<std::string> AskFileName(const FileDialogSpec& request, bool save);
 
     QPointer<QWidget> m_owner;
 };

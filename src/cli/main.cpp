@@ -59,11 +59,11 @@ public:
 
 protected:
     std::optional<std::string> AskOpenFileName(const FileDialogSpec&) override { return Take(); }
-    std::optional<std::string> AskSaveFileName(const FileDialogSpec& spec) override
+    std::optional<std::string> AskSaveFileName(const FileDialogSpec& request) override
     {
         auto path = Take();
         if (path)
-            *path = WithDefaultExtension(*path, spec.defaultExt);
+            *path = WithDefaultExtension(*path, request.defaultExt);
         return path;
     }
 

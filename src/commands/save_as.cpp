@@ -9,12 +9,12 @@ void CTrakdexView::OnFileSaveAs()
         m_shell.ShowMessage("저장 할 내용이 없습니다..");
         return;
     }
-    FileDialogSpec spec;
-    spec.filter = "Trakdex_IDC.dat (*.dat)|*.dat||";
-    spec.defaultExt = "dat";
-    spec.hideReadOnly = true;
-    spec.overwritePrompt = true;
-    std::optional<std::string> path = m_shell.GetSaveFileName(spec);
+    FileDialogSpec request;
+    request.filter = "Trakdex_IDC.dat (*.dat)|*.dat||";
+    request.defaultExt = "dat";
+    request.hideReadOnly = true;
+    request.overwritePrompt = true;
+    std::optional<std::string> path = m_shell.GetSaveFileName(request);
     if (!path)
         return;
     RebuildSideTablesFromGrid();

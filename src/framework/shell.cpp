@@ -20,14 +20,14 @@ std::optional<std::string> MoveToFolderOf(std::optional<std::string> chosen)
 
 } // namespace
 
-std::optional<std::string> Shell::GetOpenFileName(const FileDialogSpec& spec)
+std::optional<std::string> Shell::GetOpenFileName(const FileDialogSpec& request)
 {
-    return MoveToFolderOf(AskOpenFileName(spec));
+    return MoveToFolderOf(AskOpenFileName(request));
 }
 
-std::optional<std::string> Shell::GetSaveFileName(const FileDialogSpec& spec)
+std::optional<std::string> Shell::GetSaveFileName(const FileDialogSpec& request)
 {
-    return MoveToFolderOf(AskSaveFileName(spec));
+    return MoveToFolderOf(AskSaveFileName(request));
 }
 
 LocalDate SystemToday()

@@ -33,15 +33,15 @@ public:
 
     // File dialogs; nothing when cancelled. On confirmation the process's current directory moves to the
     // folder of the chosen file, as the common dialogs always did (the saves rely on it).
-    std::optional<std::string> GetOpenFileName(const FileDialogSpec& spec);
-    std::optional<std::string> GetSaveFileName(const FileDialogSpec& spec);
+    std::optional<std::string> GetOpenFileName(const FileDialogSpec& request);
+    std::optional<std::string> GetSaveFileName(const FileDialogSpec& request);
 
     virtual LocalDate Today() = 0;
 
 protected:
     // Return the full path of the chosen file (the default extension already applied), or nothing.
-    virtual std::optional<std::string> AskOpenFileName(const FileDialogSpec& spec) = 0;
-    virtual std::optional<std::string> AskSaveFileName(const FileDialogSpec& spec) = 0;
+    virtual std::optional<std::string> AskOpenFileName(const FileDialogSpec& request) = 0;
+    virtual std::optional<std::string> AskSaveFileName(const FileDialogSpec& request) = 0;
 };
 
 // The local date of the system clock.

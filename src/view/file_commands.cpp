@@ -13,12 +13,12 @@ const char* const kPriceFilter = "MusicPrice.dat (*.dat)|*.dat||";
 
 FileDialogSpec OpenDialog(const char* filter)
 {
-    FileDialogSpec spec;
-    spec.filter = filter;
-    spec.defaultExt = "dat";
-    spec.hideReadOnly = true;
-    spec.overwritePrompt = true;
-    return spec;
+    FileDialogSpec request;
+    request.filter = filter;
+    request.defaultExt = "dat";
+    request.hideReadOnly = true;
+    request.overwritePrompt = true;
+    return request;
 }
 } // namespace
 

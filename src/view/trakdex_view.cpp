@@ -103,13 +103,13 @@ void CTrakdexView::LayOutGrid(TitleSet titles, int totalRows)
 
     // Every layout declares the four groups; a group that is already there is not added again, so the
     // list does not grow with each refill.
-    for (const layout::GroupSpec& spec : layout::kGroups) {
+    for (const layout::GroupSpec& wanted : layout::kGroups) {
         bool present = false;
         for (const ColumnGroup& group : m_grid.ColumnGroups())
-            if (group.groupTitle == spec.title && group.groupColumns == std::vector<int>(spec.columns, spec.columns + 3))
+            if (group.groupTitle == wanted.title && group.groupColumns == std::vector<int>(wanted.columns, wanted.columns + 3))
                 present = true;
         if (!present)
-            m_grid.AddColumnGroup(spec.columns, 3, spec.title);
+            m_grid.AddColumnGroup(wanted.columns, 3, wanted.title);
     }
 
     int header = m_grid.GetRowPixels(0);

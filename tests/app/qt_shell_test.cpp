@@ -65,10 +65,10 @@ void TypeAndAccept(QFileDialog* dialog, const std::string& name)
 
 FileDialogSpec ListSpec(const char* filter)
 {
-    FileDialogSpec spec;
-    spec.filter = filter;
-    spec.defaultExt = "dat";
-    return spec;
+    FileDialogSpec request;
+    request.filter = filter;
+    request.defaultExt = "dat";
+    return request;
 }
 
 TEST(QtShellTest, SaveDialogAddsTheExtensionAsksBeforeOverwritingAndMovesTheCurrentDirectory)

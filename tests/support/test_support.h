@@ -33,17 +33,17 @@ public:
     LocalDate Today() override { return today; }
 
 protected:
-    std::optional<std::string> AskOpenFileName(const FileDialogSpec& spec) override
+    std::optional<std::string> AskOpenFileName(const FileDialogSpec& request) override
     {
-        openSpecs.push_back(spec);
+        openSpecs.push_back(request);
         return Next(openAnswers);
     }
-    std::optional<std::string> AskSaveFileName(const FileDialogSpec& spec) override
+    std::optional<std::string> AskSaveFileName(const FileDialogSpec& request) override
     {
-        saveSpecs.push_back(spec);
+        saveSpecs.push_back(request);
         auto answer = Next(saveAnswers);
         if (answer)
-            *answer = WithDefaultExtension(*answer, spec.defaultExt);
+            *answer = WithDefaultExtension(*answer, request.defaultExt);
         return answer;
     }
 
