@@ -27,20 +27,32 @@ std::string Format(const char* format, auto... args)
     return text;
 }
 
-void AppendU32(std::string& out, std::uint32_t value)
-{
-    char bytes[4] = { char(value & 0xFF), char(value >> 8 & 0xFF), char(value >> 16 & 0xFF), char(value >> 24 & 0xFF) };
-    out.append(bytes, 4);
-}
-
 // Counts and entries are stored little-endian, as they are in memory on this machine.
 static_assert(std::endian::native == std::endian::little, "list files are read and written as memory images");
 
-template <typename Entry>
-void AppendTable(std::string& out, const std::vector<Entry>& table)
+// Where a list or price file goes: a file being written (CAtomicFile) or its image in memory.
+struct StringSink {
+    std::string& out;
+    void Write(const void* bytes, std::size_t count) { out.append(static_cast<const char*>(bytes), count); }
+};
+
+// A count and its entries, written straight from the collection (a list can be tens of megabytes).
+template <typename Sink, typename Entry>
+void WriteTable(Sink& sink, const std::vector<Entry>& table)
 {
-    AppendU32(out, static_cast<std::uint32_t>(table.size()));
-    out.append(reinterpret_cast<const char*>(table.data()), table.size() * sizeof(Entry));
+    const auto count = static_cast<std::uint32_t>(table.size());
+    sink.Write(&count, sizeof count);
+    if (!table.empty())
+        sink.Write(table.data(), table.size() * sizeof(Entry));
+}
+
+// The price file, which is also the list file's full form from its new-song count on.
+template <typename Sink>
+void WriteSideTables(Sink& sink, const CSongCatalogue& catalogue)
+{
+    WriteTable(sink, catalogue.m_newSongs);
+    WriteTable(sink, catalogue.m_prices);
+    WriteTable(sink, catalogue.m_registerDates);
 }
 
 // Reads counts and fixed-size entries from a file image. Every count is bounded by the bytes that are
@@ -189,51 +201,30 @@ void CSongCatalogue::LoadPriceFile(const std::string& path)
 std::string CSongCatalogue::ListFileBytes() const
 {
     std::string out;
-    out.reserve(16 + m_records.size() * sizeof(ChartHeader) + (m_newSongs.size() + m_prices.size()) * 16 +
-                m_registerDates.size() * sizeof(RegisterDateEntry));
-    AppendTable(out, m_records);
-    out += PriceFileBytes();
+    StringSink sink { out };
+    WriteTable(sink, m_records);
+    WriteSideTables(sink, *this);
     return out;
 }
 
 std::string CSongCatalogue::PriceFileBytes() const
 {
     std::string out;
-    out.reserve(12 + (m_newSongs.size() + m_prices.size()) * 16 + m_registerDates.size() * sizeof(RegisterDateEntry));
-    AppendTable(out, m_newSongs);
-    AppendTable(out, m_prices);
-    AppendTable(out, m_registerDates);
+    StringSink sink { out };
+    WriteSideTables(sink, *this);
     return out;
 }
-
-namespace {
-
-// A count and its entries, written straight from the collection (a list can be tens of megabytes).
-template <typename Entry>
-void WriteTable(CAtomicFile& file, const std::vector<Entry>& table)
-{
-    const auto count = static_cast<std::uint32_t>(table.size());
-    file.Write(&count, sizeof count);
-    if (!table.empty())
-        file.Write(table.data(), table.size() * sizeof(Entry));
-}
-
-} // namespace
 
 void CSongCatalogue::WriteListAndPriceFiles(const std::string& listPath)
 {
     // The list file first: if it fails, the price file is not touched.
     CAtomicFile list(listPath);
     WriteTable(list, m_records);
-    WriteTable(list, m_newSongs);
-    WriteTable(list, m_prices);
-    WriteTable(list, m_registerDates);
+    WriteSideTables(list, *this);
     list.Commit();
 
     CAtomicFile prices(kPriceFileName);
-    WriteTable(prices, m_newSongs);
-    WriteTable(prices, m_prices);
-    WriteTable(prices, m_registerDates);
+    WriteSideTables(prices, *this);
     prices.Commit();
 }
 
@@ -249,12 +240,12 @@ void CSongCatalogue::SaveListAs(const std::string& path)
 
 int CSongCatalogue::WriteScannedList()
 {
-    std::string out;
-    out.reserve(12 + m_records.size() * sizeof(ChartHeader));
-    AppendTable(out, m_records);
-    AppendU32(out, 0);
-    AppendU32(out, 0);
-    WriteWholeFile(kListFileName, out);
+    // The short form: the records and two empty tables, without a register-date count.
+    CAtomicFile list(kListFileName);
+    WriteTable(list, m_records);
+    const std::uint32_t noEntries[2] = { 0, 0 };
+    list.Write(noEntries, sizeof noEntries);
+    list.Commit();
     m_shell.ShowMessage(Format("Total : %d", static_cast<int>(m_records.size())));
     return 1;
 }
