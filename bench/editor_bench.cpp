@@ -128,10 +128,7 @@ void BM_SaveList(benchmark::State& state)
     WorkFolder();
     SilentShell shell;
     CSongCatalogue catalogue(shell);
-    catalogue.m_records = fixture.list.records;
-    catalogue.m_newSongs = fixture.list.newSongs;
-    catalogue.m_prices = fixture.list.prices;
-    catalogue.m_registerDates = fixture.list.registerDates;
+    catalogue.ReplaceAll(SongListImage { fixture.list.records, fixture.list.newSongs, fixture.list.prices, fixture.list.registerDates });
     Paired pairs;
     for (auto _ : state) {
         const double floor = Seconds([&] { FloorSave(fixture.list); });

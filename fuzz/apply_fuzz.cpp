@@ -40,11 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     RecordingShell shell;
     CTrakdexView view(shell);
-    view.m_catalogue.m_records = list.records;
-    view.m_catalogue.m_newSongs = list.newSongs;
-    view.m_catalogue.m_prices = list.prices;
-    if (!(flags & 4))
-        view.m_catalogue.m_registerDates = list.registerDates;
+    view.m_catalogue.ReplaceAll(SongListImage { list.records, list.newSongs, list.prices,
+                                                (flags & 4) ? std::vector<RegisterDateEntry> {} : list.registerDates });
     if (flags & 8)
         view.FillPriceGrid();
     else
@@ -65,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     view.ApplyGridToCatalogue(flags & 1);
-    const auto& records = view.m_catalogue.m_records;
+    const auto& records = view.m_catalogue.Records();
     Check(records.size() == list.records.size() + ((flags & 1) ? 1 : 0), "apply adds a record only when asked");
     Check(view.m_grid.GetRows() == static_cast<int>(records.size()) + 1, "one row per record after apply");
     for (const ChartHeader& record : records)
@@ -73,9 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "every text field keeps its NUL");
 
     view.RebuildSideTablesFromGrid();
-    for (const RegisterDateEntry& date : view.m_catalogue.m_registerDates)
+    for (const RegisterDateEntry& date : view.m_catalogue.RegisterDates())
         Check(Terminated(date.registerDate), "every register date keeps its NUL");
-    Check(view.m_catalogue.m_registerDates.size() == records.size(), "one date per row");
+    Check(view.m_catalogue.RegisterDates().size() == records.size(), "one date per row");
     try {
         view.m_catalogue.SaveListAs("applied.dat");
     } catch (const FileError&) {
@@ -89,8 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The reopened list fills and applies again without trouble.
     CTrakdexView second(again);
-    second.m_catalogue.m_records = reopened.m_records;
-    second.m_catalogue.m_registerDates = reopened.m_registerDates;
+    second.m_catalogue.ReplaceAll(SongListImage { reopened.Records(), {}, {}, reopened.RegisterDates() });
     second.FillCatalogueGrid();
     second.ApplyGridToCatalogue(false);
     return 0;

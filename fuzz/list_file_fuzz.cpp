@@ -27,10 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool damaged = shell.messages.size() == 2;
 
     // The records are the file's whole records, byte for byte.
-    const std::size_t recordBytes = catalogue.m_records.size() * sizeof(ChartHeader);
-    Check(size >= 4 + recordBytes || catalogue.m_records.empty(), "no more records than the file holds");
+    const std::size_t recordBytes = catalogue.Records().size() * sizeof(ChartHeader);
+    Check(size >= 4 + recordBytes || catalogue.Records().empty(), "no more records than the file holds");
     if (recordBytes > 0)
-        Check(std::memcmp(catalogue.m_records.data(), data + 4, recordBytes) == 0, "records are the file's bytes");
+        Check(std::memcmp(catalogue.Records().data(), data + 4, recordBytes) == 0, "records are the file's bytes");
 
     // An undamaged file is what the catalogue would write, up to the shorter of the two (the short form
     // lacks the last count; bytes after the last table are not part of the list).

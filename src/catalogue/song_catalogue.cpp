@@ -50,9 +50,9 @@ void WriteTable(Sink& sink, const std::vector<Entry>& table)
 template <typename Sink>
 void WriteSideTables(Sink& sink, const CSongCatalogue& catalogue)
 {
-    WriteTable(sink, catalogue.m_newSongs);
-    WriteTable(sink, catalogue.m_prices);
-    WriteTable(sink, catalogue.m_registerDates);
+    WriteTable(sink, catalogue.NewSongs());
+    WriteTable(sink, catalogue.Prices());
+    WriteTable(sink, catalogue.RegisterDates());
 }
 
 // Reads counts and fixed-size entries from a file image. Every count is bounded by the bytes that are
@@ -137,6 +137,37 @@ void CSongCatalogue::ClearRecords()
     m_records.clear();
 }
 
+void CSongCatalogue::Clear()
+{
+    Restore(SongListImage {});
+}
+
+void CSongCatalogue::ReplaceAll(SongListImage list)
+{
+    m_records = std::move(list.records);
+    m_newSongs = std::move(list.newSongs);
+    m_prices = std::move(list.prices);
+    m_registerDates = std::move(list.registerDates);
+}
+
+void CSongCatalogue::ReplaceSideTables(std::vector<NewSongEntry> newSongs, std::vector<PriceEntry> prices,
+                                       std::vector<RegisterDateEntry> registerDates)
+{
+    m_newSongs = std::move(newSongs);
+    m_prices = std::move(prices);
+    m_registerDates = std::move(registerDates);
+}
+
+SongListImage CSongCatalogue::TakeSnapshot() const
+{
+    return SongListImage { m_records, m_newSongs, m_prices, m_registerDates };
+}
+
+void CSongCatalogue::Restore(SongListImage snapshot)
+{
+    ReplaceAll(std::move(snapshot));
+}
+
 CSongCatalogue::Loaded CSongCatalogue::ReadListFile(const std::string& path, bool withRecords) const
 {
     std::string bytes = ReadWholeFile(path);
@@ -160,22 +191,21 @@ CSongCatalogue::Loaded CSongCatalogue::ReadListFile(const std::string& path, boo
     return loaded;
 }
 
+void CSongCatalogue::LoadList(const std::string& path)
+{
+    Loaded loaded = ReadListFile(path, true);
+    ReplaceAll(SongListImage { std::move(loaded.records), std::move(loaded.newSongs), std::move(loaded.prices),
+                               std::move(loaded.registerDates) });
+}
+
 void CSongCatalogue::ReloadList()
 {
-    Loaded loaded = ReadListFile(kListFileName, true);
-    m_records = std::move(loaded.records);
-    m_newSongs = std::move(loaded.newSongs);
-    m_prices = std::move(loaded.prices);
-    m_registerDates = std::move(loaded.registerDates);
+    LoadList(kListFileName);
 }
 
 int CSongCatalogue::OpenList(const std::string& path)
 {
-    Loaded loaded = ReadListFile(path, true);
-    m_records = std::move(loaded.records);
-    m_newSongs = std::move(loaded.newSongs);
-    m_prices = std::move(loaded.prices);
-    m_registerDates = std::move(loaded.registerDates);
+    LoadList(path);
 
     auto prices = static_cast<int>(m_prices.size());
     auto newSongs = static_cast<int>(m_newSongs.size());
@@ -277,12 +307,12 @@ int CSongCatalogue::ScanChartFolder(const std::string& folder)
         return static_cast<std::uint32_t>(a.songId) < static_cast<std::uint32_t>(b.songId);
     });
 
-    std::vector<ChartHeader> previous = std::move(m_records);
+    SongListImage before = TakeSnapshot();
     m_records = std::move(records);
     try {
         WriteScannedList();
     } catch (...) {
-        m_records = std::move(previous);
+        Restore(std::move(before));
         throw;
     }
     return 1;

@@ -9,24 +9,55 @@
 
 class Shell;
 
+// The four tables of a list file, as they are loaded, written and snapshotted.
+struct SongListImage {
+    std::vector<ChartHeader> records;
+    std::vector<NewSongEntry> newSongs;
+    std::vector<PriceEntry> prices;
+    std::vector<RegisterDateEntry> registerDates;
+};
+
 class CSongCatalogue {
 public:
     explicit CSongCatalogue(Shell& shell);
     virtual ~CSongCatalogue();
 
-    // The four collections; the view and the commands read, empty, append to and edit them directly.
-    std::vector<ChartHeader> m_records;
-    std::vector<NewSongEntry> m_newSongs;
-    std::vector<PriceEntry> m_prices;
-    std::vector<RegisterDateEntry> m_registerDates;
+    // The four collections, read-only; every change goes through the operations below.
+    const std::vector<ChartHeader>& Records() const { return m_records; }
+    const std::vector<NewSongEntry>& NewSongs() const { return m_newSongs; }
+    const std::vector<PriceEntry>& Prices() const { return m_prices; }
+    const std::vector<RegisterDateEntry>& RegisterDates() const { return m_registerDates; }
 
+    // Changes. An index must name an existing record or entry.
+    void ReplaceAll(SongListImage list);
+    void ReplaceSideTables(std::vector<NewSongEntry> newSongs, std::vector<PriceEntry> prices,
+                           std::vector<RegisterDateEntry> registerDates);
+    void SetRecord(std::size_t index, const ChartHeader& record) { m_records[index] = record; }
+    template <typename Field>
+    void SetRecordField(std::size_t index, Field ChartHeader::*field, const Field& value)
+    {
+        m_records[index].*field = value;
+    }
+    void AppendRecord(const ChartHeader& record) { m_records.push_back(record); }
+    void SetNewSong(std::size_t index, const NewSongEntry& entry) { m_newSongs[index] = entry; }
+    void AddNewSong(const NewSongEntry& entry) { m_newSongs.push_back(entry); }
+    void SetPrice(std::size_t index, const PriceEntry& entry) { m_prices[index] = entry; }
+    void AddPrice(const PriceEntry& entry) { m_prices.push_back(entry); }
+    void SetRegisterDate(std::size_t index, const RegisterDateEntry& entry) { m_registerDates[index] = entry; }
+    void AddRegisterDate(const RegisterDateEntry& entry) { m_registerDates.push_back(entry); }
     void ClearRecords();
+    void Clear();
+
+    // The whole catalogue as it is now, and back to it: what an operation that fails half-way restores.
+    // A snapshot is a plain copy of the four tables (their entries are flat bytes); Restore moves it back.
+    SongListImage TakeSnapshot() const;
+    void Restore(SongListImage snapshot);
 
     // Builds the record list from the chart files "*.qnt" of a folder, sorted by unsigned song id, and
     // writes it as "Trakdex.dat" (short form) in the current directory. Returns 1 on success, 0 when the
     // folder has no chart or a chart cannot be opened; the catalogue is then as it was.
     int ScanChartFolder(const std::string& folder);
-    // Writes m_records as the short form of "Trakdex.dat" and shows "Total : %d". Returns 1.
+    // Writes the records as the short form of "Trakdex.dat" and shows "Total : %d". Returns 1.
     int WriteScannedList();
 
     // Loads "Trakdex.dat" from the current directory / the given list file. A file that cannot be read
@@ -51,7 +82,13 @@ public:
 private:
     struct Loaded;
     Loaded ReadListFile(const std::string& path, bool withRecords) const;
+    void LoadList(const std::string& path);
     void WriteListAndPriceFiles(const std::string& listPath);
+
+    std::vector<ChartHeader> m_records;
+    std::vector<NewSongEntry> m_newSongs;
+    std::vector<PriceEntry> m_prices;
+    std::vector<RegisterDateEntry> m_registerDates;
 
     Shell& m_shell;
 };

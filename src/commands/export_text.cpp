@@ -7,14 +7,14 @@
 
 bool CTrakdexView::OnUpdateExportText() const
 {
-    return !m_catalogue.m_records.empty();
+    return !m_catalogue.Records().empty();
 }
 
 void CTrakdexView::OnExportText()
 {
     std::string text;
-    text.reserve(m_catalogue.m_records.size() * 48);
-    for (const ChartHeader& record : m_catalogue.m_records) {
+    text.reserve(m_catalogue.Records().size() * 48);
+    for (const ChartHeader& record : m_catalogue.Records()) {
         char id[48];
         std::snprintf(id, sizeof id, "MusicID : %d\t", record.songId);
         text += id;

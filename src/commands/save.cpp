@@ -2,8 +2,7 @@
 #include "view/trakdex_view.h"
 
 #include "framework/shell.h"
-#include "view/cell_text.h"
-#include "view/grid_layout.h"
+#include "view/columns.h"
 
 #include <vector>
 
@@ -19,20 +18,12 @@ void CTrakdexView::OnFileSave()
 
 void CTrakdexView::RebuildSideTablesFromGrid()
 {
-    using namespace layout;
-    auto& newSongs = m_catalogue.m_newSongs;
-    auto& prices = m_catalogue.m_prices;
-    auto& dates = m_catalogue.m_registerDates;
-    newSongs.clear();
-    prices.clear();
-    dates.clear();
-
     // Entries are written in record order, whatever order a header sort left the rows in, so that date
     // entry k always belongs to record k. Rows that name no record follow in row order.
     const int rows = m_grid.GetRows();
     std::vector<int> order;
     order.reserve(static_cast<std::size_t>(std::max(rows - 1, 0)));
-    std::vector<int> rowOfRecord(m_catalogue.m_records.size(), -1);
+    std::vector<int> rowOfRecord(m_catalogue.Records().size(), -1);
     std::vector<int> strays;
     for (int r = 1; r < rows; ++r) {
         int record = RecordOfRow(r);
@@ -46,20 +37,25 @@ void CTrakdexView::RebuildSideTablesFromGrid()
             order.push_back(r);
     order.insert(order.end(), strays.begin(), strays.end());
 
+    // Every row gives a date; marks and prices only when one of their values is not 0.
+    std::vector<NewSongEntry> newSongs;
+    std::vector<PriceEntry> prices;
+    std::vector<RegisterDateEntry> dates;
     newSongs.reserve(order.size());
     prices.reserve(order.size());
     dates.reserve(order.size());
     for (int r : order) {
-        auto number = [&](int column) { return celltext::ReadInteger(m_grid.CellText(r, column)); };
-        std::int32_t a = number(ColNewMark), b = number(ColLatestMark), c = number(ColUpdateMark);
-        if (a != 0 || b != 0 || c != 0)
-            newSongs.push_back(NewSongEntry { number(ColId), a, b, c });
-        std::int32_t d = number(ColWonPrice), e = number(ColGemPrice), f = number(ColNonePrice);
-        if (d != 0 || e != 0 || f != 0)
-            prices.push_back(PriceEntry { number(ColId), d, e, f });
-        RegisterDateEntry date {};
-        date.songId = number(ColId);
-        StoreFieldText(date.registerDate, m_grid.CellText(r, ColRegisterDate));
-        dates.push_back(date);
+        columns::SavedRow row;
+        for (const columns::Column& column : columns::kTable)
+            if (column.save)
+                column.save(m_grid.CellText(r, column.id), row);
+        const NewSongEntry& m = row.marks;
+        if (m.newMark != 0 || m.latestMark != 0 || m.updateMark != 0)
+            newSongs.push_back(m);
+        const PriceEntry& p = row.prices;
+        if (p.wonPrice != 0 || p.gemPrice != 0 || p.nonePrice != 0)
+            prices.push_back(p);
+        dates.push_back(row.date);
     }
+    m_catalogue.ReplaceSideTables(std::move(newSongs), std::move(prices), std::move(dates));
 }

@@ -50,6 +50,8 @@ Converters& Cache()
     return cache;
 }
 
+} // namespace
+
 bool IsAscii(std::string_view bytes)
 {
     for (unsigned char c : bytes)
@@ -57,6 +59,8 @@ bool IsAscii(std::string_view bytes)
             return false;
     return true;
 }
+
+namespace {
 
 // Decodes with replacement of undecodable bytes; out receives the converted bytes.
 void Decode(iconv_t cd, std::string_view bytes, std::string& out, std::string_view replacement)

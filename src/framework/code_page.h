@@ -15,6 +15,9 @@ bool SetCurrent(const std::string& name);
 const std::string& Current();
 constexpr const char* kDefault = "CP949";
 
+// Whether text is plain ASCII, the same bytes in every code page this program uses.
+bool IsAscii(std::string_view bytes);
+
 // Decodes 8-bit text of the current code page to UTF-8. A byte that cannot be decoded (a cut lead byte,
 // an unassigned code) becomes U+FFFD; decoding never fails.
 std::string ToUtf8(std::string_view bytes);

@@ -13,11 +13,6 @@
 
 namespace {
 
-QColor FromColorref(std::uint32_t colorref)
-{
-    return QColor(colorref & 0xFF, (colorref >> 8) & 0xFF, (colorref >> 16) & 0xFF);
-}
-
 // The split of a grouped header cell and the band above it.
 struct GroupBand {
     bool grouped = false;   // the column belongs to a group: the cell's own drawing moves below h
@@ -299,6 +294,11 @@ GridPaintStyle ScreenPaintStyle(const QWidget& widget, const CGridCtrl& grid)
     s.paper = false;
     s.showFocus = widget.hasFocus();
     return s;
+}
+
+QColor FromColorref(std::uint32_t colorref)
+{
+    return QColor(colorref & 0xFF, (colorref >> 8) & 0xFF, (colorref >> 16) & 0xFF);
 }
 
 int TextFlagsForFormat(unsigned format)

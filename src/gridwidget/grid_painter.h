@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QString>
 
+#include <cstdint>
+
 class CGridCtrl;
 class QPainter;
 class QWidget;
@@ -33,6 +35,9 @@ struct GridPaintStyle {
 
 // The style of a grid on screen, from the widget's palette and font and the grid's settings.
 GridPaintStyle ScreenPaintStyle(const QWidget& widget, const CGridCtrl& grid);
+
+// The colour of a grid colour value (0x00BBGGRR, as the grid stores it).
+QColor FromColorref(std::uint32_t colorref);
 
 // Maps the cell's DT_ format flags to Qt alignment and text flags.
 int TextFlagsForFormat(unsigned format);

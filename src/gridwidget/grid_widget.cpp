@@ -21,15 +21,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QColor FromColorref(std::uint32_t colorref)
-{
-    return QColor(colorref & 0xFF, (colorref >> 8) & 0xFF, (colorref >> 16) & 0xFF);
-}
-
-}   // namespace
-
 CGridWidget::CGridWidget(CGridCtrl& grid, QWidget* parent)
     : QAbstractScrollArea(parent), m_grid(grid), m_metrics(font())
 {

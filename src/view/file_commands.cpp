@@ -40,7 +40,7 @@ void CTrakdexView::OnScanFolder()
         return;
     }
     // A scan that fails keeps the records it had; so must a list that cannot be read back once written.
-    std::vector<ChartHeader> previous = m_catalogue.m_records;
+    SongListImage before = m_catalogue.TakeSnapshot();
     if (!m_catalogue.ScanChartFolder(folder)) {
         m_shell.ShowMessage("qnt 파일 로드 실패..");
         return;
@@ -48,7 +48,7 @@ void CTrakdexView::OnScanFolder()
     try {
         m_catalogue.ReloadList();
     } catch (...) {
-        m_catalogue.m_records = std::move(previous);
+        m_catalogue.Restore(std::move(before));
         throw;
     }
     // Cleared only now, so that a failed reload leaves the grid showing what it showed.
@@ -70,7 +70,7 @@ void CTrakdexView::OnOpenPriceFile()
     std::optional<std::string> path = m_shell.GetOpenFileName(OpenDialog(kPriceFilter));
     if (!path)
         return;
-    if (m_catalogue.m_records.empty()) {
+    if (m_catalogue.Records().empty()) {
         m_shell.ShowMessage("Trakdex.dat 파일을 먼저 열어주세요..");
         return;
     }

@@ -10,7 +10,7 @@
 template <typename Entry>
 class FirstMatchIndex {
 public:
-    explicit FirstMatchIndex(std::vector<Entry>& table) : m_table(table)
+    explicit FirstMatchIndex(const std::vector<Entry>& table) : m_table(table)
     {
         std::size_t size = 16;
         while (size < table.size() * 2)
@@ -27,18 +27,25 @@ public:
         }
     }
 
-    Entry* Find(std::int32_t songId) const
+    const Entry* Find(std::int32_t songId) const
+    {
+        const std::size_t position = Position(songId);
+        return position == 0 ? nullptr : &m_table[position - 1];
+    }
+
+    // The entry's index in the table, or -1 when the song has none.
+    std::ptrdiff_t IndexOf(std::int32_t songId) const { return static_cast<std::ptrdiff_t>(Position(songId)) - 1; }
+
+private:
+    std::size_t Position(std::int32_t songId) const
     {
         for (std::size_t s = Home(songId);; s = (s + 1) & m_mask) {
             const Slot& slot = m_slots[s];
-            if (slot.position == 0)
-                return nullptr;
-            if (slot.id == songId)
-                return &m_table[slot.position - 1];
+            if (slot.position == 0 || slot.id == songId)
+                return slot.position;
         }
     }
 
-private:
     struct Slot {
         std::int32_t id = 0;
         std::size_t position = 0;   // entry index + 1; 0 marks an empty slot
@@ -50,7 +57,7 @@ private:
         return static_cast<std::size_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)) * 0x9E3779B97F4A7C15ull) >> 32) & m_mask;
     }
 
-    std::vector<Entry>& m_table;
+    const std::vector<Entry>& m_table;
     std::vector<Slot> m_slots;
     std::size_t m_mask = 0;
 };

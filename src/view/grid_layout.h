@@ -1,4 +1,5 @@
-// The fixed tables of the catalogue grid: column titles, column groups, genre names, artist aliases.
+// The fixed tables of the catalogue grid: column numbers, genre names, artist aliases. Everything else
+// about a column is in its row of the column table (view/columns.h).
 #pragma once
 
 #include <string>
@@ -6,14 +7,6 @@
 namespace layout {
 
 constexpr int kColumnCount = 25;
-extern const char* const kCatalogueTitles[kColumnCount];
-extern const char* const kPriceTitles[kColumnCount];
-
-struct GroupSpec {
-    const char* title;
-    int columns[3];
-};
-extern const GroupSpec kGroups[4];
 
 constexpr int kGenreCount = 11;
 extern const char* const kGenreNames[kGenreCount];

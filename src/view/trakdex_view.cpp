@@ -71,9 +71,18 @@ int CTrakdexView::RecordOfRow(int row) const
     if (row < 1 || row >= m_grid.GetRows())
         return -1;
     std::int64_t record = m_grid.GetItemData(row);
-    if (record < 0 || record >= static_cast<std::int64_t>(m_catalogue.m_records.size()))
+    if (record < 0 || record >= static_cast<std::int64_t>(m_catalogue.Records().size()))
         return -1;
     return static_cast<int>(record);
+}
+
+void CTrakdexView::SetColumnCell(int row, const columns::Column& column, TitleSet titles, const std::string* text)
+{
+    if (column.ReadOnly(titles))
+        m_grid.SetCellState(row, column.id, CGridCtrl::CellReadOnly);
+    m_grid.SetCellFormat(row, column.id, column.format);
+    if (text)
+        m_grid.SetCellText(row, column.id, *text);
 }
 
 void CTrakdexView::LayOutGrid(TitleSet titles, int totalRows)
@@ -92,24 +101,25 @@ void CTrakdexView::LayOutGrid(TitleSet titles, int totalRows)
     m_grid.SetFixedRows(1);
     m_grid.SetFixedColumns(2);
 
-    const char* const* names = titles == TitleSet::Catalogue ? layout::kCatalogueTitles : layout::kPriceTitles;
-    for (int c = 0; c < m_grid.GetColumns(); ++c) {
-        m_grid.SetCellState(0, c, CGridCtrl::CellReadOnly);
-        m_grid.SetCellFormat(0, c, CGridCtrl::FormatCentred);
+    for (const columns::Column& column : columns::kTable) {
+        m_grid.SetCellState(0, column.id, CGridCtrl::CellReadOnly);
+        m_grid.SetCellFormat(0, column.id, CGridCtrl::FormatCentred);
         // Titles are ours in UTF-8; the grid holds text in the code page of the records.
-        std::optional<std::string> title = codepage::FromUtf8(names[c]);
-        m_grid.SetCellText(0, c, title ? *title : std::string(names[c]));
+        const char* name = column.Title(titles);
+        std::optional<std::string> title = codepage::FromUtf8(name);
+        m_grid.SetCellText(0, column.id, title ? *title : std::string(name));
     }
 
-    // Every layout declares the four groups; a group that is already there is not added again, so the
-    // list does not grow with each refill.
-    for (const layout::GroupSpec& wanted : layout::kGroups) {
+    // Every layout declares the groups; a group that is already there is not added again, so the list
+    // does not grow with each refill.
+    for (int g = 0; g < columns::kGroupCount; ++g) {
+        const std::vector<int> members = columns::GroupColumns(g);
         bool present = false;
         for (const ColumnGroup& group : m_grid.ColumnGroups())
-            if (group.groupTitle == wanted.title && group.groupColumns == std::vector<int>(wanted.columns, wanted.columns + 3))
+            if (group.groupTitle == columns::kGroupTitles[g] && group.groupColumns == members)
                 present = true;
         if (!present)
-            m_grid.AddColumnGroup(wanted.columns, 3, wanted.title);
+            m_grid.AddColumnGroup(members.data(), static_cast<int>(members.size()), columns::kGroupTitles[g]);
     }
 
     int header = m_grid.GetRowPixels(0);

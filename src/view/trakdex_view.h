@@ -5,6 +5,7 @@
 #include "catalogue/song_catalogue.h"
 #include "framework/commands.h"
 #include "grid/grid_ctrl.h"
+#include "view/columns.h"
 
 #include <cstdint>
 #include <string>
@@ -30,7 +31,7 @@ public:
     const CommandTable& Commands() const override { return m_commands; }
 
     // Layout and fills.
-    enum class TitleSet { Catalogue, Price };
+    using TitleSet = columns::Layout;
     void LayOutGrid(TitleSet titles, int totalRows);
     void FillCatalogueGrid();
     void FillPriceGrid();
@@ -65,6 +66,8 @@ public:
 
 private:
     void FillRows(TitleSet titles);
+    // Gives a cell its column's state and format and, unless text is null, the text.
+    void SetColumnCell(int row, const columns::Column& column, TitleSet titles, const std::string* text);
     void BuildCommandTable();
 
     Shell& m_shell;

@@ -68,8 +68,8 @@ TEST_F(FrameTest, EnabledStatesBeforeAndAfterOpeningAList)
     check(true);
 
     // Opening a menu asks the rules again.
-    View().m_catalogue.m_records.clear();
-    View().m_catalogue.m_registerDates.clear();
+    CSongCatalogue& catalogue = View().m_catalogue;
+    catalogue.ReplaceAll(SongListImage { {}, catalogue.NewSongs(), catalogue.Prices(), {} });
     EXPECT_TRUE(Frame().Action(32779)->isEnabled());
     emit Frame().Menus()[0]->aboutToShow();
     EXPECT_FALSE(Frame().Action(32779)->isEnabled());
@@ -165,7 +165,7 @@ TEST_F(FrameTest, ScriptedSessionOpensEditsAppliesAndSaves)
     // The command commits the open editor first: the typed title is applied, not lost.
     Frame().Action(32777)->trigger();
     EXPECT_FALSE(Grid()->IsEditing());
-    EXPECT_EQ(FieldText(View().m_catalogue.m_records[0].title), Cp("새 노래"));
+    EXPECT_EQ(FieldText(View().m_catalogue.Records()[0].title), Cp("새 노래"));
 
     QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
     const std::string after = ReadFileBytes(path);

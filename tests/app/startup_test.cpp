@@ -80,7 +80,7 @@ TEST_F(StartupTest, AnExistingFileNamesTheDocumentAndEntersTheRecentListUnread)
     ASSERT_TRUE(Start({ path, std::nullopt }));
     EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Songs.dat - Trakdex"));
     EXPECT_EQ(View().m_grid.GetRows(), 0);
-    EXPECT_TRUE(View().m_catalogue.m_records.empty());
+    EXPECT_TRUE(View().m_catalogue.Records().empty());
     EXPECT_TRUE(shell.messages.empty());
     EXPECT_TRUE(shell.errors.empty());
     EXPECT_EQ(ReadFileBytes(path), "not a list at all");

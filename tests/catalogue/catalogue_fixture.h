@@ -42,15 +42,12 @@ bool SameBytes(const std::vector<T>& a, const std::vector<T>& b)
 // The whole catalogue as the bytes of its full list file, to tell "unchanged" exactly.
 inline std::string Snapshot(const CSongCatalogue& catalogue)
 {
-    return ListFileImage(catalogue.m_records, catalogue.m_newSongs, catalogue.m_prices, catalogue.m_registerDates);
+    return ListFileImage(catalogue.Records(), catalogue.NewSongs(), catalogue.Prices(), catalogue.RegisterDates());
 }
 
 inline void Fill(CSongCatalogue& catalogue, const SampleList& s)
 {
-    catalogue.m_records = s.records;
-    catalogue.m_newSongs = s.newSongs;
-    catalogue.m_prices = s.prices;
-    catalogue.m_registerDates = s.dates;
+    catalogue.ReplaceAll(SongListImage { s.records, s.newSongs, s.prices, s.dates });
 }
 
 inline std::vector<std::string> EntriesOf(const std::filesystem::path& folder)

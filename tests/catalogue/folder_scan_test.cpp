@@ -28,7 +28,7 @@ std::string ShortForm(const std::vector<ChartHeader>& records)
 std::vector<std::int32_t> IdsOf(const CSongCatalogue& catalogue)
 {
     std::vector<std::int32_t> ids;
-    for (const ChartHeader& record : catalogue.m_records)
+    for (const ChartHeader& record : catalogue.Records())
         ids.push_back(record.songId);
     return ids;
 }
@@ -54,19 +54,20 @@ TEST_F(ScanTest, ChartsAreListedByUnsignedSongIdWhateverTheirNames)
     WriteChart(charts / "c.qnt", c);
     WriteChart(charts / "d.qnt", d);
     const SampleList sample = MakeSample();
-    catalogue.m_newSongs = sample.newSongs;   // the side tables are not the scan's business
+    // the side tables are not the scan's business
+    catalogue.ReplaceSideTables(sample.newSongs, catalogue.Prices(), catalogue.RegisterDates());
 
     EXPECT_EQ(catalogue.ScanChartFolder(charts.string()), 1);
     EXPECT_EQ(IdsOf(catalogue), (std::vector<std::int32_t> { 3, 5, 7, high }));
     const std::vector<ChartHeader> sorted = { c, d, a, b };
-    EXPECT_TRUE(SameBytes(catalogue.m_records, sorted));
-    EXPECT_TRUE(SameBytes(catalogue.m_newSongs, sample.newSongs));
+    EXPECT_TRUE(SameBytes(catalogue.Records(), sorted));
+    EXPECT_TRUE(SameBytes(catalogue.NewSongs(), sample.newSongs));
     EXPECT_EQ(ReadFileBytes("Trakdex.dat"), ShortForm(sorted));
     EXPECT_EQ(shell.messages, std::vector<std::string> { "Total : 4" });
 
     catalogue.ReloadList();
-    EXPECT_TRUE(SameBytes(catalogue.m_records, sorted));
-    EXPECT_TRUE(catalogue.m_newSongs.empty());
+    EXPECT_TRUE(SameBytes(catalogue.Records(), sorted));
+    EXPECT_TRUE(catalogue.NewSongs().empty());
     EXPECT_EQ(shell.messages.size(), 1u);
 }
 
@@ -105,9 +106,9 @@ TEST_F(ScanTest, AShortChartIsFilledUpWithZeros)
     WriteFileBytes((charts / "empty.qnt").string(), "");
 
     EXPECT_EQ(catalogue.ScanChartFolder(charts.string()), 1);
-    ASSERT_EQ(catalogue.m_records.size(), 2u);
-    EXPECT_EQ(RecordBytes(catalogue.m_records[0]), std::string(300, '\0'));
-    EXPECT_EQ(RecordBytes(catalogue.m_records[1]), RecordBytes(record).substr(0, 100) + std::string(200, '\0'));
+    ASSERT_EQ(catalogue.Records().size(), 2u);
+    EXPECT_EQ(RecordBytes(catalogue.Records()[0]), std::string(300, '\0'));
+    EXPECT_EQ(RecordBytes(catalogue.Records()[1]), RecordBytes(record).substr(0, 100) + std::string(200, '\0'));
 }
 
 TEST_F(ScanTest, AFailedScanLeavesTheCatalogueAndTheListFileAsTheyWere)

@@ -15,10 +15,10 @@ TEST(ListFileTest, OpenThenSaveGivesBackEveryByte)
 
     CSongCatalogue catalogue(shell);
     EXPECT_EQ(catalogue.OpenList("in.dat"), 1);
-    EXPECT_TRUE(SameBytes(catalogue.m_records, sample.records));
-    EXPECT_TRUE(SameBytes(catalogue.m_newSongs, sample.newSongs));
-    EXPECT_TRUE(SameBytes(catalogue.m_prices, sample.prices));
-    EXPECT_TRUE(SameBytes(catalogue.m_registerDates, sample.dates));
+    EXPECT_TRUE(SameBytes(catalogue.Records(), sample.records));
+    EXPECT_TRUE(SameBytes(catalogue.NewSongs(), sample.newSongs));
+    EXPECT_TRUE(SameBytes(catalogue.Prices(), sample.prices));
+    EXPECT_TRUE(SameBytes(catalogue.RegisterDates(), sample.dates));
 
     catalogue.SaveListAs("out.dat");
     EXPECT_EQ(ReadFileBytes("out.dat"), sample.Image());
@@ -97,10 +97,10 @@ TEST(ListFileTest, TheShortFormAndAnEmptyFileReadBackWithEmptyTables)
         CSongCatalogue catalogue(shell);
         Fill(catalogue, MakeSample());
         catalogue.OpenList("list.dat");
-        EXPECT_TRUE(SameBytes(catalogue.m_records, std::vector<ChartHeader>(records.begin(), records.begin() + recordCount)));
-        EXPECT_TRUE(catalogue.m_newSongs.empty());
-        EXPECT_TRUE(catalogue.m_prices.empty());
-        EXPECT_TRUE(catalogue.m_registerDates.empty());
+        EXPECT_TRUE(SameBytes(catalogue.Records(), std::vector<ChartHeader>(records.begin(), records.begin() + recordCount)));
+        EXPECT_TRUE(catalogue.NewSongs().empty());
+        EXPECT_TRUE(catalogue.Prices().empty());
+        EXPECT_TRUE(catalogue.RegisterDates().empty());
         EXPECT_EQ(shell.messages, std::vector<std::string> { "가격이 정해진 곡도, 신곡도 없습니다.." });   // not damaged
 
         catalogue.SaveListAs("full.dat");
@@ -126,7 +126,9 @@ TEST(ListFileTest, AFileThatCannotBeOpenedLeavesTheCatalogueAsItWas)
         FakeShell shell;
         CSongCatalogue catalogue(shell);
         Fill(catalogue, MakeSample());
-        catalogue.m_records.pop_back();   // differs from the held file
+        SongListImage shorter = catalogue.TakeSnapshot();
+        shorter.records.pop_back();   // differs from the held file
+        catalogue.ReplaceAll(std::move(shorter));
         const std::string before = Snapshot(catalogue);
         try {
             catalogue.OpenList(path);
@@ -185,10 +187,10 @@ TEST(ListFileTest, ADamagedFileKeepsItsWholeEntriesAndIsReportedOnce)
         FakeShell shell;
         CSongCatalogue catalogue(shell);
         catalogue.OpenList("cut.dat");
-        EXPECT_TRUE(SameBytes(catalogue.m_records, std::vector<ChartHeader>(sample.records.begin(), sample.records.begin() + c.records)));
-        EXPECT_TRUE(SameBytes(catalogue.m_newSongs, std::vector<NewSongEntry>(sample.newSongs.begin(), sample.newSongs.begin() + c.newSongs)));
-        EXPECT_TRUE(SameBytes(catalogue.m_prices, std::vector<PriceEntry>(sample.prices.begin(), sample.prices.begin() + c.prices)));
-        EXPECT_TRUE(SameBytes(catalogue.m_registerDates, std::vector<RegisterDateEntry>(sample.dates.begin(), sample.dates.begin() + c.dates)));
+        EXPECT_TRUE(SameBytes(catalogue.Records(), std::vector<ChartHeader>(sample.records.begin(), sample.records.begin() + c.records)));
+        EXPECT_TRUE(SameBytes(catalogue.NewSongs(), std::vector<NewSongEntry>(sample.newSongs.begin(), sample.newSongs.begin() + c.newSongs)));
+        EXPECT_TRUE(SameBytes(catalogue.Prices(), std::vector<PriceEntry>(sample.prices.begin(), sample.prices.begin() + c.prices)));
+        EXPECT_TRUE(SameBytes(catalogue.RegisterDates(), std::vector<RegisterDateEntry>(sample.dates.begin(), sample.dates.begin() + c.dates)));
         ASSERT_EQ(shell.messages.size(), 2u);   // the damage, then the usual count
         const std::string& damage = shell.messages[0];
         EXPECT_NE(damage.find("cut.dat"), std::string::npos) << damage;
@@ -206,16 +208,16 @@ TEST(ListFileTest, ACountBeyondTheFileAllocatesOnlyWhatIsThere)
     WriteFileBytes("Trakdex.dat", U32(0xFFFFFFFFu) + RecordBytes(records[0]) + RecordBytes(records[1]) + "\x01\x02");
     CSongCatalogue catalogue(shell);
     catalogue.ReloadList();
-    EXPECT_TRUE(SameBytes(catalogue.m_records, records));
-    EXPECT_TRUE(catalogue.m_newSongs.empty());
+    EXPECT_TRUE(SameBytes(catalogue.Records(), records));
+    EXPECT_TRUE(catalogue.NewSongs().empty());
     ASSERT_EQ(shell.messages.size(), 1u);   // the reload shows the damage only
     EXPECT_NE(shell.messages[0].find("Trakdex.dat"), std::string::npos);
 
     WriteFileBytes("prices.dat", U32(1) + std::string(16, '\x11') + U32(0xFFFFFFFFu) + std::string(40, '\x22'));
     catalogue.LoadPriceFile("prices.dat");
-    EXPECT_EQ(catalogue.m_newSongs.size(), 1u);
-    EXPECT_EQ(catalogue.m_prices.size(), 2u);
-    EXPECT_EQ(catalogue.m_registerDates.size(), 0u);
+    EXPECT_EQ(catalogue.NewSongs().size(), 1u);
+    EXPECT_EQ(catalogue.Prices().size(), 2u);
+    EXPECT_EQ(catalogue.RegisterDates().size(), 0u);
     EXPECT_EQ(shell.messages.size(), 2u);
 }
 
@@ -233,7 +235,7 @@ TEST(ListFileTest, TheDamageMessageNamesAFileOfAnyPathLength)
     FakeShell shell;
     CSongCatalogue catalogue(shell);
     catalogue.OpenList(path);
-    EXPECT_EQ(catalogue.m_records.size(), 1u);
+    EXPECT_EQ(catalogue.Records().size(), 1u);
     ASSERT_EQ(shell.messages.size(), 2u);
     EXPECT_NE(shell.messages[0].find(path), std::string::npos);
     EXPECT_TRUE(shell.messages[0].ends_with("..")) << shell.messages[0];

@@ -35,17 +35,17 @@ TEST(PriceFileTest, LoadingMergesMarksAndReplacesPricesAndDates)
     CSongCatalogue catalogue(shell);
     Fill(catalogue, sample);
     catalogue.LoadPriceFile("MusicPrice.dat");
-    EXPECT_TRUE(SameBytes(catalogue.m_records, sample.records));
-    EXPECT_TRUE(SameBytes(catalogue.m_newSongs, Join(sample.newSongs, other.newSongs)));
-    EXPECT_TRUE(SameBytes(catalogue.m_prices, other.prices));
-    EXPECT_TRUE(SameBytes(catalogue.m_registerDates, other.dates));
+    EXPECT_TRUE(SameBytes(catalogue.Records(), sample.records));
+    EXPECT_TRUE(SameBytes(catalogue.NewSongs(), Join(sample.newSongs, other.newSongs)));
+    EXPECT_TRUE(SameBytes(catalogue.Prices(), other.prices));
+    EXPECT_TRUE(SameBytes(catalogue.RegisterDates(), other.dates));
 
     // Loaded twice: the same prices and dates, the marks appended once more.
     catalogue.LoadPriceFile("MusicPrice.dat");
-    EXPECT_TRUE(SameBytes(catalogue.m_newSongs, Join(Join(sample.newSongs, other.newSongs), other.newSongs)));
-    EXPECT_TRUE(SameBytes(catalogue.m_prices, other.prices));
-    EXPECT_TRUE(SameBytes(catalogue.m_registerDates, other.dates));
-    EXPECT_TRUE(SameBytes(catalogue.m_records, sample.records));
+    EXPECT_TRUE(SameBytes(catalogue.NewSongs(), Join(Join(sample.newSongs, other.newSongs), other.newSongs)));
+    EXPECT_TRUE(SameBytes(catalogue.Prices(), other.prices));
+    EXPECT_TRUE(SameBytes(catalogue.RegisterDates(), other.dates));
+    EXPECT_TRUE(SameBytes(catalogue.Records(), sample.records));
     EXPECT_TRUE(shell.messages.empty());
 }
 
@@ -58,13 +58,13 @@ TEST(PriceFileTest, TheCataloguesOwnPriceFileComesBackWithDoubledMarks)
     Fill(catalogue, sample);
     catalogue.SaveList();
     catalogue.LoadPriceFile("MusicPrice.dat");
-    EXPECT_TRUE(SameBytes(catalogue.m_prices, sample.prices));
-    EXPECT_TRUE(SameBytes(catalogue.m_registerDates, sample.dates));
-    EXPECT_TRUE(SameBytes(catalogue.m_newSongs, Join(sample.newSongs, sample.newSongs)));
+    EXPECT_TRUE(SameBytes(catalogue.Prices(), sample.prices));
+    EXPECT_TRUE(SameBytes(catalogue.RegisterDates(), sample.dates));
+    EXPECT_TRUE(SameBytes(catalogue.NewSongs(), Join(sample.newSongs, sample.newSongs)));
 
     // A catalogue built from charts alone gets exactly the file's three tables.
     CSongCatalogue scanned(shell);
-    scanned.m_records = sample.records;
+    scanned.ReplaceAll(SongListImage { sample.records, {}, {}, {} });
     scanned.LoadPriceFile("MusicPrice.dat");
     EXPECT_EQ(Snapshot(scanned), sample.Image());
 }
@@ -94,11 +94,11 @@ TEST(PriceFileTest, AnEmptyOrShortFileEmptiesOnlyWhatItLacks)
         CSongCatalogue catalogue(shell);
         Fill(catalogue, sample);
         catalogue.LoadPriceFile("prices.dat");
-        EXPECT_TRUE(SameBytes(catalogue.m_records, sample.records));
-        EXPECT_TRUE(SameBytes(catalogue.m_newSongs,
+        EXPECT_TRUE(SameBytes(catalogue.Records(), sample.records));
+        EXPECT_TRUE(SameBytes(catalogue.NewSongs(),
                               Join(sample.newSongs, std::vector<NewSongEntry>(other.newSongs.begin(), other.newSongs.begin() + c.newSongs))));
-        EXPECT_TRUE(SameBytes(catalogue.m_prices, std::vector<PriceEntry>(other.prices.begin(), other.prices.begin() + c.prices)));
-        EXPECT_TRUE(SameBytes(catalogue.m_registerDates,
+        EXPECT_TRUE(SameBytes(catalogue.Prices(), std::vector<PriceEntry>(other.prices.begin(), other.prices.begin() + c.prices)));
+        EXPECT_TRUE(SameBytes(catalogue.RegisterDates(),
                               std::vector<RegisterDateEntry>(other.dates.begin(), other.dates.begin() + c.dates)));
         if (c.damaged) {
             ASSERT_EQ(shell.messages.size(), 1u);

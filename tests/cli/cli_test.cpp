@@ -185,9 +185,9 @@ TEST_F(CliTest, OpenSetApplySaveRoundTrip)
     view.RebuildSideTablesFromGrid();
     EXPECT_EQ(ReadFileBytes(dir / "Trakdex.dat"), view.m_catalogue.ListFileBytes());
     EXPECT_EQ(ReadFileBytes(dir / "MusicPrice.dat"), view.m_catalogue.PriceFileBytes());
-    EXPECT_EQ(FieldText(view.m_catalogue.m_records[0].title), Cp("새 제목"));
-    ASSERT_EQ(view.m_catalogue.m_prices.size(), 1u);
-    EXPECT_EQ(view.m_catalogue.m_prices[0].wonPrice, 250);
+    EXPECT_EQ(FieldText(view.m_catalogue.Records()[0].title), Cp("새 제목"));
+    ASSERT_EQ(view.m_catalogue.Prices().size(), 1u);
+    EXPECT_EQ(view.m_catalogue.Prices()[0].wonPrice, 250);
 }
 
 TEST_F(CliTest, PathsAreTakenFromWhereTheToolWasStarted)

@@ -12,7 +12,7 @@ TEST_F(ApplyTest, EveryColumnIsReadBackAndShownInThePriceLayout)
 {
     ShowCatalogue(view, { MakeRecord(1, "One"), MakeRecord(2, "Two") }, { { 1, 1, 2, 3 } }, { { 1, 4, 5, 6 } },
                   { MakeDate(1, "2001-01-01"), MakeDate(2, "2002-02-02") });
-    const ChartHeader before = catalogue.m_records[0];
+    const ChartHeader before = catalogue.Records()[0];
     const std::vector<std::string> typed = {
         "", "5", "kiro12.qmd", "Title", "7", "8", "9", "10", "11", "12", "band KT", "Ed", "x.qmd", "3.5", "200",
         "1", "2", "3", "Jazz", "140.5", "10", "20", "30", "1.5", "2010-10-10",
@@ -49,11 +49,11 @@ TEST_F(ApplyTest, EveryColumnIsReadBackAndShownInThePriceLayout)
     expected.noteCount[1] = 20;
     expected.noteCount[2] = 30;
     expected.ver = 1.5f;
-    EXPECT_TRUE(SameBytes(catalogue.m_records[0], expected));   // genre and opaque bytes unchanged
-    EXPECT_TRUE(SameBytes(catalogue.m_newSongs, std::vector<NewSongEntry> { { 1, 1, 2, 3 } }));
-    EXPECT_TRUE(SameBytes(catalogue.m_prices, std::vector<PriceEntry> { { 1, 4, 5, 6 } }));
-    EXPECT_EQ(std::string(catalogue.m_registerDates[0].registerDate), "2010-10-10");
-    EXPECT_EQ(catalogue.m_registerDates[0].songId, 1);   // the date entry keeps its id
+    EXPECT_TRUE(SameBytes(catalogue.Records()[0], expected));   // genre and opaque bytes unchanged
+    EXPECT_TRUE(SameBytes(catalogue.NewSongs(), std::vector<NewSongEntry> { { 1, 1, 2, 3 } }));
+    EXPECT_TRUE(SameBytes(catalogue.Prices(), std::vector<PriceEntry> { { 1, 4, 5, 6 } }));
+    EXPECT_EQ(std::string(catalogue.RegisterDates()[0].registerDate), "2010-10-10");
+    EXPECT_EQ(catalogue.RegisterDates()[0].songId, 1);   // the date entry keeps its id
 }
 
 TEST_F(ApplyTest, LenientReadings)
@@ -91,7 +91,7 @@ TEST_F(ApplyTest, LenientReadings)
         ShowCatalogue(view, { MakeRecord(1) }, {}, {}, { MakeDate(1, "d") });
         Type(view, 1, c.column, c.text);
         view.OnApplyEdits();
-        EXPECT_TRUE(c.check(catalogue.m_records[0]));
+        EXPECT_TRUE(c.check(catalogue.Records()[0]));
         EXPECT_EQ(grid.GetCellText(1, c.column), c.text);   // the cell keeps its own text
     }
 }
@@ -127,12 +127,12 @@ TEST_F(ApplyTest, TextsLongerThanTheirFieldAreCutAtACharacterAndShownAsStored)
         Type(view, 1, c.column, c.typed);
         view.OnApplyEdits();
         EXPECT_EQ(grid.GetCellText(1, c.column), Cp(c.stored));
-        const ChartHeader& r = catalogue.m_records[0];
+        const ChartHeader& r = catalogue.Records()[0];
         const std::string field(c.column == 3    ? FieldText(r.title)
                                   : c.column == 10 ? FieldText(r.artist)
                                   : c.column == 11 ? FieldText(r.editor)
                                   : c.column == 12 ? FieldText(r.qmdFileName)
-                                                   : FieldText(catalogue.m_registerDates[0].registerDate));
+                                                   : FieldText(catalogue.RegisterDates()[0].registerDate));
         EXPECT_EQ(field, Cp(c.stored));
     }
 }
@@ -143,11 +143,11 @@ TEST_F(ApplyTest, PriceTypedForASongWithoutAnEntryIsStoredOnlyBySave)
     Type(view, 1, 7, "5");
     view.OnApplyEdits();
     EXPECT_EQ(grid.GetCellText(1, 7), "0");
-    EXPECT_TRUE(catalogue.m_prices.empty());
+    EXPECT_TRUE(catalogue.Prices().empty());
 
     Type(view, 1, 7, "5");
     router.Execute(cmd::FileSave);
-    EXPECT_TRUE(SameBytes(catalogue.m_prices, std::vector<PriceEntry> { { 1, 5, 0, 0 } }));
+    EXPECT_TRUE(SameBytes(catalogue.Prices(), std::vector<PriceEntry> { { 1, 5, 0, 0 } }));
     view.OnApplyEdits();
     EXPECT_EQ(grid.GetCellText(1, 7), "5");
 }
@@ -159,23 +159,23 @@ TEST_F(ApplyTest, ChangedIdPicksUpAnotherSongsEntry)
     Type(view, 1, 4, "9");
     view.OnApplyEdits();
     // Row 1 wrote its cells into song 2's entry; row 2 then wrote its own cells into the same entry.
-    EXPECT_EQ(catalogue.m_records[0].songId, 2);
+    EXPECT_EQ(catalogue.Records()[0].songId, 2);
     EXPECT_EQ(RowTexts(grid, 1)[4], "9");
     EXPECT_EQ(RowTexts(grid, 1)[5], "0");
     EXPECT_EQ(RowTexts(grid, 2)[4], "4");
-    EXPECT_TRUE(SameBytes(catalogue.m_newSongs, std::vector<NewSongEntry> { { 2, 4, 5, 6 } }));
+    EXPECT_TRUE(SameBytes(catalogue.NewSongs(), std::vector<NewSongEntry> { { 2, 4, 5, 6 } }));
 }
 
 TEST_F(ApplyTest, EmptyDateCellShowsTodayAndTheSecondApplyStoresIt)
 {
     ShowTwoSongs();
-    const RegisterDateEntry before = catalogue.m_registerDates[0];
+    const RegisterDateEntry before = catalogue.RegisterDates()[0];
     Type(view, 1, 24, "");
     view.OnApplyEdits();
     EXPECT_EQ(grid.GetCellText(1, 24), "2006-03-07");
-    EXPECT_TRUE(SameBytes(catalogue.m_registerDates[0], before));
+    EXPECT_TRUE(SameBytes(catalogue.RegisterDates()[0], before));
     view.OnApplyEdits();
-    EXPECT_EQ(std::string(catalogue.m_registerDates[0].registerDate), "2006-03-07");
+    EXPECT_EQ(std::string(catalogue.RegisterDates()[0].registerDate), "2006-03-07");
 }
 
 TEST_F(ApplyTest, GenreColumnAndChartNameFollowTheirRules)
@@ -192,7 +192,7 @@ TEST_F(ApplyTest, GenreColumnAndChartNameFollowTheirRules)
         view.OnApplyEdits();
         EXPECT_EQ(grid.GetCellText(1, 18), "12");   // typing a genre changes nothing
         EXPECT_EQ(grid.GetCellText(1, 2), shown);
-        EXPECT_EQ(catalogue.m_records[0].genre, 12);
+        EXPECT_EQ(catalogue.Records()[0].genre, 12);
     }
 }
 
@@ -205,9 +205,9 @@ TEST_F(ApplyTest, DateWithoutAnEntryStaysOnScreen)
     Type(view, 3, 24, "1999-12-31");
     view.OnApplyEdits();
     EXPECT_EQ(grid.GetCellText(3, 24), "1999-12-31");
-    EXPECT_EQ(catalogue.m_registerDates.size(), 1u);
+    EXPECT_EQ(catalogue.RegisterDates().size(), 1u);
     router.Execute(cmd::FileSave);
-    EXPECT_EQ(std::string(catalogue.m_registerDates[2].registerDate), "1999-12-31");
+    EXPECT_EQ(std::string(catalogue.RegisterDates()[2].registerDate), "1999-12-31");
 }
 
 // ---- Append song row
@@ -241,11 +241,11 @@ TEST_F(ApplyTest, AppendOnAnEmptyCatalogue)
     EXPECT_EQ(grid.GetCellState(1, 0), 8u);
     for (int c = 1; c < 25; ++c)
         EXPECT_EQ(grid.GetCellFormat(1, c), 38u);
-    ASSERT_EQ(catalogue.m_records.size(), 1u);
-    EXPECT_TRUE(SameBytes(catalogue.m_records[0], NewSong(1)));   // every byte it does not set is zero
-    EXPECT_TRUE(catalogue.m_newSongs.empty());
-    EXPECT_TRUE(catalogue.m_prices.empty());
-    EXPECT_TRUE(catalogue.m_registerDates.empty());
+    ASSERT_EQ(catalogue.Records().size(), 1u);
+    EXPECT_TRUE(SameBytes(catalogue.Records()[0], NewSong(1)));   // every byte it does not set is zero
+    EXPECT_TRUE(catalogue.NewSongs().empty());
+    EXPECT_TRUE(catalogue.Prices().empty());
+    EXPECT_TRUE(catalogue.RegisterDates().empty());
     EXPECT_EQ(view.RecordOfRow(1), 0);
 }
 
@@ -266,16 +266,16 @@ TEST_F(ApplyTest, AppendTakesTheRowNumberAsIdAndTwoAppendsReadTheFirstBack)
     ChartHeader third = NewSong(3);
     StoreFieldText(third.title, "Fresh");
     StoreFieldText(third.artist, "someone Frost");
-    ASSERT_EQ(catalogue.m_records.size(), 4u);
-    EXPECT_TRUE(SameBytes(catalogue.m_records[2], third));
-    EXPECT_TRUE(SameBytes(catalogue.m_records[3], NewSong(4)));
+    ASSERT_EQ(catalogue.Records().size(), 4u);
+    EXPECT_TRUE(SameBytes(catalogue.Records()[2], third));
+    EXPECT_TRUE(SameBytes(catalogue.Records()[3], NewSong(4)));
 
     // Save gives the new songs a date each and no other entry.
     router.Execute(cmd::FileSave);
-    ASSERT_EQ(catalogue.m_registerDates.size(), 4u);
-    EXPECT_TRUE(SameBytes(catalogue.m_registerDates[3], SavedDate(4, "2006-03-07")));
-    EXPECT_TRUE(catalogue.m_newSongs.empty());
-    EXPECT_TRUE(catalogue.m_prices.empty());
+    ASSERT_EQ(catalogue.RegisterDates().size(), 4u);
+    EXPECT_TRUE(SameBytes(catalogue.RegisterDates()[3], SavedDate(4, "2006-03-07")));
+    EXPECT_TRUE(catalogue.NewSongs().empty());
+    EXPECT_TRUE(catalogue.Prices().empty());
 }
 
 TEST_F(ApplyTest, AppendRow65537NamesItsChartByHalvesAndItsMusicByTheWholeId)
@@ -285,7 +285,7 @@ TEST_F(ApplyTest, AppendRow65537NamesItsChartByHalvesAndItsMusicByTheWholeId)
     router.Execute(cmd::AppendSong);
     ASSERT_EQ(grid.GetRows(), 65538);
     EXPECT_EQ(RowTexts(grid, 65537), NewRow(65537, "kiro1_1.qnt"));
-    EXPECT_TRUE(SameBytes(catalogue.m_records.back(), NewSong(65537)));
+    EXPECT_TRUE(SameBytes(catalogue.Records().back(), NewSong(65537)));
 }
 
 } // namespace

@@ -77,7 +77,7 @@ TEST_F(ExportTest, FileThatCannotBeWrittenIsReportedAndKeepsItsContent)
     ASSERT_EQ(shell.errors.size(), 1u);
     EXPECT_NE(shell.errors[0].find("MUSICINFO.txt"), std::string::npos) << shell.errors[0];
     EXPECT_TRUE(fs::is_empty(dir.path()));
-    EXPECT_EQ(catalogue.m_records.size(), 1u);
+    EXPECT_EQ(catalogue.Records().size(), 1u);
 }
 
 } // namespace

@@ -15,7 +15,7 @@ using SaveTest = CommandsTest;
 TEST_F(SaveTest, TitleEditReachesTheFileOnlyThroughApply)
 {
     ShowTwoSongs();
-    const std::vector<ChartHeader> records = catalogue.m_records;
+    const std::vector<ChartHeader> records = catalogue.Records();
     Type(view, 1, 3, "Uno");
     Type(view, 2, 24, "2020-12-31");
 
@@ -64,13 +64,13 @@ TEST_F(SaveTest, GroupCellsMakeAnEntryOnlyWhenOneValueIsNotZero)
         { 11, 0, 0, 5 }, { 12, 42, -3, 0 }, { 13, INT32_MAX, INT32_MIN, 0 }, { 13, 1, 1, 1 },
     };
     const std::vector<PriceEntry> prices = { { 12, 12, 7, 0 }, { 13, 1, 2, 0 }, { 13, 2, 2, 2 } };
-    EXPECT_TRUE(SameBytes(catalogue.m_newSongs, newSongs));
-    EXPECT_TRUE(SameBytes(catalogue.m_prices, prices));
-    ASSERT_EQ(catalogue.m_registerDates.size(), cases.size());   // one date per row, whatever its values
+    EXPECT_TRUE(SameBytes(catalogue.NewSongs(), newSongs));
+    EXPECT_TRUE(SameBytes(catalogue.Prices(), prices));
+    ASSERT_EQ(catalogue.RegisterDates().size(), cases.size());   // one date per row, whatever its values
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        EXPECT_TRUE(SameBytes(catalogue.m_registerDates[i], SavedDate(cases[i].id, "2006-03-07")));
+        EXPECT_TRUE(SameBytes(catalogue.RegisterDates()[i], SavedDate(cases[i].id, "2006-03-07")));
     }
-    EXPECT_EQ(ListOnDisk(), ListFileImage(records, newSongs, prices, catalogue.m_registerDates));
+    EXPECT_EQ(ListOnDisk(), ListFileImage(records, newSongs, prices, catalogue.RegisterDates()));
 }
 
 TEST_F(SaveTest, EditedIdGoesIntoTheEntriesButNotIntoTheRecord)
@@ -79,9 +79,9 @@ TEST_F(SaveTest, EditedIdGoesIntoTheEntriesButNotIntoTheRecord)
     Type(view, 1, 1, "77");
     Type(view, 1, 7, "500");
     router.Execute(cmd::FileSave);
-    EXPECT_TRUE(SameBytes(catalogue.m_prices, std::vector<PriceEntry> { { 77, 500, 0, 0 } }));
-    EXPECT_EQ(catalogue.m_registerDates[0].songId, 77);
-    EXPECT_EQ(catalogue.m_records[0].songId, 1);
+    EXPECT_TRUE(SameBytes(catalogue.Prices(), std::vector<PriceEntry> { { 77, 500, 0, 0 } }));
+    EXPECT_EQ(catalogue.RegisterDates()[0].songId, 77);
+    EXPECT_EQ(catalogue.Records()[0].songId, 1);
 }
 
 TEST_F(SaveTest, RegisterDateLongerThanItsFieldIsCut)
@@ -89,8 +89,8 @@ TEST_F(SaveTest, RegisterDateLongerThanItsFieldIsCut)
     ShowTwoSongs();
     Type(view, 1, 24, "2006-03-07 and a long note");
     router.Execute(cmd::FileSave);
-    EXPECT_EQ(std::string(catalogue.m_registerDates[0].registerDate), "2006-03-07 and a long n");
-    EXPECT_EQ(std::strlen(catalogue.m_registerDates[0].registerDate), 23u);
+    EXPECT_EQ(std::string(catalogue.RegisterDates()[0].registerDate), "2006-03-07 and a long n");
+    EXPECT_EQ(std::strlen(catalogue.RegisterDates()[0].registerDate), 23u);
 }
 
 TEST_F(SaveTest, SavingTwiceWritesTheSameFiles)
@@ -102,8 +102,8 @@ TEST_F(SaveTest, SavingTwiceWritesTheSameFiles)
     router.Execute(cmd::FileSave);
     EXPECT_EQ(ListOnDisk(), list);
     EXPECT_EQ(PricesOnDisk(), prices);
-    EXPECT_EQ(catalogue.m_newSongs.size(), 1u);   // rebuilt, never accumulated
-    EXPECT_EQ(catalogue.m_registerDates.size(), 3u);
+    EXPECT_EQ(catalogue.NewSongs().size(), 1u);   // rebuilt, never accumulated
+    EXPECT_EQ(catalogue.RegisterDates().size(), 3u);
     EXPECT_EQ(list.size(), 16u + 3 * 300 + 16 + 16 + 3 * 28);
 }
 
@@ -161,17 +161,17 @@ TEST_F(SaveTest, SaveAsWritesTheChosenNameAndThePriceFileBesideIt)
 TEST_F(SaveTest, CancelledSaveAsKeepsTheSideTables)
 {
     ShowCatalogue(view, { MakeRecord(1), MakeRecord(2) }, { { 1, 1, 2, 3 } }, { { 2, 4, 5, 6 } }, { MakeDate(1, "d1") });
-    const auto newSongs = catalogue.m_newSongs;
-    const auto prices = catalogue.m_prices;
-    const auto dates = catalogue.m_registerDates;
+    const auto newSongs = catalogue.NewSongs();
+    const auto prices = catalogue.Prices();
+    const auto dates = catalogue.RegisterDates();
     Type(view, 1, 7, "999");
     Type(view, 2, 4, "8");
     shell.saveAnswers = { std::nullopt };
     EXPECT_EQ(router.Execute(cmd::FileSaveAs), CommandRouter::Result::Done);
     EXPECT_EQ(shell.saveSpecs.size(), 1u);
-    EXPECT_TRUE(SameBytes(catalogue.m_newSongs, newSongs));
-    EXPECT_TRUE(SameBytes(catalogue.m_prices, prices));
-    EXPECT_TRUE(SameBytes(catalogue.m_registerDates, dates));
+    EXPECT_TRUE(SameBytes(catalogue.NewSongs(), newSongs));
+    EXPECT_TRUE(SameBytes(catalogue.Prices(), prices));
+    EXPECT_TRUE(SameBytes(catalogue.RegisterDates(), dates));
     EXPECT_EQ(grid.GetCellText(1, 7), "999");   // the edit stays in the grid
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
@@ -183,7 +183,7 @@ TEST_F(SaveTest, LockedListFileIsReportedAndChangesNothingElse)
     router.Execute(cmd::FileSave);
     const std::string list = ListOnDisk();
     const auto grid0 = GridTexts(grid);
-    const auto records = catalogue.m_records;
+    const auto records = catalogue.Records();
 
     // Another program holds the list file open without sharing.
     int fd = ::open((dir / "Trakdex.dat").c_str(), O_RDONLY);
@@ -196,7 +196,7 @@ TEST_F(SaveTest, LockedListFileIsReportedAndChangesNothingElse)
         ASSERT_EQ(shell.errors.size(), 1u);
         EXPECT_NE(shell.errors[0].find("Trakdex.dat"), std::string::npos) << shell.errors[0];
         EXPECT_EQ(GridTexts(grid), grid0);
-        EXPECT_TRUE(SameBytes(catalogue.m_records, records));
+        EXPECT_TRUE(SameBytes(catalogue.Records(), records));
     }
     ::close(fd);
     EXPECT_EQ(ListOnDisk(), list);

@@ -80,7 +80,7 @@ TEST(SortedRowsTest, EachRowGoesIntoItsOwnRecordAndDatesStayWithTheirSongs)
     FakeShell shell;
     CTrakdexView view(shell);
     ShowSongs(view);
-    const std::vector<ChartHeader> before = view.m_catalogue.m_records;
+    const std::vector<ChartHeader> before = view.m_catalogue.Records();
     view.m_grid.OnHeaderClick(0, 3);   // by title: alpha, charlie, echo, golf, india
     ASSERT_EQ(view.m_grid.GetCellText(1, 1), "1");
     Type(view, RowOfId(view.m_grid, 9), 3, "India!");
@@ -94,10 +94,10 @@ TEST(SortedRowsTest, EachRowGoesIntoItsOwnRecordAndDatesStayWithTheirSongs)
     StoreFieldText(expected[2].title, "India!");
     for (ChartHeader& record : expected)
         record.bpm = 120.0f;   // shown as 120, so stored as 120
-    EXPECT_TRUE(SameBytes(view.m_catalogue.m_records, expected));
+    EXPECT_TRUE(SameBytes(view.m_catalogue.Records(), expected));
 
     view.OnFileSave();
-    const auto& dates = view.m_catalogue.m_registerDates;
+    const auto& dates = view.m_catalogue.RegisterDates();
     ASSERT_EQ(dates.size(), 5u);
     for (std::size_t k = 0; k < 5; ++k)
         EXPECT_EQ(dates[k].songId, expected[k].songId) << "entry " << k;

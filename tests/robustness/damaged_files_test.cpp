@@ -53,10 +53,10 @@ TEST_F(EditorTest, EveryCutOfADamagedListFileOpensWithItsWholeEntries)
         ASSERT_EQ(Open(dir / "cut.dat"), CommandRouter::Result::Done);
         const Expected e = Model(length, { 3, 2, 2, 3 }, { 300, 16, 16, 28 });
 
-        EXPECT_TRUE(SameBytes(view.m_catalogue.m_records, Head(list.records, e.counts[0])));
-        EXPECT_TRUE(SameBytes(view.m_catalogue.m_newSongs, Head(list.newSongs, e.counts[1])));
-        EXPECT_TRUE(SameBytes(view.m_catalogue.m_prices, Head(list.prices, e.counts[2])));
-        EXPECT_TRUE(SameBytes(view.m_catalogue.m_registerDates, Head(list.dates, e.counts[3])));
+        EXPECT_TRUE(SameBytes(view.m_catalogue.Records(), Head(list.records, e.counts[0])));
+        EXPECT_TRUE(SameBytes(view.m_catalogue.NewSongs(), Head(list.newSongs, e.counts[1])));
+        EXPECT_TRUE(SameBytes(view.m_catalogue.Prices(), Head(list.prices, e.counts[2])));
+        EXPECT_TRUE(SameBytes(view.m_catalogue.RegisterDates(), Head(list.dates, e.counts[3])));
         EXPECT_EQ(view.m_grid.GetRows(), static_cast<int>(e.counts[0]) + 1);
         EXPECT_TRUE(shell.errors.empty());
         // The damage report, then the usual count of priced and new songs.
@@ -74,16 +74,16 @@ TEST_F(EditorTest, EveryCutOfADamagedPriceFileMergesItsWholeEntries)
     for (std::size_t length = 0; length <= image.size(); ++length) {
         SCOPED_TRACE(length);
         WriteFileBytes("MusicPrice.dat", image.substr(0, length));
-        view.m_catalogue.m_newSongs.clear();
+        view.m_catalogue.ReplaceSideTables({}, view.m_catalogue.Prices(), view.m_catalogue.RegisterDates());
         shell.messages.clear();
         shell.openAnswers.push_back(dir / "MusicPrice.dat");
         ASSERT_EQ(router.Execute(cmd::OpenPriceFile), CommandRouter::Result::Done);
         const Expected e = Model(length, { 2, 2, 3 }, { 16, 16, 28 });
 
-        EXPECT_TRUE(SameBytes(view.m_catalogue.m_records, list.records));
-        EXPECT_TRUE(SameBytes(view.m_catalogue.m_newSongs, Head(list.newSongs, e.counts[0])));
-        EXPECT_TRUE(SameBytes(view.m_catalogue.m_prices, Head(list.prices, e.counts[1])));
-        EXPECT_TRUE(SameBytes(view.m_catalogue.m_registerDates, Head(list.dates, e.counts[2])));
+        EXPECT_TRUE(SameBytes(view.m_catalogue.Records(), list.records));
+        EXPECT_TRUE(SameBytes(view.m_catalogue.NewSongs(), Head(list.newSongs, e.counts[0])));
+        EXPECT_TRUE(SameBytes(view.m_catalogue.Prices(), Head(list.prices, e.counts[1])));
+        EXPECT_TRUE(SameBytes(view.m_catalogue.RegisterDates(), Head(list.dates, e.counts[2])));
         EXPECT_EQ(view.m_grid.GetRows(), 4);
         EXPECT_TRUE(shell.errors.empty());
         ASSERT_EQ(shell.messages.size(), e.damaged ? 1u : 0u);
@@ -100,7 +100,7 @@ TEST_F(EditorTest, ADamagedListSavesAsASoundOne)
     const std::string image = list.ListImage();
     WriteFileBytes("cut.dat", image.substr(0, 4 + 300 * 2 + 100));
     ASSERT_EQ(Open(dir / "cut.dat"), CommandRouter::Result::Done);
-    ASSERT_EQ(view.m_catalogue.m_records.size(), 2u);
+    ASSERT_EQ(view.m_catalogue.Records().size(), 2u);
     shell.saveAnswers.push_back(dir / "mended.dat");
     ASSERT_EQ(router.Execute(cmd::FileSaveAs), CommandRouter::Result::Done);
     const std::string saved = CatalogueBytes();

@@ -51,7 +51,7 @@ protected:
         EXPECT_EQ(Scan(), CommandRouter::Result::Done);
         ASSERT_EQ(shell.messages.size(), 2u);
         EXPECT_EQ(shell.messages[1], "Total : " + std::to_string(charts));
-        EXPECT_EQ(view.m_catalogue.m_records.size(), static_cast<std::size_t>(charts));
+        EXPECT_EQ(view.m_catalogue.Records().size(), static_cast<std::size_t>(charts));
         EXPECT_EQ(view.m_grid.GetRows(), charts + 1);
     }
 

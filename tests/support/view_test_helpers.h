@@ -61,10 +61,7 @@ inline int RowOfId(const CGridCtrl& grid, std::int32_t id)
 inline void ShowCatalogue(CTrakdexView& view, std::vector<ChartHeader> records, std::vector<NewSongEntry> newSongs = {},
                           std::vector<PriceEntry> prices = {}, std::vector<RegisterDateEntry> dates = {})
 {
-    view.m_catalogue.m_records = std::move(records);
-    view.m_catalogue.m_newSongs = std::move(newSongs);
-    view.m_catalogue.m_prices = std::move(prices);
-    view.m_catalogue.m_registerDates = std::move(dates);
+    view.m_catalogue.ReplaceAll(SongListImage { std::move(records), std::move(newSongs), std::move(prices), std::move(dates) });
     view.FillCatalogueGrid();
 }
 

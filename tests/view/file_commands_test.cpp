@@ -70,8 +70,8 @@ TEST_F(FileCommandsTest, ScanShowsThePathThenTheTotalAndFillsInIdOrder)
     EXPECT_EQ(view.m_grid.GetCellText(0, 5), Cp("最新歌曲"));   // catalogue titles
     EXPECT_EQ(view.m_grid.GetCellText(2, 24), "2006-03-07");   // no dates yet
     EXPECT_EQ(ReadFileBytes(dir / "Trakdex.dat").size(), 912u);
-    EXPECT_EQ(view.m_catalogue.m_records.size(), 3u);
-    EXPECT_TRUE(view.m_catalogue.m_registerDates.empty());
+    EXPECT_EQ(view.m_catalogue.Records().size(), 3u);
+    EXPECT_TRUE(view.m_catalogue.RegisterDates().empty());
     EXPECT_FALSE(router.IsEnabled(cmd::ApplyEdits));   // no dates after a scan
 }
 
@@ -98,9 +98,9 @@ TEST_F(FileCommandsTest, CancelsAndFailuresLeaveCatalogueAndGridAsTheyWere)
     router.Execute(cmd::FileOpen);
     shell.messages.clear();
     const auto grid = GridTexts(view.m_grid);
-    const auto recordsBefore = view.m_catalogue.m_records;
-    const auto pricesBefore = view.m_catalogue.m_prices;
-    const auto datesBefore = view.m_catalogue.m_registerDates;
+    const auto recordsBefore = view.m_catalogue.Records();
+    const auto pricesBefore = view.m_catalogue.Prices();
+    const auto datesBefore = view.m_catalogue.RegisterDates();
     const std::string listBefore = ReadFileBytes(dir / "list.dat");
     fs::create_directories(dir / "empty");
     WriteFileBytes(dir / "empty/readme.txt", "no charts here");
@@ -139,9 +139,9 @@ TEST_F(FileCommandsTest, CancelsAndFailuresLeaveCatalogueAndGridAsTheyWere)
             EXPECT_NE(shell.errors[0].find("missing.dat"), std::string::npos) << shell.errors[0];
         }
         EXPECT_EQ(GridTexts(view.m_grid), grid);
-        EXPECT_TRUE(SameBytes(view.m_catalogue.m_records, recordsBefore));
-        EXPECT_TRUE(SameBytes(view.m_catalogue.m_prices, pricesBefore));
-        EXPECT_TRUE(SameBytes(view.m_catalogue.m_registerDates, datesBefore));
+        EXPECT_TRUE(SameBytes(view.m_catalogue.Records(), recordsBefore));
+        EXPECT_TRUE(SameBytes(view.m_catalogue.Prices(), pricesBefore));
+        EXPECT_TRUE(SameBytes(view.m_catalogue.RegisterDates(), datesBefore));
         EXPECT_EQ(ReadFileBytes(dir / "list.dat"), listBefore);
         fs::current_path(dir.path());
     }
@@ -154,8 +154,8 @@ TEST_F(FileCommandsTest, ScanWhoseListCannotBeWrittenOrReadBackLeavesEverythingA
     shell.openAnswers = { dir / "list.dat" };
     router.Execute(cmd::FileOpen);
     const auto grid = GridTexts(view.m_grid);
-    const auto recordsBefore = view.m_catalogue.m_records;
-    const auto datesBefore = view.m_catalogue.m_registerDates;
+    const auto recordsBefore = view.m_catalogue.Records();
+    const auto datesBefore = view.m_catalogue.RegisterDates();
     const std::string charts = MakeChartFolder("charts");
 
     // The scan cannot write Trakdex.dat; or it writes it and reading it back fails.
@@ -172,8 +172,8 @@ TEST_F(FileCommandsTest, ScanWhoseListCannotBeWrittenOrReadBackLeavesEverythingA
         EXPECT_NE(shell.errors[0].find("Trakdex.dat"), std::string::npos);
         EXPECT_EQ(shell.messages.size(), failing == FileOperation::Write ? 1u : 2u);   // no total when unwritten
         EXPECT_EQ(GridTexts(view.m_grid), grid);
-        EXPECT_TRUE(SameBytes(view.m_catalogue.m_records, recordsBefore));
-        EXPECT_TRUE(SameBytes(view.m_catalogue.m_registerDates, datesBefore));
+        EXPECT_TRUE(SameBytes(view.m_catalogue.Records(), recordsBefore));
+        EXPECT_TRUE(SameBytes(view.m_catalogue.RegisterDates(), datesBefore));
     }
 }
 
@@ -201,7 +201,7 @@ TEST_F(FileCommandsTest, PriceFileNeedsRecordsButAsksForTheFileFirst)
     ASSERT_EQ(shell.openSpecs.size(), 1u);
     EXPECT_EQ(shell.openSpecs[0].filter, "MusicPrice.dat (*.dat)|*.dat||");
     EXPECT_EQ(shell.messages, std::vector<std::string> { "Trakdex.dat 파일을 먼저 열어주세요.." });
-    EXPECT_TRUE(view.m_catalogue.m_prices.empty());
+    EXPECT_TRUE(view.m_catalogue.Prices().empty());
     EXPECT_EQ(view.m_grid.GetRows(), 0);
 }
 

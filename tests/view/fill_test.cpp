@@ -127,10 +127,10 @@ TEST_F(FillTest, ArtistsBecomeCanonicalAndTheFieldIsRewrittenInPlace)
         std::memcpy(expected, before.artist, sizeof expected);
         if (c.shown != c.artist)
             std::memcpy(expected, c.shown.c_str(), c.shown.size() + 1);
-        EXPECT_EQ(std::string(view.m_catalogue.m_records[0].artist, 32), std::string(expected, 32));
+        EXPECT_EQ(std::string(view.m_catalogue.Records()[0].artist, 32), std::string(expected, 32));
         // Nothing else in the record changes.
         std::memcpy(before.artist, expected, sizeof expected);
-        EXPECT_TRUE(SameBytes(view.m_catalogue.m_records[0], before));
+        EXPECT_TRUE(SameBytes(view.m_catalogue.Records()[0], before));
 
         // A second fill shows the same.
         view.FillCatalogueGrid();
@@ -169,7 +169,7 @@ TEST_F(FillTest, RegisterDatesByPositionAndTodayPastTheTable)
     ShowCatalogue(view, records);
     for (int r = 1; r <= 3; ++r)
         EXPECT_EQ(grid.GetCellText(r, 24), "2006-03-07");
-    EXPECT_TRUE(view.m_catalogue.m_registerDates.empty());   // the fill stores nothing
+    EXPECT_TRUE(view.m_catalogue.RegisterDates().empty());   // the fill stores nothing
 
     // A date field without its NUL is shown up to the field's end.
     RegisterDateEntry full;
@@ -204,11 +204,12 @@ TEST_F(FillTest, PriceViewDerivesColumnTwoFromTheMusicFileName)
         ChartHeader record = MakeRecord(70000);
         StoreFieldText(record.qmdFileName, qmd);
         const ChartHeader before = record;
-        view.m_catalogue.m_records = { record };
+        CSongCatalogue& catalogue = view.m_catalogue;
+        catalogue.ReplaceAll(SongListImage { { record }, catalogue.NewSongs(), catalogue.Prices(), catalogue.RegisterDates() });
         view.FillPriceGrid();
         EXPECT_EQ(grid.GetCellText(1, 2), shown);
         EXPECT_EQ(grid.GetCellText(1, 12), qmd);
-        EXPECT_TRUE(SameBytes(view.m_catalogue.m_records[0], before));   // the record is not changed
+        EXPECT_TRUE(SameBytes(view.m_catalogue.Records()[0], before));   // the record is not changed
     }
     // Everything else is as in the catalogue fill, under the price titles.
     ChartHeader record = MakeRecord(8, "Song", "band KT live");

@@ -42,9 +42,9 @@ TEST(NumberLocaleTest, DecimalPointWhateverTheProcessLocale)
     Type(view, 1, 13, "3.75");
     Type(view, 1, 19, "133.5");
     view.OnAppendSong();
-    EXPECT_EQ(view.m_catalogue.m_records[0].qntVer, 3.75f);
-    EXPECT_EQ(view.m_catalogue.m_records[0].bpm, 133.5f);
-    EXPECT_EQ(view.m_catalogue.m_records[0].ver, -1.25f);
+    EXPECT_EQ(view.m_catalogue.Records()[0].qntVer, 3.75f);
+    EXPECT_EQ(view.m_catalogue.Records()[0].bpm, 133.5f);
+    EXPECT_EQ(view.m_catalogue.Records()[0].ver, -1.25f);
     EXPECT_EQ(view.m_grid.GetCellText(2, 13), "0.00");
 
     std::setlocale(LC_NUMERIC, "C");

@@ -1,0 +1,131 @@
+// The column table of the song grid: one row per column says everything about it. Its titles in the two
+// layouts, its group, its cell format and read-only state, how a record and the song's side-table
+// entries become its text, how its text goes back into them, what it gives to the side tables a save
+// rebuilds, and what the appended row shows in it. The layout, both fills, apply and the rebuild are
+// loops over this table; none of its functions needs a grid, so other readers and writers of songs
+// (import, a check, a diff) can use them cell by cell.
+#pragma once
+
+#include "catalogue/chart_header.h"
+#include "view/first_match.h"
+#include "view/grid_layout.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CSongCatalogue;
+
+namespace columns {
+
+// The two title sets of the grid: the catalogue as opened, and the price layout shown after a price
+// file or an apply.
+enum class Layout { Catalogue, Price };
+
+// What a cell's text is: how to read and compare it.
+enum class Kind { RowNumber, Integer, Decimal, Text };
+
+// The song a row shows, read-only: the record and its side-table entries, null where it has none.
+struct SongView {
+    const ChartHeader& record;
+    const NewSongEntry* marks;
+    const PriceEntry* prices;
+    const RegisterDateEntry* date;   // dates belong to records by position, not by id
+};
+
+// Where a cell sits and what "now" is when its text is made or read.
+struct CellContext {
+    Layout layout;
+    int row;                  // the grid row (the row-number column shows it)
+    std::string_view today;   // TodayText() of the view
+};
+
+// Lookups of a catalogue's side-table entries by song id (the first entry of an id), built once per pass.
+struct SideIndex {
+    explicit SideIndex(const CSongCatalogue& catalogue);
+    FirstMatchIndex<NewSongEntry> marks;
+    FirstMatchIndex<PriceEntry> prices;
+};
+
+// One record and its side-table entries being changed by column texts. Reads go to copies; Commit writes
+// the record and every entry that was looked up back through the catalogue's operations. Entries are
+// looked up by the record's id as it stands when first asked for (the id column comes before them).
+// Apply never creates entries: a song without one gets nullptr.
+class SongEdit {
+public:
+    SongEdit(CSongCatalogue& catalogue, const SideIndex& index, std::size_t record);
+    ChartHeader& Record() { return m_record; }
+    NewSongEntry* Marks();
+    PriceEntry* Prices();
+    RegisterDateEntry* Date();
+    void Commit();
+
+private:
+    CSongCatalogue& m_catalogue;
+    const SideIndex& m_index;
+    std::size_t m_recordIndex;
+    ChartHeader m_record;
+    std::ptrdiff_t m_marksAt = -2, m_pricesAt = -2, m_dateAt = -2;   // -2: not looked up, -1: none
+    NewSongEntry m_marks {};
+    PriceEntry m_prices {};
+    RegisterDateEntry m_date {};
+};
+
+// The side-table entries a save builds from one row's texts.
+struct SavedRow {
+    NewSongEntry marks {};
+    PriceEntry prices {};
+    RegisterDateEntry date {};
+};
+
+// The song a new row stands for: its record (every byte not set is zero) and the names it was given.
+struct NewSong {
+    ChartHeader record;
+    std::string chartName;   // also its title
+    std::string qmdName;
+};
+NewSong MakeNewSong(int songId);
+
+struct Column {
+    layout::Column id;
+    const char* catalogueTitle;   // UTF-8
+    const char* priceTitle;
+    int group;                    // index into kGroupTitles, or -1
+    unsigned format;              // CGridCtrl::Format*
+    bool readOnly[2];             // by Layout: the cell gets CGridCtrl::CellReadOnly
+    Kind kind;
+
+    // Before the texts are made, the fill may rewrite the record itself (artist aliases); returns whether
+    // it changed anything. Null for most columns.
+    bool (*rewriteOnFill)(ChartHeader& record);
+    // The cell text of a song. Never changes anything: a diff or export can call it without a grid.
+    std::string (*show)(const SongView& song, const CellContext& at);
+    // Reads a cell's text back into the song and returns the text the cell must show now, or nothing
+    // when it keeps its own. Each cell is independent of the others but the id, which comes first and
+    // decides the side-table entries found; a cell left unread changes nothing.
+    std::optional<std::string> (*apply)(std::string_view text, SongEdit& song, const CellContext& at);
+    // What the cell gives to the side tables a save rebuilds; null when it gives nothing.
+    void (*save)(std::string_view text, SavedRow& row);
+    // The text of the row the append command adds.
+    std::string (*appended)(const NewSong& song, const CellContext& at);
+
+    const char* Title(Layout layout) const { return layout == Layout::Catalogue ? catalogueTitle : priceTitle; }
+    bool ReadOnly(Layout layout) const { return readOnly[layout == Layout::Catalogue ? 0 : 1]; }
+};
+
+// Every column, in grid order: kTable[c].id == c.
+extern const Column kTable[layout::kColumnCount];
+
+constexpr int kGroupCount = 4;
+extern const char* const kGroupTitles[kGroupCount];
+// The columns of a group, in order.
+std::vector<int> GroupColumns(int group);
+
+// The cell text of a column for a record of the catalogue: the record at index and its entries, as the
+// fill would show it (without the fill's rewrite of the record).
+std::string TextOf(const Column& column, const CSongCatalogue& catalogue, const SideIndex& index, std::size_t record,
+                   const CellContext& at);
+
+} // namespace columns

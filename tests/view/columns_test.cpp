@@ -1,0 +1,104 @@
+// The column table read on its own, without the grid: the text of a column for a record is what the fill
+// shows, and one cell can be read back while the others are left alone.
+#include "view_test_helpers.h"
+
+#include "view/columns.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class ColumnsTest : public ::testing::Test {
+protected:
+    ColumnsTest()
+    {
+        ChartHeader aliased = MakeRecord(70000, "Third", "the vetra band");
+        aliased.genre = 4;
+        aliased.bpm = 133.7f;
+        aliased.qntVer = 2.5f;
+        StoreFieldText(aliased.qmdFileName, "third.qmd");
+        // Marks for 7 only, prices for 3 and twice for 7 (the first counts), dates for two records of three.
+        view.m_catalogue.ReplaceAll(SongListImage { { MakeRecord(7, "Seven"), MakeRecord(3, "Three", Cp("가나")), aliased },
+                                                    { { 7, 1, 0, 2 }, { 99, 5, 5, 5 } },
+                                                    { { 3, 500, 2, 0 }, { 7, 1000, 0, 3 }, { 7, 1, 1, 1 } },
+                                                    { MakeDate(7, "2005-11-02"), MakeDate(3, "2006-01-15") } });
+    }
+
+    FakeShell shell;
+    CTrakdexView view { shell };
+};
+
+TEST_F(ColumnsTest, TextOfAColumnIsWhatTheFillShows)
+{
+    const std::string today = view.TodayText();
+    for (columns::Layout layout : { columns::Layout::Catalogue, columns::Layout::Price }) {
+        if (layout == columns::Layout::Catalogue)
+            view.FillCatalogueGrid();
+        else
+            view.FillPriceGrid();
+        const columns::SideIndex index(view.m_catalogue);
+        ASSERT_EQ(view.m_grid.GetRows(), 4);
+        for (int r = 1; r < view.m_grid.GetRows(); ++r)
+            for (const columns::Column& column : columns::kTable) {
+                SCOPED_TRACE(testing::Message() << "row " << r << ", column " << column.id);
+                EXPECT_EQ(columns::TextOf(column, view.m_catalogue, index, static_cast<std::size_t>(r - 1), { layout, r, today }),
+                          view.m_grid.GetCellText(r, column.id));
+            }
+    }
+    EXPECT_EQ(FieldText(view.m_catalogue.Records()[2].artist), "GrimvetraOwl");   // the fill's rewrite stays
+}
+
+TEST_F(ColumnsTest, OneCellIsReadBackAndTheRestIsLeftAlone)
+{
+    const SongListImage before = view.m_catalogue.TakeSnapshot();
+    const columns::SideIndex index(view.m_catalogue);
+    const std::string today = "2001-02-03";
+    struct Case {
+        layout::Column column;
+        const char* text;
+        std::function<void(SongListImage&)> expect;
+    };
+    const std::vector<Case> cases = {
+        { layout::ColTitle, "Renamed", [](SongListImage& s) { StoreFieldText(s.records[0].title, "Renamed"); } },
+        { layout::ColBpm, "99.5", [](SongListImage& s) { s.records[0].bpm = 99.5f; } },
+        { layout::ColGemPrice, "42", [](SongListImage& s) { s.prices[1].gemPrice = 42; } },   // the first entry of 7
+        { layout::ColUpdateMark, "-3", [](SongListImage& s) { s.newSongs[0].updateMark = -3; } },
+        { layout::ColRegisterDate, "1999-12-31", [](SongListImage& s) { StoreFieldText(s.registerDates[0].registerDate, "1999-12-31"); } },
+        { layout::ColGenre, "Rock", [](SongListImage&) {} },       // never read back
+        { layout::ColChartFile, "x.qmd", [](SongListImage&) {} },  // derived
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        view.m_catalogue.Restore(before);
+        columns::SongEdit song(view.m_catalogue, index, 0);
+        columns::kTable[c.column].apply(c.text, song, { columns::Layout::Price, 1, today });
+        song.Commit();
+        SongListImage expected = before;
+        c.expect(expected);
+        EXPECT_EQ(ListFileImage(view.m_catalogue.Records(), view.m_catalogue.NewSongs(), view.m_catalogue.Prices(),
+                                view.m_catalogue.RegisterDates()),
+                  ListFileImage(expected.records, expected.newSongs, expected.prices, expected.registerDates));
+    }
+}
+
+TEST_F(ColumnsTest, SnapshotRestoreGivesBackEveryTable)
+{
+    CSongCatalogue& catalogue = view.m_catalogue;
+    const SongListImage before = catalogue.TakeSnapshot();
+    const std::string image = catalogue.ListFileBytes();
+    catalogue.SetRecord(0, MakeRecord(1, "Changed"));
+    catalogue.SetRecordField(1, &ChartHeader::genre, std::uint16_t { 9 });
+    catalogue.AppendRecord(MakeRecord(4, "Four"));
+    catalogue.SetNewSong(0, NewSongEntry { 7, 9, 9, 9 });
+    catalogue.AddPrice(PriceEntry { 4, 1, 2, 3 });
+    catalogue.AddRegisterDate(MakeDate(4, "2020-01-01"));
+    ASSERT_NE(catalogue.ListFileBytes(), image);
+    catalogue.Restore(before);
+    EXPECT_EQ(catalogue.ListFileBytes(), image);
+    catalogue.Clear();
+    EXPECT_EQ(catalogue.ListFileBytes(), std::string(16, '\0'));
+}
+
+} // namespace
