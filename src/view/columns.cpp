@@ -83,10 +83,11 @@ bool CanonicalArtist(ChartHeader& record)
     bool matched = false;
     std::u32string wide;   // the decoded artist, kept until a match rewrites the field
     bool decoded = false;
+    bool ascii = codepage::IsAscii(FieldText(record.artist));   // known again after each rewrite
     for (const layout::ArtistAlias& alias : layout::kArtistAliases) {
         std::string_view artist = FieldText(record.artist);
         bool contains;
-        if (codepage::IsAscii(artist)) {
+        if (ascii) {
             contains = artist.find(alias.fragment) != std::string_view::npos;   // the fragments are ASCII
         } else {
             if (!decoded) {
@@ -98,6 +99,7 @@ bool CanonicalArtist(ChartHeader& record)
         if (contains) {
             decoded = false;
             std::memcpy(record.artist, alias.canonical, std::strlen(alias.canonical) + 1);
+            ascii = codepage::IsAscii(FieldText(record.artist));
             matched = true;
         }
     }

@@ -3,6 +3,16 @@
 
 #include "view/columns.h"
 
+// Here, beside the fill that sets every cell of a list, so that the compiler can inline it there.
+void CTrakdexView::SetColumnCell(int row, const columns::Column& column, TitleSet titles, const std::string* text)
+{
+    if (column.ReadOnly(titles))
+        m_grid.SetCellState(row, column.id, CGridCtrl::CellReadOnly);
+    m_grid.SetCellFormat(row, column.id, column.format);
+    if (text)
+        m_grid.SetCellText(row, column.id, *text);
+}
+
 void CTrakdexView::FillCatalogueGrid()
 {
     FillRows(TitleSet::Catalogue);

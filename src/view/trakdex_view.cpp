@@ -76,15 +76,6 @@ int CTrakdexView::RecordOfRow(int row) const
     return static_cast<int>(record);
 }
 
-void CTrakdexView::SetColumnCell(int row, const columns::Column& column, TitleSet titles, const std::string* text)
-{
-    if (column.ReadOnly(titles))
-        m_grid.SetCellState(row, column.id, CGridCtrl::CellReadOnly);
-    m_grid.SetCellFormat(row, column.id, column.format);
-    if (text)
-        m_grid.SetCellText(row, column.id, *text);
-}
-
 void CTrakdexView::LayOutGrid(TitleSet titles, int totalRows)
 {
     m_grid.AllowEditing(true);
