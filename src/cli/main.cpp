@@ -3,11 +3,12 @@
 #include "framework/code_page.h"
 #include "framework/commands.h"
 #include "framework/shell.h"
+#include "view/csv.h"
 #include "view/trakdex_view.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -15,37 +16,14 @@
 
 namespace {
 
-const char* const kUsage =
-    "usage: trakdex-cli [--codepage NAME] [--today YYYY-MM-DD] ACTION...\n"
-    "\n"
-    "Runs the actions in order on one song list, each as the editor's command of the same name.\n"
-    "\n"
-    "actions:\n"
-    "  scan DIR           New: build Trakdex.dat in the current directory from the charts (*.qnt) in DIR\n"
-    "  open FILE          Open a list file (the current directory moves to its folder, as in the editor)\n"
-    "  prices FILE        Merge a price file into the open list and show the price view\n"
-    "  set ROW COL TEXT   Type TEXT (UTF-8) into the grid cell at ROW, COL\n"
-    "  sort COL           Click the header of column COL (sorts; a second click reverses)\n"
-    "  grid               Print the whole grid, header row included, as CSV (UTF-8) on stdout\n"
-    "  apply              Carry the grid's edits into the records (enabled once the list has dates)\n"
-    "  append             Apply, then add a new song row\n"
-    "  save               Save Trakdex.dat and MusicPrice.dat in the current directory\n"
-    "  save-as FILE       Save the list as FILE (\".dat\" added when it has no extension) and\n"
-    "                     MusicPrice.dat in FILE's folder\n"
-    "\n"
-    "FILE and DIR are taken relative to the directory the tool was started in; open, prices and\n"
-    "save-as then move the current directory to the chosen file's folder, where save, export and\n"
-    "scan write their fixed-name files, as the editor does.\n"
-    "  export             Write MUSICINFO.txt (ids and titles) in the current directory\n"
-    "\n"
-    "options:\n"
-    "  --codepage NAME    code page of the texts inside records (default CP949)\n"
-    "  --today DATE       the date that empty register dates take (default: today)\n"
-    "  --help             this text\n"
-    "\n"
-    "Every message the editor would show in a box is printed on stdout, one line each.\n"
-    "exit status: 0 done; 1 a file could not be read or written (message on stderr);\n"
-    "             2 usage error; 3 an action was refused (disabled command or uneditable cell).\n";
+// How a run ends. An action that ends with anything but Done ends the run with that status.
+enum class Exit : int {
+    Done = 0,
+    FileError = 1,   // a file could not be read or written (the message is on stderr)
+    Usage = 2,
+    Refused = 3,     // an action was refused or failed
+    Negative = 4,    // a query's answer is negative or not clean
+};
 
 class CliShell : public Shell {
 public:
@@ -79,9 +57,6 @@ private:
 struct UsageError {
     std::string what;
 };
-struct Refused {
-    std::string what;
-};
 
 int ParseIndex(const std::string& text, const char* name)
 {
@@ -103,42 +78,218 @@ std::optional<LocalDate> ParseDate(const std::string& text)
     return date;
 }
 
-std::string CsvField(const std::string& utf8)
+// ---- The actions
+
+// What an action's operand is: text taken as it is, a path (made absolute when the script is read, since
+// opening a file moves the current directory), or a row or column number (checked when the script is read).
+enum class Operand { Text, Path, Index };
+
+struct OperandSpec {
+    const char* name;   // as the help shows it
+    Operand kind;
+};
+
+// What an action runs on: the one view of the run, its shell and the command router.
+struct Session {
+    CliShell& shell;
+    CTrakdexView& view;
+    CommandRouter& router;
+
+    // Runs a command as the editor's menu does, with the next dialog answered by `answer`.
+    Exit Command(int id, const std::string& name, std::optional<std::string> answer = std::nullopt);
+};
+
+// An action's operands, as given (paths already absolute, numbers already checked).
+struct Operands {
+    std::vector<std::string> text;
+    const std::string& operator[](std::size_t i) const { return text[i]; }
+    int Index(std::size_t i) const { return ParseIndex(text[i], ""); }
+};
+
+struct ActionSpec {
+    const char* name;
+    std::vector<OperandSpec> operands;
+    const char* help;   // one line, or several separated by '\n'
+    Exit (*run)(Session&, const Operands&);
+};
+
+Exit Refuse(const std::string& what)
 {
-    if (utf8.find_first_of(",\"\r\n") == std::string::npos)
-        return utf8;
-    std::string quoted = "\"";
-    for (char c : utf8) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
+    std::cerr << "trakdex-cli: " << what << '\n';
+    return Exit::Refused;
 }
 
-void PrintGrid(const CGridCtrl& grid)
+Exit Session::Command(int id, const std::string& name, std::optional<std::string> answer)
 {
-    std::string out;
-    for (int r = 0; r < grid.GetRows(); ++r) {
-        for (int c = 0; c < grid.GetColumns(); ++c) {
-            if (c)
-                out += ',';
-            out += CsvField(codepage::ToUtf8(grid.CellText(r, c)));
+    shell.answer = std::move(answer);
+    switch (router.Execute(id)) {
+    case CommandRouter::Result::Done: return Exit::Done;
+    case CommandRouter::Result::Disabled: return Refuse(name + ": the command is disabled now");
+    case CommandRouter::Result::FileError:
+    case CommandRouter::Result::OutOfMemory: break;
+    }
+    return Exit::FileError;
+}
+
+Exit SetCell(Session& s, const Operands& a)
+{
+    switch (s.view.TypeCellText(a.Index(0), a.Index(1), a[2])) {
+    case CellEdit::Stored:
+    case CellEdit::Unchanged: return Exit::Done;
+    case CellEdit::NotInCodePage: return Refuse("set: the text cannot be written in code page " + codepage::Current());
+    case CellEdit::ReadOnly:
+    case CellEdit::OutOfRange:
+    case CellEdit::EditingNotAllowed: break;
+    }
+    return Refuse("set " + a[0] + " " + a[1] + ": that cell cannot be edited");
+}
+
+Exit SortByColumn(Session& s, const Operands& a)
+{
+    if (!s.view.m_grid.OnHeaderClick(0, a.Index(0)))
+        return Refuse("sort " + a[0] + ": the grid cannot be sorted by that column");
+    return Exit::Done;
+}
+
+Exit PrintGrid(Session& s, const Operands&)
+{
+    std::cout << csv::FromGrid(s.view.m_grid) << std::flush;
+    return Exit::Done;
+}
+
+// The actions in the order the help lists them. A new action is one row here.
+const std::vector<ActionSpec>& Actions()
+{
+    static const std::vector<ActionSpec> actions = {
+        { "scan", { { "DIR", Operand::Path } },
+          "New: build Trakdex.dat in the current directory from the charts (*.qnt) in DIR",
+          [](Session& s, const Operands& a) { return s.Command(cmd::FileNew, "scan", a[0]); } },
+        { "open", { { "FILE", Operand::Path } },
+          "Open a list file (the current directory moves to its folder, as in the editor)",
+          [](Session& s, const Operands& a) { return s.Command(cmd::FileOpen, "open", a[0]); } },
+        { "prices", { { "FILE", Operand::Path } }, "Merge a price file into the open list and show the price view",
+          [](Session& s, const Operands& a) { return s.Command(cmd::OpenPriceFile, "prices", a[0]); } },
+        { "set", { { "ROW", Operand::Index }, { "COL", Operand::Index }, { "TEXT", Operand::Text } },
+          "Type TEXT (UTF-8) into the grid cell at ROW, COL", SetCell },
+        { "sort", { { "COL", Operand::Index } }, "Click the header of column COL (sorts; a second click reverses)",
+          SortByColumn },
+        { "grid", {}, "Print the whole grid, header row included, as CSV (UTF-8) on stdout", PrintGrid },
+        { "apply", {}, "Carry the grid's edits into the records (enabled once the list has dates)",
+          [](Session& s, const Operands&) { return s.Command(cmd::ApplyEdits, "apply"); } },
+        { "append", {}, "Apply, then add a new song row",
+          [](Session& s, const Operands&) { return s.Command(cmd::AppendSong, "append"); } },
+        { "save", {}, "Save Trakdex.dat and MusicPrice.dat in the current directory",
+          [](Session& s, const Operands&) { return s.Command(cmd::FileSave, "save"); } },
+        { "save-as", { { "FILE", Operand::Path } },
+          "Save the list as FILE (\".dat\" added when it has no extension) and\nMusicPrice.dat in FILE's folder",
+          [](Session& s, const Operands& a) { return s.Command(cmd::FileSaveAs, "save-as", a[0]); } },
+        { "export", {}, "Write MUSICINFO.txt (ids and titles) in the current directory",
+          [](Session& s, const Operands&) { return s.Command(cmd::ExportText, "export"); } },
+    };
+    return actions;
+}
+
+const ActionSpec* FindAction(const std::string& name)
+{
+    for (const ActionSpec& action : Actions())
+        if (name == action.name)
+            return &action;
+    return nullptr;
+}
+
+// ---- The help, made from the table
+
+std::string Usage()
+{
+    std::vector<std::string> labels;
+    std::size_t width = 18;   // the help column never moves left of where it has always been
+    for (const ActionSpec& action : Actions()) {
+        std::string label = action.name;
+        for (const OperandSpec& operand : action.operands)
+            label += std::string(" ") + operand.name;
+        width = std::max(width, label.size() + 2);
+        labels.push_back(std::move(label));
+    }
+    const std::string indent(2 + width + 1, ' ');
+
+    std::string text =
+        "usage: trakdex-cli [--codepage NAME] [--today YYYY-MM-DD] ACTION...\n"
+        "\n"
+        "Runs the actions in order on one song list, each as the editor's command of the same name.\n"
+        "\n"
+        "actions:\n";
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        text += "  " + labels[i] + std::string(width + 1 - labels[i].size(), ' ');
+        for (const char* help = Actions()[i].help; *help; ++help) {
+            text += *help;
+            if (*help == '\n')
+                text += indent;
         }
-        out += "\r\n";
+        text += '\n';
     }
-    std::cout << out << std::flush;
+    text +=
+        "\n"
+        "FILE and DIR are taken relative to the directory the tool was started in; open, prices and\n"
+        "save-as then move the current directory to the chosen file's folder, where save, export and\n"
+        "scan write their fixed-name files, as the editor does.\n"
+        "\n"
+        "options:\n"
+        "  --codepage NAME    code page of the texts inside records (default CP949)\n"
+        "  --today DATE       the date that empty register dates take (default: today)\n"
+        "  --help             this text\n"
+        "\n"
+        "Every message the editor would show in a box is printed on stdout, one line each.\n"
+        "exit status: 0 done; 1 a file could not be read or written (message on stderr);\n"
+        "             2 usage error; 3 an action was refused (disabled command or uneditable cell).\n";
+    return text;
 }
 
-int Run(std::vector<std::string> args)
+// ---- The run
+
+struct Step {
+    const ActionSpec* action;
+    Operands operands;
+};
+
+// Reads the whole script before any of it runs, so a usage error changes nothing.
+std::vector<Step> ReadScript(const std::vector<std::string>& args, std::size_t i)
+{
+    if (i == args.size())
+        throw UsageError { "no action given" };
+    std::vector<Step> steps;
+    while (i < args.size()) {
+        const std::string& name = args[i++];
+        const ActionSpec* action = FindAction(name);
+        if (!action)
+            throw UsageError { "unknown action: " + name };
+        const std::size_t count = action->operands.size();
+        if (i + count > args.size())
+            throw UsageError { name + " needs " + std::to_string(count) + " argument(s)" };
+        Step step { action, {} };
+        for (const OperandSpec& operand : action->operands) {
+            std::string value = args[i++];
+            // Paths mean what they meant where the tool was started, although opening a file moves the
+            // current directory to its folder (the editor's dialogs do the same, and its saves rely on it).
+            if (operand.kind == Operand::Path && !value.empty())
+                value = AbsolutePath(value);
+            if (operand.kind == Operand::Index)
+                ParseIndex(value, operand.name);
+            step.operands.text.push_back(std::move(value));
+        }
+        steps.push_back(std::move(step));
+    }
+    return steps;
+}
+
+Exit Run(const std::vector<std::string>& args)
 {
     CliShell shell;
     std::size_t i = 0;
     for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
         const std::string& option = args[i];
         if (option == "--help") {
-            std::cout << kUsage;
-            return 0;
+            std::cout << Usage();
+            return Exit::Done;
         }
         if (i + 1 >= args.size())
             throw UsageError { option + " needs a value" };
@@ -153,94 +304,18 @@ int Run(std::vector<std::string> args)
             throw UsageError { "unknown option: " + option };
         }
     }
-    if (i == args.size())
-        throw UsageError { "no action given" };
-
-    // Check the whole script before running any of it.
-    struct Action {
-        std::string name;
-        std::vector<std::string> operands;
-    };
-    const std::vector<std::pair<std::string, int>> arity = {
-        { "scan", 1 }, { "open", 1 }, { "prices", 1 }, { "set", 3 }, { "sort", 1 }, { "grid", 0 },
-        { "apply", 0 }, { "append", 0 }, { "save", 0 }, { "save-as", 1 }, { "export", 0 },
-    };
-    std::vector<Action> actions;
-    while (i < args.size()) {
-        Action action { args[i++], {} };
-        int count = -1;
-        for (const auto& [name, n] : arity)
-            if (name == action.name)
-                count = n;
-        if (count < 0)
-            throw UsageError { "unknown action: " + action.name };
-        if (i + static_cast<std::size_t>(count) > args.size())
-            throw UsageError { action.name + " needs " + std::to_string(count) + " argument(s)" };
-        action.operands.assign(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + count);
-        i += static_cast<std::size_t>(count);
-        // Paths mean what they meant where the tool was started, although opening a file moves the
-        // current directory to its folder (the editor's dialogs do the same, and its saves rely on it).
-        if (action.name == "scan" || action.name == "open" || action.name == "prices" || action.name == "save-as") {
-            if (!action.operands[0].empty())
-                action.operands[0] = AbsolutePath(action.operands[0]);
-        }
-        if (action.name == "set") {
-            ParseIndex(action.operands[0], "ROW");
-            ParseIndex(action.operands[1], "COL");
-        } else if (action.name == "sort") {
-            ParseIndex(action.operands[0], "COL");
-        }
-        actions.push_back(std::move(action));
-    }
+    const std::vector<Step> steps = ReadScript(args, i);
 
     CTrakdexView view(shell);
     CommandRouter router(shell);
     router.AddTarget(&view);
-    auto run = [&](int id, const std::string& name, std::optional<std::string> answer = std::nullopt) {
-        shell.answer = std::move(answer);
-        switch (router.Execute(id)) {
-        case CommandRouter::Result::Done: return;
-        case CommandRouter::Result::Disabled: throw Refused { name + ": the command is disabled now" };
-        case CommandRouter::Result::FileError:
-        case CommandRouter::Result::OutOfMemory: throw 1;
-        }
-    };
-
-    for (const Action& action : actions) {
-        const auto& a = action.operands;
-        if (action.name == "scan")
-            run(cmd::FileNew, action.name, a[0]);
-        else if (action.name == "open")
-            run(cmd::FileOpen, action.name, a[0]);
-        else if (action.name == "prices")
-            run(cmd::OpenPriceFile, action.name, a[0]);
-        else if (action.name == "save")
-            run(cmd::FileSave, action.name);
-        else if (action.name == "save-as")
-            run(cmd::FileSaveAs, action.name, a[0]);
-        else if (action.name == "apply")
-            run(cmd::ApplyEdits, action.name);
-        else if (action.name == "append")
-            run(cmd::AppendSong, action.name);
-        else if (action.name == "export")
-            run(cmd::ExportText, action.name);
-        else if (action.name == "grid")
-            PrintGrid(view.m_grid);
-        else if (action.name == "sort") {
-            int column = ParseIndex(a[0], "COL");
-            if (!view.m_grid.OnHeaderClick(0, column))
-                throw Refused { "sort " + a[0] + ": the grid cannot be sorted by that column" };
-        } else if (action.name == "set") {
-            int row = ParseIndex(a[0], "ROW"), column = ParseIndex(a[1], "COL");
-            std::optional<std::string> bytes = codepage::FromUtf8(a[2]);
-            if (!bytes)
-                throw Refused { "set: the text cannot be written in code page " + codepage::Current() };
-            if (!view.m_grid.CanEditCell(row, column))
-                throw Refused { "set " + a[0] + " " + a[1] + ": that cell cannot be edited" };
-            view.m_grid.EditCell(row, column, *bytes);
-        }
+    Session session { shell, view, router };
+    for (const Step& step : steps) {
+        const Exit status = step.action->run(session, step.operands);
+        if (status != Exit::Done)
+            return status;
     }
-    return 0;
+    return Exit::Done;
 }
 
 } // namespace
@@ -249,14 +324,9 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     try {
-        return Run(std::move(args));
+        return static_cast<int>(Run(args));
     } catch (const UsageError& error) {
-        std::cerr << "trakdex-cli: " << error.what << "\n\n" << kUsage;
-        return 2;
-    } catch (const Refused& refused) {
-        std::cerr << "trakdex-cli: " << refused.what << '\n';
-        return 3;
-    } catch (int status) {
-        return status;
+        std::cerr << "trakdex-cli: " << error.what << "\n\n" << Usage();
+        return static_cast<int>(Exit::Usage);
     }
 }

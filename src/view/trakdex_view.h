@@ -5,10 +5,12 @@
 #include "catalogue/song_catalogue.h"
 #include "framework/commands.h"
 #include "grid/grid_ctrl.h"
+#include "view/cell_edit.h"
 #include "view/columns.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class Shell;
 
@@ -53,6 +55,11 @@ public:
     void OnAppendSong();
     void OnExportText();
     bool OnUpdateExportText() const;
+
+    // Cell changes as the user makes them (src/view/cell_edit.cpp). TypeCellText takes typed UTF-8 text;
+    // ChangeCellText takes the cell's 8-bit text and is the one way every user change reaches a cell.
+    CellEdit TypeCellText(int row, int column, std::string_view utf8);
+    CellEdit ChangeCellText(int row, int column, const std::string& bytes);
 
     // Today's date as the grid shows it: "%d-%s-%s", month and day zero-padded.
     std::string TodayText() const;

@@ -68,8 +68,7 @@ inline void ShowCatalogue(CTrakdexView& view, std::vector<ChartHeader> records, 
 // Types UTF-8 text into a cell as the user would; the cell must be editable.
 inline void Type(CTrakdexView& view, int row, int column, const std::string& utf8)
 {
-    ASSERT_TRUE(view.m_grid.CanEditCell(row, column)) << "cell " << row << "," << column;
-    ASSERT_TRUE(view.m_grid.EditCell(row, column, Cp(utf8)));
+    ASSERT_TRUE(Accepted(view.TypeCellText(row, column, utf8))) << "cell " << row << "," << column;
 }
 
 // A register-date entry as Save builds it from a cell: the text, its NUL, zeros after.

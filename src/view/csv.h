@@ -1,0 +1,46 @@
+// Comma-separated values as spreadsheets write and read them (RFC 4180): a field with a separator, a
+// quote or a line break is quoted, a quote inside doubled. The same rules serve tab-separated text (what
+// spreadsheets put on the clipboard) with '\t' as the separator.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CGridCtrl;
+
+namespace csv {
+
+struct Dialect {
+    char separator = ',';
+    std::string_view lineEnd = "\r\n";   // what the writer ends each record with
+};
+
+// Appends one field, quoted when it has to be.
+void AppendField(std::string& out, std::string_view field, const Dialect& dialect = {});
+// Appends one record: the fields, separated, and the line end.
+void AppendRecord(std::string& out, const std::vector<std::string>& fields, const Dialect& dialect = {});
+
+// Every cell of the grid, the fixed rows and columns included, decoded to UTF-8, one record a row.
+std::string FromGrid(const CGridCtrl& grid, const Dialect& dialect = {});
+
+struct Record {
+    std::vector<std::string> fields;
+    int line = 0;   // the line of the text where the record starts, from 1
+};
+
+struct ReadResult {
+    std::vector<Record> records;
+    std::string error;   // empty when the whole text was read
+    int errorLine = 0;   // the line the error was found on, from 1
+    bool Ok() const { return error.empty(); }
+};
+
+// Reads the records of a text. Lines may end with CRLF, LF or CR (also inside quoted fields, which keep
+// them as they are); a UTF-8 byte-order mark at the start is skipped; blank lines at the end are no
+// records. A blank line elsewhere is a record of one empty field. A quote that opens no field or an
+// unterminated quoted field stops the reading with an error naming its line.
+ReadResult Read(std::string_view text, const Dialect& dialect = {});
+
+} // namespace csv
