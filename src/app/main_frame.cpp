@@ -12,20 +12,24 @@
 #include "gridwidget/grid_widget.h"
 #include "view/trakdex_view.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTextEdit>
 #include <QToolBar>
 
 #include <algorithm>
@@ -219,6 +223,18 @@ void CMainFrame::InitialUpdate()
     m_view->OnInitialUpdate(m_form);
     // The grid tells of a refused text itself (a beep and a tip at the editor).
     if (CGridWidget* grid = GridWidget()) {
+        // Typing reaches the cell through the view's operation for typed text, as `set` of the CLI does.
+        grid->SetCommitHandler([this](int row, int column, const std::string& utf8) {
+            switch (m_view->TypeCellText(row, column, utf8)) {
+            case CellEdit::Stored:
+            case CellEdit::Unchanged: return CommitVerdict::Stored;
+            case CellEdit::NotInCodePage: return CommitVerdict::NotInCodePage;
+            case CellEdit::ReadOnly:
+            case CellEdit::OutOfRange:
+            case CellEdit::EditingNotAllowed: break;
+            }
+            return CommitVerdict::Dropped;
+        });
         m_form->setFocusProxy(grid);
         if (m_app)
             grid->SetPrinter(&m_app->Printer());   // Ctrl+P prints with what print setup chose
@@ -358,6 +374,24 @@ bool CMainFrame::IsOurKeyTarget(QObject* watched) const
     return window == this || (m_toolBar && window == m_toolBar);
 }
 
+bool CMainFrame::IsTextEditingKeyOfTextField(QObject* watched, const QKeyEvent& key) const
+{
+    // Text fields of the window other than the grid's cell editor (whose keys are the accelerator
+    // table's, as ever): the keys with which every text field copies, cuts, pastes, undoes, redoes
+    // and selects all, as the platform binds them, go to the field; other accelerators keep their rule.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || (GridWidget() && widget == GridWidget()->Editor()))
+        return false;
+    if (!qobject_cast<QLineEdit*>(widget) && !qobject_cast<QTextEdit*>(widget) && !qobject_cast<QPlainTextEdit*>(widget)
+        && !qobject_cast<QAbstractSpinBox*>(widget))
+        return false;
+    for (QKeySequence::StandardKey editing : { QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo,
+                                               QKeySequence::Redo, QKeySequence::SelectAll })
+        if (key.matches(editing))
+            return true;
+    return false;
+}
+
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
@@ -367,9 +401,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
             break;
         auto* key = static_cast<QKeyEvent*>(event);
         // The accelerator table is consulted before any window sees the key: a listed key never reaches
-        // the grid or its cell editor, even when its command is disabled.
+        // the grid or its cell editor, even when its command is disabled. A text field of the window
+        // keeps its own editing keys.
         int id = appres::CommandForKey(key->keyCombination());
-        if (!id)
+        if (!id || IsTextEditingKeyOfTextField(watched, *key))
             break;
         event->accept();
         if (event->type() == QEvent::KeyPress)

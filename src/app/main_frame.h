@@ -15,6 +15,7 @@ class CTrakdexApp;
 class CTrakdexDoc;
 class CTrakdexView;
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QStatusBar;
@@ -88,6 +89,7 @@ private:
     void CreateStatusBar();
     bool CommitCellEditor();
     bool IsOurKeyTarget(QObject* watched) const;
+    bool IsTextEditingKeyOfTextField(QObject* watched, const QKeyEvent& key) const;
     void ShowIdlePrompt();
 
     Shell& m_shell;

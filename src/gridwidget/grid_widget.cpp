@@ -1,6 +1,7 @@
 #include "gridwidget/grid_widget.h"
 
 #include "framework/code_page.h"
+#include "gridwidget/cursor_move.h"
 #include "gridwidget/grid_painter.h"
 #include "gridwidget/grid_print.h"
 
@@ -168,6 +169,12 @@ void CGridWidget::UpdateScrollBars()
         ++visibleColumns;
     }
     horizontalScrollBar()->setPageStep(std::max(visibleColumns, 1));
+}
+
+GridShape CGridWidget::Shape() const
+{
+    m_geo.Update(m_grid);
+    return { m_geo.Rows(), m_geo.Columns(), m_geo.FixedRows(), m_geo.FixedColumns() };
 }
 
 int CGridWidget::VisibleScrolledRows() const
@@ -367,8 +374,6 @@ void CGridWidget::keyPressEvent(QKeyEvent* event)
             QAbstractScrollArea::keyPressEvent(event);
         return;
     }
-    m_geo.Update(m_grid);
-    const GridGeometry& g = m_geo;
     const int row = m_grid.GetFocusRow();
     const int column = m_grid.GetFocusColumn();
     const bool hasFocusCell = row >= 0 && column >= 0;
@@ -376,47 +381,32 @@ void CGridWidget::keyPressEvent(QKeyEvent* event)
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
 
     const int key = event->key();
-    const bool navigation = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right
-                            || key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End;
-    if (navigation) {
-        if (g.Rows() <= g.FixedRows() || g.Columns() <= g.FixedColumns())
-            return;
-        const int firstRow = g.FixedRows(), lastRow = g.Rows() - 1;
-        const int lastColumn = g.Columns() - 1;
-        if (!hasFocusCell) {
-            MoveFocusTo(firstRow, g.FixedColumns(), false);
-            return;
-        }
-        // A focus cell in a fixed column (clicked there) may stay there; arrows do not enter fixed columns.
-        const int firstColumn = std::min(column, g.FixedColumns());
-        int r = row, c = column;
+    std::optional<CursorAction> action;
+    switch (key) {
+    case Qt::Key_Up: action = CursorAction::Up; break;
+    case Qt::Key_Down: action = CursorAction::Down; break;
+    case Qt::Key_Left: action = CursorAction::Left; break;
+    case Qt::Key_Right: action = CursorAction::Right; break;
+    case Qt::Key_PageUp: action = CursorAction::PageUp; break;
+    case Qt::Key_PageDown: action = CursorAction::PageDown; break;
+    case Qt::Key_Home: action = ctrl ? CursorAction::Top : CursorAction::Home; break;
+    case Qt::Key_End: action = ctrl ? CursorAction::Bottom : CursorAction::End; break;
+    default: break;
+    }
+    if (action) {
+        const GridShape shape = Shape();
         const int page = std::max(VisibleScrolledRows(), 1);
-        switch (key) {
-        case Qt::Key_Up: --r; break;
-        case Qt::Key_Down: ++r; break;
-        case Qt::Key_Left: --c; break;
-        case Qt::Key_Right: ++c; break;
-        case Qt::Key_PageUp:
-            r -= page;
-            verticalScrollBar()->setValue(verticalScrollBar()->value() - page);
-            break;
-        case Qt::Key_PageDown:
-            r += page;
-            verticalScrollBar()->setValue(verticalScrollBar()->value() + page);
-            break;
-        case Qt::Key_Home:
-            c = g.FixedColumns();
-            if (ctrl)
-                r = firstRow;
-            break;
-        case Qt::Key_End:
-            c = lastColumn;
-            if (ctrl)
-                r = lastRow;
-            break;
-        default: break;
+        const std::optional<CellPos> target = MoveCursor(shape, { row, column }, *action, page);
+        if (!target)
+            return;
+        if (!hasFocusCell) {
+            MoveFocusTo(target->row, target->column, false);
+            return;
         }
-        MoveFocusTo(std::clamp(r, firstRow, lastRow), std::clamp(c, firstColumn, lastColumn), shift);
+        // A page key scrolls by the page as well as moving the focus.
+        if (*action == CursorAction::PageUp || *action == CursorAction::PageDown)
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + (*action == CursorAction::PageUp ? -page : page));
+        MoveFocusTo(target->row, target->column, shift);
         return;
     }
     if (key == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {
@@ -508,7 +498,7 @@ bool CGridWidget::OpenEditor(int row, int column, const std::optional<QString>& 
         if (!CommitEditor())
             return false;
     }
-    if (!m_grid.CanEditCell(row, column))
+    if (!m_commitHandler || !m_grid.CanEditCell(row, column))
         return false;
     if (row != m_grid.GetFocusRow() || column != m_grid.GetFocusColumn())
         MoveFocusTo(row, column, false);
@@ -569,15 +559,11 @@ bool CGridWidget::CommitEditor()
         QGuiApplication::inputMethod()->commit();   // a composition in progress is part of the text
     if (!IsEditing())
         return true;
-    const std::optional<std::string> bytes = codepage::FromUtf8(m_editor->text().toStdString());
-    if (!bytes) {
+    if (m_commitHandler(m_editRow, m_editColumn, m_editor->text().toStdString()) == CommitVerdict::NotInCodePage) {
         RefuseEdit();
         return false;
     }
-    const int row = m_editRow, column = m_editColumn;
     CloseEditor();
-    if (m_grid.CellText(row, column) != *bytes)
-        m_grid.EditCell(row, column, *bytes);
     return true;
 }
 
@@ -646,18 +632,12 @@ bool CGridWidget::eventFilter(QObject* watched, QEvent* event)
         case Qt::Key_Backtab: {
             if (!CommitEditor())
                 return true;
-            int r = row, c = column;
-            switch (key->key()) {
-            case Qt::Key_Up: --r; break;
-            case Qt::Key_Down: ++r; break;
-            case Qt::Key_Tab: ++c; break;
-            default: --c; break;
-            }
-            m_geo.Update(m_grid);
-            r = std::clamp(r, m_geo.FixedRows(), std::max(m_geo.Rows() - 1, m_geo.FixedRows()));
-            c = std::clamp(c, std::min(column, m_geo.FixedColumns()), std::max(m_geo.Columns() - 1, 0));
-            if (r < m_geo.Rows() && c < m_geo.Columns())
-                MoveFocusTo(r, c, false);
+            const CursorAction action = key->key() == Qt::Key_Up     ? CursorAction::Up
+                                        : key->key() == Qt::Key_Down ? CursorAction::Down
+                                        : key->key() == Qt::Key_Tab  ? CursorAction::Next
+                                                                     : CursorAction::Previous;
+            if (const std::optional<CellPos> target = MoveCursor(Shape(), { row, column }, action, 1))
+                MoveFocusTo(target->row, target->column, false);
             return true;
         }
         default:

@@ -4,17 +4,28 @@
 #pragma once
 
 #include "grid/grid_ctrl.h"
+#include "gridwidget/cursor_move.h"
 #include "gridwidget/grid_geometry.h"
 #include "gridwidget/qt_text_metrics.h"
 
 #include <QAbstractScrollArea>
 
+#include <functional>
 #include <optional>
 #include <string>
 
 class QLineEdit;
 class QPrinter;
 struct GridPrintOptions;
+
+// What becomes of the text of an editor that is committed: the owner of the grid decides (the application
+// hands it to the view's operation for typed text), so that every change of a cell passes one place.
+enum class CommitVerdict {
+    Stored,          // the cell has the text (or already had it): the editor closes
+    NotInCodePage,   // the code page cannot hold the text: the editor stays open with it and says so
+    Dropped,         // the cell takes no text: the editor closes and the text is dropped
+};
+using CommitHandler = std::function<CommitVerdict(int row, int column, const std::string& utf8)>;
 
 class CGridWidget : public QAbstractScrollArea, public GridWindow {
     Q_OBJECT
@@ -33,8 +44,10 @@ public:
     void SetPrinter(QPrinter* printer) { m_printer = printer; }
     TextMetrics* Metrics() override { return &m_metrics; }
 
-    // Editing. CommitEditor stores an open editor's text in its cell and closes it; it returns false
-    // (and keeps the editor open) only when the text cannot be written in the code page.
+    // Editing. Without a commit handler the grid is shown only: no editor opens. CommitEditor hands an
+    // open editor's text to the handler and closes the editor; it returns false (and keeps the editor
+    // open) only when the text cannot be written in the code page.
+    void SetCommitHandler(CommitHandler handler) { m_commitHandler = std::move(handler); }
     bool CommitEditor();
     void CancelEditor();
     bool IsEditing() const;
@@ -88,10 +101,12 @@ private:
     void QueueRelayout();
     void MoveFocusTo(int row, int column, bool extendSelection);
     int VisibleScrolledRows() const;
+    GridShape Shape() const;   // the grid's counts, as the cursor keys see them
 
     CGridCtrl& m_grid;
     mutable GridGeometry m_geo;   // re-read whenever the grid's revision moved on
     QtTextMetrics m_metrics;
+    CommitHandler m_commitHandler;
     QLineEdit* m_editor = nullptr;
     int m_editRow = -1;
     int m_editColumn = -1;

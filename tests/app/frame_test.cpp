@@ -19,6 +19,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QStatusBar>
@@ -143,6 +144,64 @@ TEST_F(FrameTest, CtrlAGoesToTheEditorAndNeverStartsSaveAs)
     ASSERT_FALSE(Grid()->IsEditing());
     QTest::keyClick(Grid(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_TRUE(shell.saveSpecs.empty());
+}
+
+// A text field of the window (a find bar, say) that is not the grid's cell editor: the keys with which
+// text fields copy, cut, paste and undo are its own; the other accelerators still run their commands.
+TEST_F(FrameTest, TextFieldsOfTheWindowKeepTheirEditingKeys)
+{
+    ASSERT_TRUE(Start());
+    auto* field = new QLineEdit(&Frame());
+    Frame().statusBar()->addWidget(field);
+    field->show();
+    Frame().activateWindow();
+    field->setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClicks(field, QStringLiteral("abc"));
+
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("abc"));
+    QApplication::clipboard()->setText(QStringLiteral("xyz"));
+    field->end(false);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("abcxyz"));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("abc"));
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("abc"));
+    QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("abc"));
+
+    // Save is no text key: Ctrl+S in the field still saves (here: nothing to save yet).
+    QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(shell.messages.size(), 1u);
+    EXPECT_EQ(shell.messages[0], "저장 할 내용이 없습니다..");
+    EXPECT_EQ(field->text(), QStringLiteral("abc"));
+}
+
+// Typing that the code page cannot hold, in the real window: refused by the view, the text stays in the
+// editor, and the grid says why at the editor.
+TEST_F(FrameTest, TypedTextOutsideTheCodePageStaysInTheEditor)
+{
+    ASSERT_TRUE(Start());
+    OpenList(WriteList("Trakdex.dat", { MakeRecord(1, "One") }));
+    QSignalSpy refused(Grid(), &CGridWidget::editRefused);
+    QLineEdit* editor = TypeIntoTitle(*Grid(), QString::fromUtf8("a\u0E01b"));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(Grid()->IsEditing());
+    EXPECT_EQ(editor->text(), QString::fromUtf8("a\u0E01b"));
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused[0][0].toString(), QString::fromUtf8("CP949 코드 페이지에 없는 글자는 입력할 수 없습니다.."));
+    EXPECT_EQ(View().m_grid.GetCellText(1, layout::ColTitle), "One");
+
+    editor->setText(QString::fromUtf8("한글"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_FALSE(Grid()->IsEditing());
+    EXPECT_EQ(View().m_grid.GetCellText(1, layout::ColTitle), Cp("한글"));
 }
 
 // A whole session through the window: Ctrl+O, an edit in the grid's editor, the apply command from the

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 inline std::string Cp(const char* utf8)
@@ -36,6 +37,13 @@ protected:
                                           WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP));
         widget = GridWidgetOf(grid);
         ASSERT_NE(widget, nullptr);
+        // Stands in for the application's handler (the view's operation for typed text).
+        widget->SetCommitHandler([this](int row, int column, const std::string& utf8) {
+            const std::optional<std::string> bytes = codepage::FromUtf8(utf8);
+            if (!bytes)
+                return CommitVerdict::NotInCodePage;
+            return grid.EditCell(row, column, *bytes) ? CommitVerdict::Stored : CommitVerdict::Dropped;
+        });
         QPalette pal = widget->palette();
         for (auto group : { QPalette::Active, QPalette::Inactive }) {
             pal.setColor(group, QPalette::Button, kFixed);

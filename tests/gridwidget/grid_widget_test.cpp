@@ -297,6 +297,36 @@ TEST_F(GridEditTest, TextOutsideTheCodePageIsRefusedAndStaysInTheEditor)
     EXPECT_EQ(grid.GetCellText(4, 3), "ab");
 }
 
+TEST_F(GridEditTest, WithoutACommitHandlerTheGridIsShownOnly)
+{
+    widget->SetCommitHandler({});
+    DoubleClick(4, 3);
+    EXPECT_FALSE(widget->IsEditing());
+    Click(5, 2);
+    QTest::keyClick(widget, Qt::Key_Q);
+    QTest::keyClick(widget, Qt::Key_F2);
+    EXPECT_FALSE(widget->IsEditing());
+    EXPECT_EQ(grid.GetCellText(5, 2), "5,2");
+}
+
+TEST_F(GridEditTest, TheHandlerDecidesWhatACommitStores)
+{
+    // The handler is asked once per commit with the cell and the typed text; a cell that takes no text
+    // closes the editor and drops the text.
+    std::vector<std::string> asked;
+    widget->SetCommitHandler([&](int row, int column, const std::string& utf8) {
+        asked.push_back(std::to_string(row) + "," + std::to_string(column) + ":" + utf8);
+        return CommitVerdict::Dropped;
+    });
+    DoubleClick(4, 3);
+    ASSERT_TRUE(widget->IsEditing());
+    widget->Editor()->setText(QString::fromUtf8("새"));
+    QTest::keyClick(widget->Editor(), Qt::Key_Return);
+    EXPECT_FALSE(widget->IsEditing());
+    EXPECT_EQ(grid.GetCellText(4, 3), "4,3");
+    EXPECT_EQ(asked, std::vector<std::string> { "4,3:새" });
+}
+
 TEST_F(GridEditTest, InputMethodCommitOpensTheEditorWithItsText)
 {
     Click(7, 3);
