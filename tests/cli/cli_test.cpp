@@ -1,6 +1,8 @@
 // trakdex-cli end to end: the real program run in a temporary folder on files made by the test.
 #include "view_test_helpers.h"
 
+#include "view/csv.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -46,64 +48,20 @@ CliRun Cli(const std::vector<std::string>& args)
     return run;
 }
 
-// RFC 4180: fields separated by commas, records by CRLF, quoted fields with doubled quotes.
+// RFC 4180: fields separated by commas, records by CRLF, quoted fields with doubled quotes. The text must
+// be exactly what the writer makes of what the reader reads: CRLF everywhere, quotes only where needed.
 std::vector<std::vector<std::string>> ParseCsv(const std::string& text, std::string& error)
 {
+    const csv::ReadResult result = csv::Read(text);
     std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> row;
-    std::string field;
-    std::size_t i = 0;
-    bool fieldStarted = false;
-    while (i < text.size()) {
-        char c = text[i];
-        if (!fieldStarted && c == '"') {
-            ++i;
-            for (;;) {
-                if (i >= text.size()) {
-                    error = "unterminated quote";
-                    return rows;
-                }
-                if (text[i] == '"') {
-                    if (i + 1 < text.size() && text[i + 1] == '"') {
-                        field += '"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                field += text[i++];
-            }
-            fieldStarted = true;
-            continue;
-        }
-        if (c == ',') {
-            row.push_back(field);
-            field.clear();
-            fieldStarted = false;
-            ++i;
-        } else if (c == '\r') {
-            if (i + 1 >= text.size() || text[i + 1] != '\n') {
-                error = "CR without LF";
-                return rows;
-            }
-            row.push_back(field);
-            rows.push_back(row);
-            row.clear();
-            field.clear();
-            fieldStarted = false;
-            i += 2;
-        } else if (c == '\n' || c == '"') {
-            error = std::string("bare ") + (c == '\n' ? "LF" : "quote") + " at " + std::to_string(i);
-            return rows;
-        } else {
-            field += c;
-            fieldStarted = true;
-            ++i;
-        }
+    std::string canonical;
+    for (const csv::Record& record : result.records) {
+        rows.push_back(record.fields);
+        csv::AppendRecord(canonical, record.fields);
     }
-    if (!row.empty() || fieldStarted)
-        error = "last record without CRLF";
+    error = result.error;
+    if (error.empty() && canonical != text)
+        error = "not in the canonical form";
     return rows;
 }
 
