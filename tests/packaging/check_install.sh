@@ -168,7 +168,7 @@ if [ "${TRAKDEX_TEST_DEB_INSTALL:-0}" = 1 ]; then
       set -e
       export DEBIAN_FRONTEND=noninteractive
       trap 'apt-get purge -y -qq trakdex >/dev/null 2>&1 || true' EXIT
-      apt-get install -y -qq -o DPkg::Lock::Timeout=120 "$deb" >/dev/null
+      apt-get install -y -qq -o DPkg::Lock::Timeout=300 "$deb" >/dev/null 2>&1
       [ "$(env -u DISPLAY /usr/bin/trakdex --version)" = "Trakdex $version" ]
       /usr/bin/trakdex-cli --help | grep -q '^ *open FILE'
       [ -z "$(command -v man)" ] || man -w trakdex-cli >/dev/null
