@@ -11,7 +11,7 @@
 // router catches it and shows Message() to the user.
 class FileError : public std::runtime_error {
 public:
-    enum class Cause { NotFound, AccessDenied, SharingViolation, IsDirectory, BadPath, ReadFailed, WriteFailed, DiskFull, Generic };
+    enum class Cause { NotFound, AccessDenied, SharingViolation, IsDirectory, NotRegularFile, BadPath, ReadFailed, WriteFailed, DiskFull, Generic };
 
     FileError(Cause cause, std::string path, int osError = 0);
 
@@ -33,14 +33,17 @@ private:
 
 // Test hook: lets a test make a chosen operation fail as the disk or the system would.
 // The hook returns 0 to let the operation run, or an errno value to make it fail with that error.
-enum class FileOperation { Open, Read, Write, Flush, Rename };
+// AnonymousTemp is CAtomicFile's nameless temporary file: failing it makes the save use a named one, as on
+// a file system that has no nameless files.
+enum class FileOperation { Open, Read, Write, Flush, Rename, AnonymousTemp };
 using FileFaultHook = std::function<int(FileOperation op, const std::string& path)>;
 void SetFileFaultHook(FileFaultHook hook);   // empty function: no faults
 int FileFaultFor(FileOperation op, const std::string& path);
 
 // An open file. Opened without sharing: while it is open, no other CFile (in this or another process)
-// can open the same file. Reads at end of file deliver nothing and are no error; a write that the disk
-// cannot take whole raises FileError.
+// can open the same file. Only regular files are opened: a folder, a FIFO or a device is refused at once
+// (never waited on). Reads at end of file deliver nothing and are no error; a write that the disk cannot
+// take whole raises FileError.
 class CFile {
 public:
     enum class Mode { Read, CreateWrite };
@@ -65,9 +68,14 @@ private:
 
 // Writes a whole new version of a file, then puts it in place of the old one in one step: the data go to
 // a temporary file in the same folder, which replaces the target on Commit() once it is complete and on
-// the disk. If anything fails before that, or the object is destroyed without Commit(), the temporary file
-// is removed and the target keeps its old content. A target that another opener holds locked, or that we
-// may not write, is refused. A target that is a link is replaced where the link leads.
+// the disk, and the folder is synced so that the new name lasts too. If anything fails before that, or
+// the object is destroyed without Commit(), the temporary file is removed and the target keeps its old
+// content. The temporary file has no name until Commit() where the file system allows it, so a process
+// killed while saving leaves nothing behind; a named one (".trakdex-save-*") that a killed save left is
+// removed by the next save in that folder, and one that a live save holds never is.
+// A target that another opener holds locked, that we may not write, or that is not a regular file is
+// refused. A target that is a link is replaced where the link leads (a dangling link: created there).
+// The new file keeps the mode of the file it replaces, and its owner and group where we may set them.
 class CAtomicFile {
 public:
     explicit CAtomicFile(const std::string& path);
@@ -81,11 +89,13 @@ public:
     const std::string& path() const { return m_path; }
 
 private:
+    void CreateTemporary(const std::string& folder);
+    void NameTemporary(const std::string& folder);
     void Discard();
 
     std::string m_path;
     std::string m_targetPath;   // m_path, or the file it links to
-    std::string m_tempPath;
+    std::string m_tempPath;     // empty while the temporary file has no name
     int m_fd = -1;
     int m_targetLockFd = -1;
     bool m_committed = false;

@@ -30,10 +30,10 @@ std::string Quote(const std::string& arg)
     return quoted + "'";
 }
 
-// Runs trakdex-cli with the arguments in the current directory.
-CliRun Cli(const std::vector<std::string>& args)
+// Runs trakdex-cli with the arguments in the current directory (under a shell prefix such as a limit).
+CliRun Cli(const std::vector<std::string>& args, const std::string& prefix = "")
 {
-    std::string command = Quote(TRAKDEX_CLI);
+    std::string command = prefix + Quote(TRAKDEX_CLI);
     for (const std::string& arg : args)
         command += " " + Quote(arg);
     const fs::path out = fs::current_path() / ".cli-out", err = fs::current_path() / ".cli-err";
@@ -205,6 +205,51 @@ TEST_F(CliTest, ExitStatuses)
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: trakdex-cli", 0), 0u) << help.out;
     EXPECT_EQ(help.err, "");
+}
+
+// Files that are not regular files end the run as a file error, at once: the time limit turns a hang into
+// a failure instead of a blocked run.
+TEST_F(CliTest, AFileThatIsNotARegularFileFailsAtOnce)
+{
+    WriteFileBytes(dir / "Trakdex.dat", ListFileImage({ MakeRecord(1) }, {}, {}, { MakeDate(1, "2001-01-01") }));
+    ASSERT_TRUE(MakeSpecialFile(SpecialFile::Fifo, dir / "fifo.dat"));
+    struct Case {
+        std::vector<std::string> args;
+        std::string inErr;
+    };
+    const Case cases[] = {
+        { { "open", "fifo.dat" }, "fifo.dat" },
+        { { "open", "Trakdex.dat", "prices", "fifo.dat" }, "fifo.dat" },
+        { { "open", "Trakdex.dat", "save-as", "fifo.dat" }, "fifo.dat" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const CliRun run = Cli(c.args, "timeout -s KILL 20 ");
+        EXPECT_EQ(run.status, 1) << run.err;   // 137 when it hung
+        EXPECT_NE(run.err.find(c.inErr), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("일반 파일이 아닙니다"), std::string::npos) << run.err;
+        EXPECT_TRUE(fs::is_fifo(dir / "fifo.dat"));
+    }
+}
+
+// Under a file-size limit a save reports a full disk and exits 1, instead of dying by SIGXFSZ; the old
+// files stay and no temporary file is left.
+TEST_F(CliTest, ASaveUnderAFileSizeLimitReportsAFullDisk)
+{
+    std::vector<ChartHeader> records;
+    for (int i = 0; i < 200; ++i)
+        records.push_back(MakeRecord(i + 1));
+    const std::string list = ListFileImage(records, {}, {}, {});
+    WriteFileBytes(dir / "Trakdex.dat", list);
+    const CliRun run = Cli({ "--today", "2006-03-07", "open", "Trakdex.dat", "save" }, "ulimit -f 16 && ");   // 8 kB
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("디스크가 가득 찼습니다"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Trakdex.dat"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFileBytes(dir / "Trakdex.dat"), list);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string> { "Trakdex.dat" });
 }
 
 } // namespace

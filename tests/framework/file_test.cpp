@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,6 +79,45 @@ int RunUnprivileged(const std::function<int()>& check)
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status) : -1;
 }
+
+// Runs check in a child process with a time limit; returns its exit status, or -1 when it was killed
+// (by a signal of its own making, or by the limit because it hung).
+int RunInChild(const std::function<int()>& check, unsigned seconds = 30)
+{
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(seconds);
+        ::_exit(check());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool NoTemporaries(const fs::path& folder)
+{
+    const std::vector<std::string> names = EntriesOf(folder);
+    return std::none_of(names.begin(), names.end(), [](const std::string& name) { return name.starts_with(".trakdex-save-"); });
+}
+
+// The two ways of holding a file being saved: nameless, and (where the file system has no nameless
+// files) under a name of ours.
+struct TempKind {
+    const char* name;
+    bool named;
+};
+const TempKind kTempKinds[] = { { "nameless", false }, { "named", true } };
+
+// Makes the saves of this process use a named temporary file while it lives.
+class NamedTemporaries {
+public:
+    explicit NamedTemporaries(bool on)
+    {
+        if (on)
+            SetFileFaultHook([](FileOperation op, const std::string&) { return op == FileOperation::AnonymousTemp ? EOPNOTSUPP : 0; });
+    }
+    ~NamedTemporaries() { SetFileFaultHook({}); }
+};
 
 } // namespace
 
@@ -232,8 +272,8 @@ TEST(CAtomicFileTest, TheTargetChangesOnlyOnCommit)
     {
         CAtomicFile file("t.dat");
         file.Write(bytes);
-        EXPECT_EQ(ReadFileBytes("t.dat"), "old");
-        EXPECT_EQ(EntriesOf(dir.path()).size(), 2u);   // the data wait in a file of their own
+        EXPECT_EQ(ReadFileBytes("t.dat"), "old");   // the data wait in a file of their own, without a name
+        EXPECT_EQ(EntriesOf(dir.path()), std::vector<std::string> { "t.dat" });
         file.Commit();
     }
     EXPECT_EQ(ReadFileBytes("t.dat"), bytes);
@@ -344,4 +384,209 @@ TEST(CAtomicFileTest, AFileReachedThroughALinkIsReplacedWhereItLies)
     EXPECT_EQ(ReadFileBytes("real/list.dat"), "new");
     EXPECT_EQ(EntriesOf(dir.path()), (std::vector<std::string> { "Trakdex.dat", "real" }));
     EXPECT_EQ(EntriesOf(dir.path() / "real"), std::vector<std::string> { "list.dat" });
+}
+
+// Files that are not regular files are refused at once, whatever the role, and none is changed.
+TEST(CFileTest, OnlyRegularFilesAreOpened)
+{
+    TempWorkDir dir;
+    struct Case {
+        SpecialFile kind;
+        FileError::Cause read, write, replace;   // CFile Read, CFile CreateWrite, CAtomicFile
+    };
+    const Case cases[] = {
+        { SpecialFile::Fifo, FileError::Cause::NotRegularFile, FileError::Cause::NotRegularFile, FileError::Cause::NotRegularFile },
+        { SpecialFile::DeviceLink, FileError::Cause::NotRegularFile, FileError::Cause::NotRegularFile, FileError::Cause::NotRegularFile },
+        { SpecialFile::Folder, FileError::Cause::IsDirectory, FileError::Cause::IsDirectory, FileError::Cause::IsDirectory },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SpecialFileName(c.kind));
+        const std::string path = dir / std::string("special-") + std::to_string(static_cast<int>(c.kind));
+        if (!MakeSpecialFile(c.kind, path)) {
+            ADD_FAILURE() << "cannot make it here";
+            continue;
+        }
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        HangGuard guard(std::string("opening a ") + SpecialFileName(c.kind));
+        FileError read = ErrorOf([&] { CFile file(path, CFile::Mode::Read); });
+        EXPECT_EQ(read.cause(), c.read);
+        EXPECT_EQ(read.path(), path);
+        EXPECT_EQ(ErrorOf([&] { CFile file(path, CFile::Mode::CreateWrite); }).cause(), c.write);
+        EXPECT_EQ(ErrorOf([&] { WriteWholeFile(path, "new"); }).cause(), c.replace);
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);   // still what it was: nothing replaced it
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_rdev, before.st_rdev);
+    }
+    EXPECT_TRUE(NoTemporaries(dir.path()));
+    EXPECT_NE(FileError(FileError::Cause::NotRegularFile, "x").Message(), FileError(FileError::Cause::Generic, "x").Message());
+}
+
+// A link is followed to the file it leads to, also when that file does not exist yet.
+TEST(CAtomicFileTest, ADanglingLinkCreatesTheFileItPointsTo)
+{
+    TempWorkDir dir;
+    fs::create_directory("real");
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;   // link, where it points
+        std::string created;
+    };
+    const Case cases[] = {
+        { "relative", { { "a.dat", "real/a-target.dat" } }, "real/a-target.dat" },
+        { "absolute", { { "b.dat", (dir.path() / "real/b-target.dat").string() } }, "real/b-target.dat" },
+        { "a chain", { { "c.dat", "c2.dat" }, { "c2.dat", "real/c-target.dat" } }, "real/c-target.dat" },
+        { "relative to a link in a folder", { { "real/d.dat", "d-target.dat" } }, "real/d-target.dat" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [link, target] : c.links)
+            fs::create_symlink(target, link);
+        WriteWholeFile(c.links.front().first, "new");
+        EXPECT_EQ(ReadFileBytes(c.created), "new");
+        for (const auto& [link, target] : c.links)
+            EXPECT_TRUE(fs::is_symlink(link)) << link;
+    }
+    // A loop of links leads nowhere: refused, the links kept.
+    fs::create_symlink("loop2.dat", "loop1.dat");
+    fs::create_symlink("loop1.dat", "loop2.dat");
+    EXPECT_EQ(ErrorOf([] { WriteWholeFile("loop1.dat", "new"); }).cause(), FileError::Cause::BadPath);
+    EXPECT_TRUE(fs::is_symlink("loop1.dat"));
+    EXPECT_TRUE(NoTemporaries(dir.path()));
+}
+
+// Under a file-size limit (ulimit -f) a save fails as a full disk, instead of the process being killed
+// by SIGXFSZ, and leaves the old file and no temporary file.
+TEST(CAtomicFileTest, AFileSizeLimitFailsTheSaveAsAFullDisk)
+{
+    TempWorkDir dir;
+    WriteFileBytes("t.dat", "old");
+    for (const TempKind& kind : kTempKinds) {
+        SCOPED_TRACE(kind.name);
+        int status = RunInChild([&] {
+            NamedTemporaries named(kind.named);
+            std::signal(SIGXFSZ, SIG_DFL);   // as in a fresh process
+            struct rlimit limit {};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 4096;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                WriteWholeFile("t.dat", std::string(100000, 'x'));
+            } catch (const FileError& error) {
+                return error.cause() == FileError::Cause::DiskFull && error.path() == "t.dat" ? 0 : 1;
+            }
+            return 2;
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(ReadFileBytes("t.dat"), "old");
+        EXPECT_EQ(EntriesOf(dir.path()), std::vector<std::string> { "t.dat" });
+    }
+}
+
+// A save killed at any moment leaves the old file or the new one, whole, and nothing that piles up:
+// what a killed save left is gone after the next save in that folder.
+TEST(CAtomicFileTest, KilledSavesLeaveNothingBehind)
+{
+    TempWorkDir dir;
+    const std::size_t size = 2 << 20;
+    WriteFileBytes("t.dat", std::string(size, 'a'));
+    for (const TempKind& kind : kTempKinds) {
+        SCOPED_TRACE(kind.name);
+        for (int round = 0; round < 15; ++round) {
+            pid_t child = ::fork();
+            if (child == 0) {
+                NamedTemporaries named(kind.named);
+                for (char c = 'b';; c = c == 'z' ? 'b' : static_cast<char>(c + 1))
+                    WriteWholeFile("t.dat", std::string(size, c));
+            }
+            ::usleep(static_cast<useconds_t>(2000 + round * 3000));
+            ::kill(child, SIGKILL);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            const std::string now = ReadFileBytes("t.dat");
+            ASSERT_EQ(now.size(), size);
+            EXPECT_EQ(now.find_first_not_of(now[0]), std::string::npos) << "a mixed file";
+        }
+        NamedTemporaries named(kind.named);
+        WriteWholeFile("t.dat", "last");
+        EXPECT_EQ(EntriesOf(dir.path()), std::vector<std::string> { "t.dat" });
+        WriteFileBytes("t.dat", std::string(size, 'a'));
+    }
+}
+
+// Leftovers of killed saves go at the next save in their folder; a temporary file that a live save
+// holds, and anything that is not a regular file of ours, stay.
+TEST(CAtomicFileTest, TheNextSaveRemovesOnlyStaleTemporaries)
+{
+    TempWorkDir dir;
+    fs::create_directory("other");
+    WriteFileBytes(".trakdex-save-stale1", "left by a killed save");
+    WriteFileBytes(".trakdex-save-stale2", "");
+    WriteFileBytes(".trakdex-save-held", "a live save writes here");
+    fs::create_directory(".trakdex-save-folder");
+    fs::create_symlink("t.dat", ".trakdex-save-link");
+    WriteFileBytes("other/.trakdex-save-elsewhere", "another folder's");
+    WriteFileBytes("keep.dat", "not ours");
+    int held = ::open(".trakdex-save-held", O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    WriteWholeFile("t.dat", "new");
+    EXPECT_EQ(EntriesOf(dir.path()), (std::vector<std::string> { ".trakdex-save-folder", ".trakdex-save-held", ".trakdex-save-link",
+                                                                 "keep.dat", "other", "t.dat" }));
+    EXPECT_EQ(EntriesOf(dir.path() / "other"), std::vector<std::string> { ".trakdex-save-elsewhere" });
+
+    ::close(held);   // its save was killed: now it is stale too
+    WriteWholeFile("t.dat", "newer");
+    EXPECT_FALSE(fs::exists(".trakdex-save-held"));
+    EXPECT_EQ(ReadFileBytes("t.dat"), "newer");
+
+    // While a save is under way (named or not), another save in the folder leaves its file alone.
+    for (const TempKind& kind : kTempKinds) {
+        SCOPED_TRACE(kind.name);
+        NamedTemporaries named(kind.named);
+        CAtomicFile first("first.dat");
+        first.Write("first", 5);
+        WriteWholeFile("second.dat", "second");
+        first.Commit();
+        EXPECT_EQ(ReadFileBytes("first.dat"), "first");
+        EXPECT_EQ(ReadFileBytes("second.dat"), "second");
+    }
+}
+
+// The saved file takes the place of the old one: its mode, and its owner and group where we may set them.
+TEST(CAtomicFileTest, KeepsTheModeAndOwnerOfTheFileItReplaces)
+{
+    TempWorkDir dir;
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        mode_t mode;
+        uid_t owner;
+        gid_t group;
+    };
+    const Case cases[] = {
+        { 0640, ::geteuid(), ::getegid() },
+        { 0600, ::geteuid(), ::getegid() },
+        { 0664, root ? 65534u : ::geteuid(), root ? 65534u : ::getegid() },
+        { 02755, root ? 1234u : ::geteuid(), root ? 4321u : ::getegid() },
+    };
+    for (const TempKind& kind : kTempKinds) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kind.name) + " mode " + std::to_string(c.mode) + " owner " + std::to_string(c.owner));
+            NamedTemporaries named(kind.named);
+            WriteFileBytes("t.dat", "old");
+            ASSERT_EQ(::chown("t.dat", c.owner, c.group), 0);
+            ASSERT_EQ(::chmod("t.dat", c.mode), 0);
+            WriteWholeFile("t.dat", "new");
+            struct stat st {};
+            ASSERT_EQ(::stat("t.dat", &st), 0);
+            EXPECT_EQ(ReadFileBytes("t.dat"), "new");
+            EXPECT_EQ(st.st_mode & 07777, c.mode);
+            EXPECT_EQ(st.st_uid, c.owner);
+            EXPECT_EQ(st.st_gid, c.group);
+            fs::remove("t.dat");
+        }
+    }
 }

@@ -1,9 +1,13 @@
 #include "test_support.h"
 
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 TempWorkDir::TempWorkDir()
@@ -97,4 +101,66 @@ RegisterDateEntry MakeDate(std::int32_t songId, const std::string& text)
     entry.songId = songId;
     StoreFieldText(entry.registerDate, text);
     return entry;
+}
+
+namespace {
+char g_hangWhat[256];
+
+extern "C" void OnHang(int)
+{
+    static const char prefix[] = "\n*** hung, stopped after its time limit: ";
+    (void)!::write(2, prefix, sizeof prefix - 1);
+    (void)!::write(2, g_hangWhat, std::strlen(g_hangWhat));
+    (void)!::write(2, "\n", 1);
+    ::_exit(124);
+}
+} // namespace
+
+HangGuard::HangGuard(const std::string& what, unsigned seconds)
+{
+    std::snprintf(g_hangWhat, sizeof g_hangWhat, "%s", what.c_str());
+    std::signal(SIGALRM, OnHang);
+    ::alarm(seconds);
+}
+
+HangGuard::~HangGuard()
+{
+    ::alarm(0);
+    std::signal(SIGALRM, SIG_DFL);
+}
+
+const char* SpecialFileName(SpecialFile kind)
+{
+    switch (kind) {
+    case SpecialFile::Fifo: return "FIFO";
+    case SpecialFile::DeviceLink: return "link to a device";
+    case SpecialFile::DanglingLink: return "dangling link";
+    case SpecialFile::Folder: return "folder";
+    }
+    return "?";
+}
+
+bool MakeSpecialFile(SpecialFile kind, const std::string& path)
+{
+    switch (kind) {
+    case SpecialFile::Fifo: return ::mkfifo(path.c_str(), 0666) == 0;
+    case SpecialFile::Folder: return std::filesystem::create_directory(path);
+    case SpecialFile::DanglingLink:
+        std::filesystem::create_symlink(std::filesystem::path(path).filename().string() + ".target", path);
+        return true;
+    case SpecialFile::DeviceLink: {
+        // Our own null device, so that a fault could never replace the system's; /dev/null only where
+        // this user could not replace it anyway.
+        const std::string device = path + ".device";
+        if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+            std::filesystem::create_symlink(std::filesystem::path(device).filename(), path);
+            return true;
+        }
+        if (::access("/dev", W_OK) == 0)
+            return false;
+        std::filesystem::create_symlink("/dev/null", path);
+        return true;
+    }
+    }
+    return false;
 }

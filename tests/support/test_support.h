@@ -83,3 +83,22 @@ std::string ListFileImage(const std::vector<ChartHeader>& records, const std::ve
                           const std::vector<PriceEntry>& prices, const std::vector<RegisterDateEntry>& dates,
                           bool withRecords = true);
 RegisterDateEntry MakeDate(std::int32_t songId, const std::string& text);
+
+// Ends the whole test program with a message if it is still inside the guarded scope after `seconds`:
+// an operation that hangs (a FIFO opened for reading waits for a writer forever) fails the run instead of
+// blocking it.
+class HangGuard {
+public:
+    HangGuard(const std::string& what, unsigned seconds = 20);
+    ~HangGuard();
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+};
+
+// Files that are not regular files, made at a path for the tests of what the editor does with them.
+enum class SpecialFile { Fifo, DeviceLink, DanglingLink, Folder };
+const char* SpecialFileName(SpecialFile kind);
+// Makes one at path. DeviceLink is a link to a character device of the test's own (the null device,
+// made beside path) where the test may make one, else to /dev/null; returns false when neither is safe
+// to use here (the test then skips that case). DanglingLink points at "<path>.target", which is absent.
+bool MakeSpecialFile(SpecialFile kind, const std::string& path);
