@@ -55,26 +55,25 @@ void WriteSideTables(Sink& sink, const CSongCatalogue& catalogue)
     WriteTable(sink, catalogue.RegisterDates());
 }
 
-// Reads counts and fixed-size entries from a file image. Every count is bounded by the bytes that are
-// really there, so a damaged file never makes us allocate more than it holds; the damage is remembered.
-class ImageReader {
+// Reads counts and fixed-size entries from a list or price file straight into the collections, front to
+// back, so each byte is read once, into its final place. Every count is bounded by the bytes that are
+// really there, so a damaged file never makes us allocate more than it holds, and a file longer than its
+// counts need is read no further; the damage is remembered.
+class TableReader {
 public:
-    explicit ImageReader(const std::string& bytes) : m_bytes(bytes) {}
+    explicit TableReader(CFile& file) : m_file(file), m_left(file.Length()) {}
 
     // A count that the file lacks altogether reads as 0 (the short form ends before a count).
     std::uint32_t ReadCount()
     {
-        std::size_t left = m_bytes.size() - m_pos;
-        if (left == 0)
+        if (m_left == 0)
             return 0;
-        if (left < 4) {
-            m_damaged = true;
-            m_pos = m_bytes.size();
+        std::uint32_t value = 0;
+        if (m_left < sizeof value || m_file.Read(&value, sizeof value) != sizeof value) {
+            Damage();
             return 0;
         }
-        std::uint32_t value;
-        std::memcpy(&value, m_bytes.data() + m_pos, 4);
-        m_pos += 4;
+        m_left -= sizeof value;
         return value;
     }
 
@@ -82,26 +81,41 @@ public:
     void ReadEntries(std::uint32_t count, std::vector<Entry>& into)
     {
         static_assert(std::is_trivially_copyable_v<Entry>);
-        std::size_t available = (m_bytes.size() - m_pos) / sizeof(Entry);
-        std::size_t whole = std::min<std::size_t>(count, available);
-        if (whole < count) {
+        std::size_t whole = static_cast<std::size_t>(std::min<std::uint64_t>(count, m_left / sizeof(Entry)));
+        if (whole < count)
             m_damaged = true;
-        }
-        if (whole > 0) {   // an empty vector has no storage to copy into
-            std::size_t old = into.size();
-            into.resize(old + whole);
-            std::memcpy(into.data() + old, m_bytes.data() + m_pos, whole * sizeof(Entry));
-            m_pos += whole * sizeof(Entry);
+        into.reserve(into.size() + whole);
+        // A piece at a time: the vector can only grow by entries it initialises, and a piece is zeroed
+        // while it is hot in the cache, right before the read overwrites it.
+        constexpr std::size_t kPiece = std::max<std::size_t>(1, (64 * 1024) / sizeof(Entry));
+        while (whole > 0) {
+            const std::size_t n = std::min(whole, kPiece);
+            const std::size_t old = into.size();
+            into.resize(old + n);
+            const std::size_t got = m_file.Read(into.data() + old, n * sizeof(Entry));
+            m_left -= got;
+            whole -= n;
+            if (got < n * sizeof(Entry)) {   // the file shrank while we read it
+                into.resize(old + got / sizeof(Entry));
+                m_damaged = true;
+                break;
+            }
         }
         if (m_damaged)
-            m_pos = m_bytes.size();   // nothing after a damaged table can be trusted
+            m_left = 0;   // nothing after a damaged table can be trusted
     }
 
     bool damaged() const { return m_damaged; }
 
 private:
-    const std::string& m_bytes;
-    std::size_t m_pos = 0;
+    void Damage()
+    {
+        m_damaged = true;
+        m_left = 0;
+    }
+
+    CFile& m_file;
+    std::uint64_t m_left;   // bytes of the file not yet read
     bool m_damaged = false;
 };
 
@@ -170,8 +184,8 @@ void CSongCatalogue::Restore(SongListImage snapshot)
 
 CSongCatalogue::Loaded CSongCatalogue::ReadListFile(const std::string& path, bool withRecords) const
 {
-    std::string bytes = ReadWholeFile(path);
-    ImageReader reader(bytes);
+    CFile file(path, CFile::Mode::Read);
+    TableReader reader(file);
     Loaded loaded;
     if (withRecords)
         reader.ReadEntries(reader.ReadCount(), loaded.records);
@@ -179,6 +193,7 @@ CSongCatalogue::Loaded CSongCatalogue::ReadListFile(const std::string& path, boo
     reader.ReadEntries(reader.ReadCount(), loaded.prices);
     reader.ReadEntries(reader.ReadCount(), loaded.registerDates);
     loaded.damaged = reader.damaged();
+    file.Close();
     if (loaded.damaged) {
         if (withRecords)
             m_shell.ShowMessage(Format("%s 파일이 중간에 끝났습니다. 온전한 항목만 읽었습니다 (곡 %zu 개, 신곡 %zu 개, 가격 %zu 개, 등록일 %zu 개)..",

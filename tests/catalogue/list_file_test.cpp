@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 TEST(ListFileTest, OpenThenSaveGivesBackEveryByte)
@@ -239,4 +242,63 @@ TEST(ListFileTest, TheDamageMessageNamesAFileOfAnyPathLength)
     ASSERT_EQ(shell.messages.size(), 2u);
     EXPECT_NE(shell.messages[0].find(path), std::string::npos);
     EXPECT_TRUE(shell.messages[0].ends_with("..")) << shell.messages[0];
+}
+
+namespace {
+// The process's peak resident memory in kB since the last ResetPeakMemory(), or -1 where the system
+// does not tell.
+long PeakMemoryKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+bool ResetPeakMemory()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
+} // namespace
+
+// A list file is read only as far as its counts need: memory follows the counts, and the counts follow
+// the bytes that are really there. A file of a gigabyte whose counts announce a few entries costs what
+// those entries cost.
+TEST(ListFileTest, AFileIsReadOnlyAsFarAsItsCountsReach)
+{
+    TempWorkDir dir;
+    const SampleList sample = MakeSample();
+    const std::uint64_t huge = 1ull << 30;
+    struct Case {
+        const char* what;
+        std::string head;          // the bytes at the start of the file; zeros follow up to `huge`
+        std::size_t records;       // what the catalogue then holds
+        std::size_t newSongs;
+    };
+    const Case cases[] = {
+        { "a list followed by a gigabyte of zeros", sample.Image(), 3, 2 },
+        { "a gigabyte of zeros: every count is 0", "", 0, 0 },
+        { "one record announced, then zeros", U32(1), 1, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes("huge.dat", c.head);
+        ASSERT_EQ(::truncate("huge.dat", static_cast<off_t>(huge)), 0);   // sparse: no disk space taken
+        if (!ResetPeakMemory() || PeakMemoryKb() < 0)
+            GTEST_SKIP() << "the peak memory of the process cannot be measured here";
+        const long before = PeakMemoryKb();
+        FakeShell shell;
+        CSongCatalogue catalogue(shell);
+        catalogue.OpenList("huge.dat");
+        const long grown = PeakMemoryKb() - before;
+        EXPECT_EQ(catalogue.Records().size(), c.records);
+        EXPECT_EQ(catalogue.NewSongs().size(), c.newSongs);
+        EXPECT_LT(grown, 64 * 1024) << "kB more at the peak";
+        ASSERT_EQ(shell.messages.size(), 1u);   // the counts only: the file is not damaged
+        fs::remove("huge.dat");
+    }
 }
