@@ -67,8 +67,13 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     }
     if (!files.isEmpty())
         result.options.file = files.first().toStdString();
-    if (parser.isSet(codePage))
+    if (parser.isSet(codePage)) {
         result.options.codePage = parser.value(codePage).toStdString();
+        if (codepage::Check(*result.options.codePage) != codepage::Fitness::Usable) {
+            result.action = CommandLine::Action::Error;
+            result.text = QString::fromStdString(codepage::RefusalText(*result.options.codePage));
+        }
+    }
     return result;
 }
 
@@ -96,7 +101,7 @@ bool CTrakdexApp::SelectCodePage(const std::optional<std::string>& fromCommandLi
 {
     if (fromCommandLine) {
         if (!codepage::SetCurrent(*fromCommandLine)) {
-            error = "unknown code page: " + *fromCommandLine;
+            error = codepage::RefusalText(*fromCommandLine);
             return false;
         }
         return true;
@@ -104,7 +109,7 @@ bool CTrakdexApp::SelectCodePage(const std::optional<std::string>& fromCommandLi
     std::string name = m_profile->value(QString::fromUtf8(kCodePageKey)).toString().toStdString();
     if (name.empty() || !codepage::SetCurrent(name)) {
         if (!name.empty())
-            std::fprintf(stderr, "trakdex: the profile names an unknown code page (%s); using %s\n", name.c_str(),
+            std::fprintf(stderr, "trakdex: the profile names a code page that cannot be used (%s); using %s\n", name.c_str(),
                          codepage::kDefault);
         codepage::SetCurrent(codepage::kDefault);
     }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <iconv.h>
 #include <memory>
+#include <optional>
 
 namespace codepage {
 namespace {
@@ -62,22 +63,31 @@ bool IsAscii(std::string_view bytes)
 
 namespace {
 
-// Decodes with replacement of undecodable bytes; out receives the converted bytes.
-void Decode(iconv_t cd, std::string_view bytes, std::string& out, std::string_view replacement)
+// Runs bytes through a converter, appending to out, and ends with the converter's return to its initial
+// state (nothing for a code page without shift states). A byte that cannot be converted becomes
+// `replacement` when one is given, so that decoding never fails; without one the conversion fails.
+bool Convert(iconv_t cd, std::string_view bytes, std::string& out, std::optional<std::string_view> replacement)
 {
     char* in = const_cast<char*>(bytes.data());
     std::size_t inLeft = bytes.size();
+    bool closing = false;
     char buffer[512];
-    while (inLeft > 0) {
+    for (;;) {
         char* o = buffer;
         std::size_t oLeft = sizeof buffer;
-        std::size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
+        std::size_t r = closing ? iconv(cd, nullptr, nullptr, &o, &oLeft) : iconv(cd, &in, &inLeft, &o, &oLeft);
         out.append(buffer, static_cast<std::size_t>(o - buffer));
-        if (r == static_cast<std::size_t>(-1)) {
-            if (errno == E2BIG)
-                continue;
+        if (r != static_cast<std::size_t>(-1)) {
+            if (closing)
+                return true;
+            closing = true;   // all input taken
+        } else if (errno == E2BIG) {
+            continue;
+        } else if (closing || !replacement) {
+            return false;
+        } else {
             // EILSEQ or EINVAL: skip one byte and mark it.
-            out.append(replacement);
+            out.append(*replacement);
             ++in;
             --inLeft;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -85,14 +95,74 @@ void Decode(iconv_t cd, std::string_view bytes, std::string& out, std::string_vi
     }
 }
 
+// Converts the whole text from the initial state; nothing when some of it cannot be converted.
+std::optional<std::string> ConvertWhole(const Converter& converter, std::string_view text)
+{
+    std::string out;
+    if (!Convert(converter.get(), text, out, std::nullopt))
+        return std::nullopt;
+    return out;
+}
+
+// Characters of many scripts; those that the code page has must each come back as they went, alone
+// and together, so that a cell's text never depends on its neighbours.
+constexpr const char* kProbe[] = {
+    "\xC3\xA9", "\xC3\x9F", "\xC3\xB1", "\xC5\x93", "\xD0\xB6", "\xCE\xB1", "\xD7\x90", "\xD8\xB9", "\xE0\xB8\x81",
+    "\xEA\xB0\x80", "\xED\x9E\xA3", "\xE4\xB8\xAD", "\xE6\x96\x87", "\xE6\x97\xA5", "\xE3\x81\x82",
+    "\xEF\xBD\xB1", "\xE2\x82\xAC", "\xE2\x82\xA9", "\xC2\xA5", "\xF0\x9F\x8E\xB5",
+};
+
 } // namespace
+
+Fitness Check(const std::string& name)
+{
+    if (name.empty())
+        return Fitness::Unknown;   // iconv would take it for the locale's character set
+    Converter decoder("UTF-8", name.c_str()), encoder(name.c_str(), "UTF-8");
+    if (!decoder.ok() || !encoder.ok())
+        return Fitness::Unknown;
+    // Every ASCII byte is its ASCII character, alone and in a row, both ways.
+    std::string ascii;
+    for (int c = 0; c < 0x80; ++c) {
+        const std::string one(1, static_cast<char>(c));
+        if (ConvertWhole(decoder, one) != one || ConvertWhole(encoder, one) != one)
+            return Fitness::Unusable;
+        ascii += one;
+    }
+    if (ConvertWhole(decoder, ascii) != ascii || ConvertWhole(encoder, ascii) != ascii)
+        return Fitness::Unusable;
+    // The bytes of each probe character that the code page has come back byte for byte through the text
+    // they stand for, and between ASCII letters the character takes the same bytes as alone (no shift
+    // sequence); all of them in a row come back too. (Some characters are stored as another one, such
+    // as a yen sign as the backslash of a Japanese code page: it is the bytes that must stay.)
+    std::string text, bytes;
+    for (const char* character : kProbe) {
+        const std::optional<std::string> encoded = ConvertWhole(encoder, character);
+        if (!encoded)
+            continue;
+        const std::optional<std::string> decoded = ConvertWhole(decoder, *encoded);
+        if (!decoded || ConvertWhole(encoder, *decoded) != encoded ||
+            ConvertWhole(encoder, "A" + *decoded + "A") != "A" + *encoded + "A")
+            return Fitness::Unusable;
+        text += *decoded;
+        bytes += *encoded;
+    }
+    if (ConvertWhole(encoder, text) != bytes || ConvertWhole(decoder, bytes) != text)
+        return Fitness::Unusable;
+    return Fitness::Usable;
+}
+
+std::string RefusalText(const std::string& name)
+{
+    const char* why = Check(name) == Fitness::Unknown ? "unknown code page: "
+                                                      : "code page that keeps shift states or changes ASCII: ";
+    return why + name + " (code pages that work: CP949, CP936, CP950, CP932, CP1252, ISO-8859-1, EUC-KR, UTF-8)";
+}
 
 bool SetCurrent(const std::string& name)
 {
-    iconv_t probe = iconv_open("UTF-8", name.c_str());
-    if (probe == reinterpret_cast<iconv_t>(-1))
+    if (Check(name) != Fitness::Usable)
         return false;
-    iconv_close(probe);
     CurrentName() = name;
     return true;
 }
@@ -108,7 +178,7 @@ std::string ToUtf8(std::string_view bytes)
         return std::string(bytes);
     std::string out;
     out.reserve(bytes.size() * 3 / 2);
-    Decode(Cache().toUtf8->get(), bytes, out, "\xEF\xBF\xBD");
+    Convert(Cache().toUtf8->get(), bytes, out, "\xEF\xBF\xBD");
     return out;
 }
 
@@ -121,8 +191,7 @@ std::u32string ToUtf32(std::string_view bytes)
     }
     std::string raw;
     static const char32_t kReplacement = 0xFFFD;
-    Decode(Cache().toUtf32->get(), bytes, raw,
-           std::string_view(reinterpret_cast<const char*>(&kReplacement), sizeof kReplacement));
+    Convert(Cache().toUtf32->get(), bytes, raw, std::string_view(reinterpret_cast<const char*>(&kReplacement), sizeof kReplacement));
     result.resize(raw.size() / 4);
     for (std::size_t i = 0; i < result.size(); ++i) {
         const unsigned char* p = reinterpret_cast<const unsigned char*>(raw.data()) + 4 * i;
@@ -135,20 +204,7 @@ std::optional<std::string> FromUtf8(std::string_view utf8)
 {
     if (IsAscii(utf8))
         return std::string(utf8);
-    iconv_t cd = Cache().fromUtf8->get();
-    char* in = const_cast<char*>(utf8.data());
-    std::size_t inLeft = utf8.size();
-    std::string out;
-    char buffer[512];
-    while (inLeft > 0) {
-        char* o = buffer;
-        std::size_t oLeft = sizeof buffer;
-        std::size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
-        out.append(buffer, static_cast<std::size_t>(o - buffer));
-        if (r == static_cast<std::size_t>(-1) && errno != E2BIG)
-            return std::nullopt;
-    }
-    return out;
+    return ConvertWhole(*Cache().fromUtf8, utf8);
 }
 
 std::size_t FitToWidth(std::string_view bytes, std::size_t maxBytes)

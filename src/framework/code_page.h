@@ -9,11 +9,21 @@
 
 namespace codepage {
 
-// The configured code page for the whole process. Returns false (and keeps the old one) when iconv does
-// not know the name.
+// Whether texts can be kept in a code page as the editor keeps them (8-bit bytes, each cell decoded on
+// its own, ASCII digits and punctuation read as numbers and dates): every ASCII byte must stand for its
+// ASCII character and a probe text must come back byte for byte, with no state kept between characters
+// (no shift sequences). Decided by trying the converter, so that every alias of a code page passes.
+enum class Fitness { Usable, Unknown, Unusable };
+Fitness Check(const std::string& name);
+
+// The configured code page for the whole process. Returns false (and keeps the old one) when the name is
+// not Usable.
 bool SetCurrent(const std::string& name);
 const std::string& Current();
 constexpr const char* kDefault = "CP949";
+
+// Why SetCurrent refused name, for a usage error; names a few code pages that work.
+std::string RefusalText(const std::string& name);
 
 // Whether text is plain ASCII, the same bytes in every code page this program uses.
 bool IsAscii(std::string_view bytes);

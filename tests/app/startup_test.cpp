@@ -28,6 +28,10 @@ TEST(CommandLineTest, Cases)
         { { "trakdex", "a.dat", "b.dat" }, A::Error, std::nullopt, std::nullopt },
         { { "trakdex", "--bogus" }, A::Error, std::nullopt, std::nullopt },
         { { "trakdex", "--codepage" }, A::Error, std::nullopt, std::nullopt },
+        { { "trakdex", "--codepage", "NO-SUCH-PAGE" }, A::Error, std::nullopt, std::nullopt },
+        { { "trakdex", "--codepage", "UTF-16" }, A::Error, std::nullopt, std::nullopt },        // two bytes a character
+        { { "trakdex", "--codepage=ISO-2022-KR", "a.dat" }, A::Error, std::nullopt, std::nullopt },   // shift states
+        { { "trakdex", "--codepage", "windows-1252" }, A::Run, std::nullopt, "windows-1252" },   // an alias
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
@@ -127,6 +131,7 @@ TEST_F(StartupTest, CodePageFromTheCommandLineOrTheProfile)
         { "CP936", std::nullopt, true, "CP936" },
         { "CP936", "CP932", true, "CP932" },
         { "NO-SUCH-PAGE", std::nullopt, true, "CP949" },   // a bad profile value is passed over
+        { "UTF-7", std::nullopt, true, "CP949" },          // and so is one that cannot be used
         { nullptr, "NO-SUCH-PAGE", false, "CP949" },       // a bad option ends start-up
     };
     for (const Case& c : cases) {
@@ -151,6 +156,11 @@ TEST(DocumentTest, OpeningReadsNothingAndADirectoryFails)
     CTrakdexDoc document;
     EXPECT_EQ(document.GetTitle(), "Vantu");
     EXPECT_THROW(document.OnOpenDocument(dir.path().string()), FileError);
+    {
+        ASSERT_TRUE(MakeSpecialFile(SpecialFile::Fifo, dir / "fifo.dat"));
+        HangGuard guard("a FIFO as the document");   // it once waited for a writer before the window showed
+        EXPECT_THROW(document.OnOpenDocument(dir / "fifo.dat"), FileError);
+    }
     EXPECT_EQ(document.GetTitle(), "Vantu");
     WriteFileBytes(dir / "x.dat", "");
     EXPECT_TRUE(document.OnOpenDocument("x.dat"));

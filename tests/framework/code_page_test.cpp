@@ -74,3 +74,45 @@ TEST(CodePageTest, TheCodePageCanBeChangedOnlyToOneIconvKnows)
     EXPECT_EQ(codepage::ToUtf8("\xC4\xE3"), "\xE4\xBD\xA0");   // 你
     EXPECT_EQ(codepage::FromUtf8("\xE4\xBD\xA0"), "\xC4\xE3");
 }
+
+// A code page is taken when ASCII stays ASCII and no state is kept between characters, as the converter
+// shows; its name may be any alias the converter knows.
+TEST(CodePageTest, OnlyCodePagesWithPlainAsciiAndNoStateAreTaken)
+{
+    CodePageGuard guard;
+    struct Case {
+        const char* name;
+        codepage::Fitness fitness;
+    };
+    const Case cases[] = {
+        { "CP949", codepage::Fitness::Usable },       { "UHC", codepage::Fitness::Usable },
+        { "cp949", codepage::Fitness::Usable },       { "CP936", codepage::Fitness::Usable },
+        { "GBK", codepage::Fitness::Usable },         { "CP950", codepage::Fitness::Usable },
+        { "BIG5", codepage::Fitness::Usable },        { "CP932", codepage::Fitness::Usable },
+        { "CP1250", codepage::Fitness::Usable },      { "CP1252", codepage::Fitness::Usable },
+        { "WINDOWS-1251", codepage::Fitness::Usable }, { "CP1258", codepage::Fitness::Usable },
+        { "ISO-8859-1", codepage::Fitness::Usable },  { "latin1", codepage::Fitness::Usable },
+        { "ISO-8859-7", codepage::Fitness::Usable },  { "ISO-8859-15", codepage::Fitness::Usable },
+        { "EUC-KR", codepage::Fitness::Usable },      { "EUC-JP", codepage::Fitness::Usable },
+        { "EUC-CN", codepage::Fitness::Usable },      { "UTF-8", codepage::Fitness::Usable },
+        { "utf8", codepage::Fitness::Usable },        { "ASCII", codepage::Fitness::Usable },
+        { "UTF-7", codepage::Fitness::Unusable },     { "UTF-16", codepage::Fitness::Unusable },
+        { "UTF-16LE", codepage::Fitness::Unusable },  { "UCS-2", codepage::Fitness::Unusable },
+        { "UTF-32", codepage::Fitness::Unusable },    { "ISO-2022-KR", codepage::Fitness::Unusable },
+        { "ISO-2022-JP", codepage::Fitness::Unusable }, { "SHIFT_JIS", codepage::Fitness::Unusable },   // 0x5C is a yen sign
+        { "IBM037", codepage::Fitness::Unusable },    { "NO-SUCH-CODE-PAGE", codepage::Fitness::Unknown },
+        { "", codepage::Fitness::Unknown },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(codepage::Check(c.name), c.fitness);
+        EXPECT_EQ(codepage::SetCurrent(c.name), c.fitness == codepage::Fitness::Usable);
+        EXPECT_EQ(codepage::Current(), c.fitness == codepage::Fitness::Usable ? c.name : "CP949");
+        codepage::SetCurrent(codepage::kDefault);
+        if (c.fitness != codepage::Fitness::Usable) {
+            const std::string refusal = codepage::RefusalText(c.name);
+            EXPECT_NE(refusal.find(c.name), std::string::npos) << refusal;
+            EXPECT_NE(refusal.find("CP949"), std::string::npos) << refusal;   // names some that work
+        }
+    }
+}
