@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -25,12 +26,35 @@ enum class Exit : int {
     Negative = 4,    // a query's answer is negative or not clean
 };
 
+// The messages by which the editor's commands say that they did not do their work (nothing picked,
+// no chart loaded, no list open, nothing to save). The window shows them like any other message; here an
+// action that gets one ends the run with status 3. Informational messages (the folder, the counts,
+// "Total : N", the damage report) are not among them.
+bool IsFailureMessage(const std::string& text)
+{
+    static const char* const kFailures[] = {
+        "폴더 열기 실패..",
+        "qnt 파일 로드 실패..",
+        "Trakdex.dat 파일을 먼저 열어주세요..",
+        "저장 할 내용이 없습니다..",
+    };
+    for (const char* failure : kFailures)
+        if (text == failure)
+            return true;
+    return false;
+}
+
 class CliShell : public Shell {
 public:
     std::optional<std::string> answer;   // what the next dialog answers
     std::optional<LocalDate> fixedToday;
+    bool failed = false;                 // the command answered with one of its failure messages
 
-    void ShowMessage(const std::string& text) override { std::cout << text << '\n' << std::flush; }
+    void ShowMessage(const std::string& text) override
+    {
+        std::cout << text << '\n' << std::flush;
+        failed = failed || IsFailureMessage(text);
+    }
     void ShowError(const std::string& text) override { std::cerr << text << '\n' << std::flush; }
     std::optional<std::string> BrowseForFolder(const std::string&) override { return Take(); }
     LocalDate Today() override { return fixedToday ? *fixedToday : SystemToday(); }
@@ -67,13 +91,21 @@ int ParseIndex(const std::string& text, const char* name)
     return value;
 }
 
+// A real calendar date written YYYY-MM-DD (year 1 to 9999).
 std::optional<LocalDate> ParseDate(const std::string& text)
 {
+    auto digits = [&](std::size_t at, std::size_t count, int& value) {
+        const char* first = text.data() + at;
+        auto result = std::from_chars(first, first + count, value);
+        return result.ec == std::errc() && result.ptr == first + count && (first[0] >= '0' && first[0] <= '9');
+    };
     LocalDate date;
-    int length = 0;
-    if (std::sscanf(text.c_str(), "%d-%d-%d%n", &date.year, &date.month, &date.day, &length) != 3 ||
-        static_cast<std::size_t>(length) != text.size() || date.month < 1 || date.month > 12 || date.day < 1 ||
-        date.day > 31)
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !digits(0, 4, date.year) || !digits(5, 2, date.month) ||
+        !digits(8, 2, date.day) || date.year < 1)
+        return std::nullopt;
+    const std::chrono::year_month_day day { std::chrono::year(date.year), std::chrono::month(static_cast<unsigned>(date.month)),
+                                            std::chrono::day(static_cast<unsigned>(date.day)) };
+    if (!day.ok())
         return std::nullopt;
     return date;
 }
@@ -122,8 +154,9 @@ Exit Refuse(const std::string& what)
 Exit Session::Command(int id, const std::string& name, std::optional<std::string> answer)
 {
     shell.answer = std::move(answer);
+    shell.failed = false;
     switch (router.Execute(id)) {
-    case CommandRouter::Result::Done: return Exit::Done;
+    case CommandRouter::Result::Done: return shell.failed ? Exit::Refused : Exit::Done;   // its message is out
     case CommandRouter::Result::Disabled: return Refuse(name + ": the command is disabled now");
     case CommandRouter::Result::FileError:
     case CommandRouter::Result::OutOfMemory: break;
@@ -240,7 +273,9 @@ std::string Usage()
         "\n"
         "Every message the editor would show in a box is printed on stdout, one line each.\n"
         "exit status: 0 done; 1 a file could not be read or written (message on stderr);\n"
-        "             2 usage error; 3 an action was refused (disabled command or uneditable cell).\n";
+        "             2 usage error; 3 an action was refused or failed (a disabled command, an\n"
+        "             uneditable cell, or a failure the editor reports, such as nothing to save);\n"
+        "             the run ends there.\n";
     return text;
 }
 
@@ -295,7 +330,7 @@ Exit Run(const std::vector<std::string>& args)
             throw UsageError { option + " needs a value" };
         if (option == "--codepage") {
             if (!codepage::SetCurrent(args[++i]))
-                throw UsageError { "unknown code page: " + args[i] };
+                throw UsageError { codepage::RefusalText(args[i]) };
         } else if (option == "--today") {
             shell.fixedToday = ParseDate(args[++i]);
             if (!shell.fixedToday)

@@ -165,6 +165,7 @@ TEST_F(CliTest, PathsAreTakenFromWhereTheToolWasStarted)
 TEST_F(CliTest, ExitStatuses)
 {
     WriteFileBytes(dir / "nodates.dat", ListFileImage({ MakeRecord(1) }, {}, {}, {}));
+    fs::create_directory(dir / "nochart");
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -186,7 +187,27 @@ TEST_F(CliTest, ExitStatuses)
         { { "open", "nodates.dat", "apply" }, 3, "apply", "가격이 정해진 곡도, 신곡도 없습니다..\n" },
         { { "open", "nodates.dat", "set", "1", "0", "9" }, 3, "set", "가격이 정해진 곡도, 신곡도 없습니다..\n" },
         { { "open", "nodates.dat", "set", "0", "3", "t" }, 3, "set", "가격이 정해진 곡도, 신곡도 없습니다..\n" },
-        { { "save" }, 0, "", "저장 할 내용이 없습니다..\n" },
+        // A failure that the editor reports ends the run with 3 (save with nothing open once exited 0).
+        { { "save" }, 3, "", "저장 할 내용이 없습니다..\n" },
+        { { "save-as", "out.dat" }, 3, "", "저장 할 내용이 없습니다..\n" },
+        { { "prices", "nodates.dat", "save" }, 3, "", "Trakdex.dat 파일을 먼저 열어주세요..\n" },
+        { { "scan", "", "save" }, 3, "", "폴더 열기 실패..\n" },
+        { { "scan", "nochart", "save" }, 3, "", (dir / "nochart") + "\nqnt 파일 로드 실패..\n" },
+        // Informational messages are no failure.
+        { { "open", "nodates.dat", "save-as", "copy.dat" }, 0, "", "가격이 정해진 곡도, 신곡도 없습니다..\n" },
+        // Only real calendar dates, written YYYY-MM-DD.
+        { { "--today", "2024-02-31", "grid" }, 2, "--today", "" },
+        { { "--today", "2023-02-29", "grid" }, 2, "--today", "" },
+        { { "--today", "99999999999-01-01", "grid" }, 2, "--today", "" },
+        { { "--today", "2006-3-7", "grid" }, 2, "--today", "" },
+        { { "--today", "0000-01-01", "grid" }, 2, "--today", "" },
+        { { "--today", "+2006-03-07", "grid" }, 2, "--today", "" },
+        { { "--today", "2024-02-29", "save" }, 3, "", "저장 할 내용이 없습니다..\n" },
+        // Only code pages in which ASCII is ASCII and no state is kept; the refusal names some that work.
+        { { "--codepage", "UTF-16", "grid" }, 2, "CP949", "" },
+        { { "--codepage", "UTF-7", "grid" }, 2, "UTF-7", "" },
+        { { "--codepage", "ISO-2022-KR", "grid" }, 2, "ISO-2022-KR", "" },
+        { { "--codepage", "windows-1252", "save" }, 3, "", "저장 할 내용이 없습니다..\n" },
     };
     for (const Case& c : cases) {
         std::string line;
@@ -198,7 +219,8 @@ TEST_F(CliTest, ExitStatuses)
         EXPECT_NE(run.err.find(c.inErr), std::string::npos) << run.err;
         EXPECT_EQ(run.out, c.out);
     }
-    EXPECT_FALSE(fs::exists(dir / "Trakdex.dat"));
+    EXPECT_FALSE(fs::exists(dir / "Trakdex.dat"));   // nothing after a failed scan ran
+    EXPECT_FALSE(fs::exists(dir / "out.dat"));
     EXPECT_FALSE(fs::exists(dir / "MUSICINFO.txt"));
 
     const CliRun help = Cli({ "--help" });
