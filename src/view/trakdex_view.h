@@ -7,6 +7,7 @@
 #include "grid/grid_ctrl.h"
 #include "view/cell_edit.h"
 #include "view/columns.h"
+#include "view/find_text.h"
 
 #include <cstdint>
 #include <string>
@@ -60,6 +61,10 @@ public:
     // ChangeCellText takes the cell's 8-bit text and is the one way every user change reaches a cell.
     CellEdit TypeCellText(int row, int column, std::string_view utf8);
     CellEdit ChangeCellText(int row, int column, const std::string& bytes);
+
+    // Finds text in the grid's data cells, from the focused cell on (view/find_text.cpp); a match becomes
+    // the focused cell and its row the selection.
+    FindResult FindText(const std::string& utf8, FindDirection direction);
 
     // Today's date as the grid shows it: "%d-%s-%s", month and day zero-padded.
     std::string TodayText() const;
