@@ -4,6 +4,7 @@
 #include <iconv.h>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace codepage {
 namespace {
@@ -34,9 +35,121 @@ private:
     iconv_t m_cd;
 };
 
+// For a code page of one- and two-byte characters without shift states (CP949 and its kind), what iconv
+// makes of every one-byte and every two-byte sequence, asked once. A text then decodes by lookups, exactly
+// as iconv decodes it, without a call into iconv for each short cell text. Another code page (longer
+// sequences, shift states, one sequence for several characters) leaves the table unusable, and iconv
+// decodes.
+class ByteTable {
+public:
+    explicit ByteTable(const char* codePage)
+    {
+        Converter converter("UTF-32LE", codePage);
+        if (!converter.ok())
+            return;
+        for (int b = 0; b < 256; ++b) {
+            const char one[1] = { static_cast<char>(b) };
+            Probe probe = Ask(converter, one, 1);
+            if (probe.kind == Probe::Longer) {
+                m_single[b] = kLead;
+                m_pairs.resize(256 * 256, kInvalid);
+            } else if (probe.kind == Probe::Char) {
+                m_single[b] = probe.c;
+            } else if (probe.kind == Probe::Invalid || probe.kind == Probe::InvalidTaken) {
+                m_single[b] = kInvalid;
+            } else {
+                return;
+            }
+        }
+        for (int b = 0; b < 256; ++b) {
+            if (m_single[b] != kLead)
+                continue;
+            for (int t = 0; t < 256; ++t) {
+                const char two[2] = { static_cast<char>(b), static_cast<char>(t) };
+                Probe probe = Ask(converter, two, 2);
+                if (probe.kind == Probe::Char)
+                    m_pairs[static_cast<std::size_t>(b * 256 + t)] = probe.c;
+                else if (probe.kind == Probe::InvalidTaken)
+                    m_pairs[static_cast<std::size_t>(b * 256 + t)] = kInvalidPair;
+                else if (probe.kind != Probe::Invalid)
+                    return;   // a longer sequence, or two bytes that are not one character
+            }
+        }
+        m_usable = true;
+    }
+
+    bool usable() const { return m_usable; }
+
+    // As Decode does it: a byte that starts no character, or a lead byte without its second byte,
+    // becomes U+FFFD and the next byte starts afresh.
+    void Decode(std::string_view bytes, std::u32string& out) const
+    {
+        out.clear();
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+        for (std::size_t i = 0, n = bytes.size(); i < n;) {
+            char32_t c = m_single[p[i]];
+            std::size_t used = 1;
+            if (c == kLead) {
+                c = i + 1 < n ? m_pairs[p[i] * 256u + p[i + 1]] : kInvalid;
+                used = c == kInvalid ? 1 : 2;
+            }
+            out.push_back(c == kInvalid || c == kInvalidPair ? char32_t(0xFFFD) : c);
+            i += used;
+        }
+    }
+
+private:
+    static constexpr char32_t kInvalid = 0xFFFFFFFF;
+    static constexpr char32_t kLead = 0xFFFFFFFE;
+    static constexpr char32_t kInvalidPair = 0xFFFFFFFD;   // two bytes that iconv takes as one bad code
+
+    struct Probe {
+        enum Kind { Char, Longer, Invalid, InvalidTaken, Other } kind = Other;
+        char32_t c = 0;
+    };
+
+    // What iconv makes of exactly these bytes: one character from all of them, a sequence that needs
+    // more bytes, an invalid sequence, or anything else.
+    static Probe Ask(const Converter& converter, const char* bytes, std::size_t size)
+    {
+        iconv_t cd = converter.get();
+        char* in = const_cast<char*>(bytes);
+        std::size_t inLeft = size;
+        unsigned char out[16];
+        char* o = reinterpret_cast<char*>(out);
+        std::size_t oLeft = sizeof out;
+        const std::size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
+        const std::size_t produced = sizeof out - oLeft;
+        Probe probe;
+        if (r == static_cast<std::size_t>(-1)) {
+            if (errno == EINVAL && produced == 0 && inLeft == size)
+                probe.kind = Probe::Longer;
+            else if (errno == EILSEQ && produced == 0 && inLeft == size)
+                probe.kind = Probe::Invalid;
+            else if (errno == EILSEQ && produced == 0 && inLeft == 0)
+                probe.kind = Probe::InvalidTaken;   // see Decode
+            return probe;
+        }
+        // A shift state left open would show in the flush.
+        char* flushOut = o;
+        std::size_t flushLeft = oLeft;
+        iconv(cd, nullptr, nullptr, &flushOut, &flushLeft);
+        if (inLeft == 0 && produced == 4 && flushLeft == oLeft) {
+            probe.kind = Probe::Char;
+            probe.c = char32_t(out[0]) | char32_t(out[1]) << 8 | char32_t(out[2]) << 16 | char32_t(out[3]) << 24;
+        }
+        return probe;
+    }
+
+    char32_t m_single[256] = {};
+    std::vector<char32_t> m_pairs;
+    bool m_usable = false;
+};
+
 struct Converters {
     std::string name;
     std::unique_ptr<Converter> toUtf8, toUtf32, fromUtf8;
+    std::unique_ptr<ByteTable> table;   // made when first needed
 };
 
 Converters& Cache()
@@ -47,6 +160,7 @@ Converters& Cache()
         cache.toUtf8 = std::make_unique<Converter>("UTF-8", cache.name.c_str());
         cache.toUtf32 = std::make_unique<Converter>("UTF-32LE", cache.name.c_str());
         cache.fromUtf8 = std::make_unique<Converter>(cache.name.c_str(), "UTF-8");
+        cache.table.reset();
     }
     return cache;
 }
@@ -63,6 +177,22 @@ bool IsAscii(std::string_view bytes)
 
 namespace {
 
+// Whether the bytes that iconv took before it reported an error already hold the bad code: they do not
+// convert on their own either.
+bool TookTheBadCode(iconv_t cd, char* start, char* stop)
+{
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    std::size_t inLeft = static_cast<std::size_t>(stop - start);
+    char buffer[512];
+    while (inLeft > 0) {
+        char* o = buffer;
+        std::size_t oLeft = sizeof buffer;
+        if (iconv(cd, &start, &inLeft, &o, &oLeft) == static_cast<std::size_t>(-1) && errno != E2BIG)
+            return true;
+    }
+    return false;
+}
+
 // Runs bytes through a converter, appending to out, and ends with the converter's return to its initial
 // state (nothing for a code page without shift states). A byte that cannot be converted becomes
 // `replacement` when one is given, so that decoding never fails; without one the conversion fails.
@@ -73,6 +203,7 @@ bool Convert(iconv_t cd, std::string_view bytes, std::string& out, std::optional
     bool closing = false;
     char buffer[512];
     for (;;) {
+        char* const start = in;
         char* o = buffer;
         std::size_t oLeft = sizeof buffer;
         std::size_t r = closing ? iconv(cd, nullptr, nullptr, &o, &oLeft) : iconv(cd, &in, &inLeft, &o, &oLeft);
@@ -86,10 +217,15 @@ bool Convert(iconv_t cd, std::string_view bytes, std::string& out, std::optional
         } else if (closing || !replacement) {
             return false;
         } else {
-            // EILSEQ or EINVAL: skip one byte and mark it.
+            // EILSEQ or EINVAL: mark the bad code and go on after it. iconv stops at its first byte, which
+            // is skipped; but glibc's CP949 steps over an unassigned two-byte code before it reports it,
+            // and then the code is behind already (skipping a byte more would lose a character, or at the
+            // end of the text run past it).
             out.append(*replacement);
-            ++in;
-            --inLeft;
+            if (in == start || !TookTheBadCode(cd, start, in)) {
+                ++in;
+                --inLeft;
+            }
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
@@ -185,19 +321,31 @@ std::string ToUtf8(std::string_view bytes)
 std::u32string ToUtf32(std::string_view bytes)
 {
     std::u32string result;
+    ToUtf32(bytes, result);
+    return result;
+}
+
+void ToUtf32(std::string_view bytes, std::u32string& result)
+{
     if (IsAscii(bytes)) {
         result.assign(bytes.begin(), bytes.end());
-        return result;
+        return;
+    }
+    Converters& cache = Cache();
+    if (!cache.table)
+        cache.table = std::make_unique<ByteTable>(cache.name.c_str());
+    if (cache.table->usable()) {
+        cache.table->Decode(bytes, result);
+        return;
     }
     std::string raw;
     static const char32_t kReplacement = 0xFFFD;
-    Convert(Cache().toUtf32->get(), bytes, raw, std::string_view(reinterpret_cast<const char*>(&kReplacement), sizeof kReplacement));
+    Convert(cache.toUtf32->get(), bytes, raw, std::string_view(reinterpret_cast<const char*>(&kReplacement), sizeof kReplacement));
     result.resize(raw.size() / 4);
     for (std::size_t i = 0; i < result.size(); ++i) {
         const unsigned char* p = reinterpret_cast<const unsigned char*>(raw.data()) + 4 * i;
         result[i] = char32_t(p[0]) | char32_t(p[1]) << 8 | char32_t(p[2]) << 16 | char32_t(p[3]) << 24;
     }
-    return result;
 }
 
 std::optional<std::string> FromUtf8(std::string_view utf8)

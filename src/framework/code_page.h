@@ -34,6 +34,8 @@ std::string ToUtf8(std::string_view bytes);
 
 // Decodes 8-bit text to UTF-32 (for substring searches by character).
 std::u32string ToUtf32(std::string_view bytes);
+// The same into out, whose storage is reused: for many short texts in a row.
+void ToUtf32(std::string_view bytes, std::u32string& out);
 
 // Encodes UTF-8 text into the current code page. Returns nothing when a character has no mapping
 // (or the input is not valid UTF-8); the caller refuses the text then.

@@ -31,6 +31,11 @@ TEST(CodePageTest, UndecodableBytesBecomeReplacementCharacters)
     EXPECT_EQ(codepage::ToUtf8("a\xB0"), "a" + kReplacement);                 // a cut lead byte
     EXPECT_EQ(codepage::ToUtf8("\xFF" "b" + kGaNaDa949.substr(0, 2)), kReplacement + "b\xEA\xB0\x80");
     EXPECT_EQ(codepage::ToUtf32("\xB0"), std::u32string(1, U'\uFFFD'));
+    // An unassigned two-byte code, which iconv steps over before it reports it: one mark, and the next
+    // character is kept (at the end of a text, decoding once read past it).
+    EXPECT_EQ(codepage::ToUtf8("\xA2\xE8"), kReplacement);
+    EXPECT_EQ(codepage::ToUtf8("x\xA2\xE8" "A"), "x" + kReplacement + "A");
+    EXPECT_EQ(codepage::ToUtf32("x\xA2\xE8" "A"), U"x\uFFFDA");
 }
 
 TEST(CodePageTest, TextWithoutAMappingIsRefused)
@@ -114,5 +119,66 @@ TEST(CodePageTest, OnlyCodePagesWithPlainAsciiAndNoStateAreTaken)
             EXPECT_NE(refusal.find(c.name), std::string::npos) << refusal;
             EXPECT_NE(refusal.find("CP949"), std::string::npos) << refusal;   // names some that work
         }
+    }
+}
+
+namespace {
+
+std::string Utf8Of(const std::u32string& text)
+{
+    std::string out;
+    for (char32_t c : text) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | c >> 6);
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | c >> 12);
+            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | c >> 18);
+            out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Decoding to UTF-32 (by table for one- and two-byte code pages) reads every byte sequence as decoding to
+// UTF-8 (iconv, a text at a time) does: each one- and two-byte sequence, and random texts with cut and
+// invalid bytes, in code pages with and without longer sequences or shift states.
+TEST(CodePageTest, BothDecodingsAgreeOnEverySequence)
+{
+    CodePageGuard guard;
+    std::uint64_t state = 12345;
+    auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<unsigned char>(state >> 56);
+    };
+    for (const char* name : { "CP949", "CP1252", "CP932", "CP950", "EUC-JP" }) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(codepage::SetCurrent(name));
+        int disagreements = 0;
+        auto check = [&](const std::string& bytes) {
+            if (Utf8Of(codepage::ToUtf32(bytes)) != codepage::ToUtf8(bytes) && ++disagreements <= 5)
+                ADD_FAILURE() << testing::PrintToString(bytes);
+        };
+        for (int a = 0; a < 256; ++a) {
+            check(std::string(1, static_cast<char>(a)));
+            for (int b = 0; b < 256; ++b)
+                check(std::string { static_cast<char>(a), static_cast<char>(b) });
+        }
+        for (int i = 0; i < 20000; ++i) {
+            std::string bytes(1 + next() % 9, '\0');
+            for (char& c : bytes)
+                c = static_cast<char>(next() < 96 ? 0x30 + next() % 0x40 : next());
+            check(bytes);
+        }
+        EXPECT_EQ(disagreements, 0);
     }
 }
