@@ -21,6 +21,7 @@ private:
     std::u32string m_folded;   // the text, each character case-folded
     std::string m_ascii;       // the same when every character is ASCII, else empty
     unsigned char m_first[2] = {};   // the first ASCII byte in both cases
+    mutable std::u32string m_decoded;   // a cell's text, decoded; kept for its storage
 };
 
 // Latin letters (ASCII, Latin-1, Latin Extended, full-width) in lower case; every other character as it
