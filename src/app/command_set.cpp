@@ -37,6 +37,10 @@ const std::vector<Menu>& MainMenu()
           {
               { cmd::ViewToolbar, "按钮(&T)" },
               { cmd::ViewStatusBar, "状态栏(&S)" },
+              { 0, nullptr },
+              { cmd::EditFind, "查找(&F)...\tCtrl+F" },
+              { cmd::FindNext, "查找下一个(&N)\tF3" },
+              { cmd::FindPrevious, "查找上一个(&P)\tShift+F3" },
           } },
         { "帮助(&H)",
           {
@@ -62,6 +66,8 @@ const std::vector<Accelerator>& Accelerators()
         { Qt::CTRL | Qt::Key_Z, cmd::EditUndo },
         { Qt::ALT | Qt::Key_Backspace, cmd::EditUndo },
         { Qt::CTRL | Qt::Key_F, cmd::EditFind },
+        { QKeyCombination(Qt::Key_F3), cmd::FindNext },
+        { Qt::SHIFT | Qt::Key_F3, cmd::FindPrevious },
         { QKeyCombination(Qt::Key_F6), cmd::NextPane },
         { Qt::SHIFT | Qt::Key_F6, cmd::PrevPane },
     };
@@ -110,6 +116,9 @@ const Prompt kPrompts[] = {
     { cmd::EditCopy, "선택 부분을 복사하여 클립보드에 넣습니다\n복사" },
     { cmd::EditPaste, "클립보드의 내용을 붙여 넣습니다\n붙여넣기" },
     { cmd::EditUndo, "마지막으로 한 동작을 취소합니다\n실행 취소" },
+    { cmd::EditFind, "목록에서 지정한 텍스트를 찾습니다\n찾기" },
+    { cmd::FindNext, "지정한 텍스트를 다음 칸에서 찾습니다\n다음 찾기" },
+    { cmd::FindPrevious, "지정한 텍스트를 이전 칸에서 찾습니다\n이전 찾기" },
     { cmd::NextPane, "다음 창으로 전환합니다\n다음 창" },
     { cmd::PrevPane, "이전 창으로 전환합니다\n이전 창" },
 };

@@ -3,6 +3,7 @@
 #include "app/app_icon.h"
 #include "app/command_set.h"
 #include "app/dialog_units.h"
+#include "app/find_bar.h"
 #include "app/lock_keys.h"
 #include "app/toolbar_images.h"
 #include "app/trakdex_app.h"
@@ -31,6 +32,7 @@
 #include <QStatusTipEvent>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -113,8 +115,18 @@ bool CMainFrame::Create()
     CreateToolBar();
     CreateStatusBar();
 
-    m_form = new CTrakdexFormView(*m_view, this);
-    setCentralWidget(m_form);
+    // The form over the find bar, which shows only while it is in use.
+    auto* client = new QWidget(this);
+    auto* column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_form = new CTrakdexFormView(*m_view, client);
+    m_findBar = new CFindBar(*this, client);
+    m_findBar->hide();
+    column->addWidget(m_form, 1);
+    column->addWidget(m_findBar);
+    setCentralWidget(client);
+    m_router->AddTarget(m_findBar);
     UpdateTitle();
     return m_toolBar && m_statusBar && m_form;
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 
+class CFindBar;
 class CGridWidget;
 class CTrakdexApp;
 class CTrakdexDoc;
@@ -53,6 +54,7 @@ public:
 
     CTrakdexView& View() const { return *m_view; }
     CTrakdexFormView* Form() const { return m_form; }
+    CFindBar* FindBar() const { return m_findBar; }
     CGridWidget* GridWidget() const;
     CommandRouter& Router() const { return *m_router; }
     QToolBar* ToolBar() const { return m_toolBar; }
@@ -104,6 +106,7 @@ private:
 
     std::unique_ptr<CTrakdexView> m_view;
     CTrakdexFormView* m_form = nullptr;
+    CFindBar* m_findBar = nullptr;   // under the form, hidden until Ctrl+F
     std::unique_ptr<CommandTarget> m_viewPrinting;
     std::unique_ptr<CommandRouter> m_router;
     CommandTable m_commands;

@@ -24,6 +24,8 @@ enum : int {
     EditPaste = 57637,
     EditUndo = 57643,
     EditFind = 32771,
+    FindNext = 32780,         // the find bar's text again, forwards
+    FindPrevious = 32781,     // and backwards
     OpenPriceFile = 32776,
     ApplyEdits = 32777,
     AppendSong = 32778,

@@ -365,6 +365,11 @@ void CGridWidget::MoveFocusTo(int row, int column, bool extendSelection)
     EnsureVisible(row, column);
 }
 
+void CGridWidget::FocusCell(int row, int column)
+{
+    MoveFocusTo(row, column, false);
+}
+
 void CGridWidget::keyPressEvent(QKeyEvent* event)
 {
     if (IsEditing()) {

@@ -61,6 +61,8 @@ public:
     int FirstScrolledColumn() const;
     void ScrollTo(int firstRow, int firstColumn);
     void EnsureVisible(int row, int column);
+    // Focuses a cell as a click on it does (its row becomes the selection) and scrolls it into view.
+    void FocusCell(int row, int column);
 
     // Re-reads the grid's sizes (when they changed), sets the scroll ranges and places the editor.
     void Relayout();

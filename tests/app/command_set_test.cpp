@@ -51,6 +51,10 @@ const std::vector<ExpectedMenu> kMenu = {
       {
           { 59392, "按钮(&T)", "도구 모음을 보이거나 감춥니다\n도구 모음 전환" },
           { 59393, "状态栏(&S)", "상태 표시줄을 표시하거나 감춥니다\n상태 표시줄 전환" },
+          { 0, nullptr, nullptr },
+          { 32771, "查找(&F)...\tCtrl+F", "목록에서 지정한 텍스트를 찾습니다\n찾기" },
+          { 32780, "查找下一个(&N)\tF3", "지정한 텍스트를 다음 칸에서 찾습니다\n다음 찾기" },
+          { 32781, "查找上一个(&P)\tShift+F3", "지정한 텍스트를 이전 칸에서 찾습니다\n이전 찾기" },
       } },
     { "帮助(&H)",
       {
@@ -167,6 +171,9 @@ TEST(CommandKeys, AcceleratorTableWithExactModifiers)
         { Qt::CTRL | Qt::Key_Z, 57643 },
         { Qt::ALT | Qt::Key_Backspace, 57643 },
         { Qt::CTRL | Qt::Key_F, 32771 },
+        { QKeyCombination(Qt::Key_F3), 32780 },
+        { Qt::SHIFT | Qt::Key_F3, 32781 },
+        { Qt::CTRL | Qt::Key_F3, 0 },
         { QKeyCombination(Qt::Key_F6), 57680 },
         { Qt::SHIFT | Qt::Key_F6, 57681 },
         // Save As has no key; other modifiers make another key.
@@ -183,7 +190,7 @@ TEST(CommandKeys, AcceleratorTableWithExactModifiers)
         SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
         EXPECT_EQ(appres::CommandForKey(c.key), c.id);
     }
-    EXPECT_EQ(appres::Accelerators().size(), 15u);
+    EXPECT_EQ(appres::Accelerators().size(), 17u);
 }
 
 } // namespace

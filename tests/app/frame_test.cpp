@@ -49,8 +49,8 @@ TEST_F(FrameTest, EnabledStatesBeforeAndAfterOpeningAList)
         { 32776, true, true },   { 32777, false, true },  { 32778, true, true },   { 32779, false, true },
         { 57607, true, true },   { 57609, true, true },   { 57606, true, true },   { 57665, true, true },
         { 59392, true, true },   { 59393, true, true },   { 57664, true, true },   { 57634, false, false },
-        { 57635, false, false }, { 57637, false, false }, { 57643, false, false }, { 32771, false, false },
-        { 57680, false, false }, { 57681, false, false },
+        { 57635, false, false }, { 57637, false, false }, { 57643, false, false }, { 32771, true, true },
+        { 32780, true, true },   { 32781, true, true },   { 57680, false, false }, { 57681, false, false },
     };
     ASSERT_TRUE(Start());
     auto check = [&](bool opened) {
@@ -109,11 +109,12 @@ TEST_F(FrameTest, CommandKeysNeverReachAnOpenCellEditor)
     ASSERT_EQ(editor->text(), QStringLiteral("abc"));
     QApplication::clipboard()->setText(QStringLiteral("sentinel"));
 
-    // Copy, cut, paste, undo, find and the pane keys are bound to commands nobody handles.
+    // Copy, cut, paste, undo and the pane keys are bound to commands nobody handles. (Find commits the
+    // editor and opens the find bar: find_bar_test.cpp.)
     const QKeyCombination keys[] = {
         Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_Insert, Qt::CTRL | Qt::Key_X,     Qt::SHIFT | Qt::Key_Delete,
         Qt::CTRL | Qt::Key_V, Qt::SHIFT | Qt::Key_Insert, Qt::CTRL | Qt::Key_Z,    Qt::ALT | Qt::Key_Backspace,
-        Qt::CTRL | Qt::Key_F, QKeyCombination(Qt::Key_F6), Qt::SHIFT | Qt::Key_F6,
+        QKeyCombination(Qt::Key_F6), Qt::SHIFT | Qt::Key_F6,
     };
     for (QKeyCombination key : keys) {
         SCOPED_TRACE(QKeySequence(key).toString().toStdString());

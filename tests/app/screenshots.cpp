@@ -1,10 +1,12 @@
-// Pictures of the window for a person to look at: empty, with a list, with prices, with a menu open, and
-// the about box. Written only when TRAKDEX_SCREENSHOT_DIR names a folder; otherwise skipped.
+// Pictures of the window for a person to look at: empty, with a list, with prices, with a menu open, the
+// find bar and the about box. Written only when TRAKDEX_SCREENSHOT_DIR names a folder; otherwise skipped.
 #include "app_fixture.h"
 
 #include "app/about_box.h"
+#include "app/find_bar.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -97,6 +99,15 @@ TEST_F(Screenshots, Capture)
     Frame().RunCommand(59393);   // the status bar hidden: its item loses the check mark
     menuPicture(1, 59392, "menu-view.png");
     Frame().RunCommand(59393);
+
+    // The find bar under the grid: a search that went round the end, with its note in the status bar.
+    Frame().RunCommand(32771);
+    Frame().FindBar()->Field()->setText(QStringLiteral("night"));
+    View().m_grid.SetFocusCell(39, 3);
+    Frame().RunCommand(32780);
+    settle();
+    save(Frame().grab(), "find.png");
+    Frame().FindBar()->Close();
 
     CAboutBox about(&Frame());
     about.show();
