@@ -1,6 +1,8 @@
 #include "framework/code_page.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <iconv.h>
 #include <memory>
 #include <optional>
@@ -167,10 +169,17 @@ Converters& Cache()
 
 } // namespace
 
+// Eight bytes at a time: a search looks at every cell, and most cells are short ASCII texts.
 bool IsAscii(std::string_view bytes)
 {
-    for (unsigned char c : bytes)
-        if (c >= 0x80)
+    std::size_t i = 0;
+    for (std::uint64_t word; i + 8 <= bytes.size(); i += 8) {
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word & 0x8080808080808080ull)
+            return false;
+    }
+    for (; i < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
             return false;
     return true;
 }

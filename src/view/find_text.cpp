@@ -5,8 +5,6 @@
 #include "view/grid_layout.h"
 #include "view/trakdex_view.h"
 
-#include <cstdint>
-#include <cstring>
 #include <cuchar>
 #include <cwchar>
 #include <cwctype>
@@ -52,21 +50,6 @@ std::optional<std::u32string> DecodeUtf8(std::string_view utf8)
 inline unsigned char LowerAscii(unsigned char b)
 {
     return b >= 'A' && b <= 'Z' ? static_cast<unsigned char>(b + ('a' - 'A')) : b;
-}
-
-// Eight bytes at a time: most cells are short ASCII texts, and a search looks at every one.
-bool IsAscii(std::string_view bytes)
-{
-    std::size_t i = 0;
-    for (std::uint64_t word; i + 8 <= bytes.size(); i += 8) {
-        std::memcpy(&word, bytes.data() + i, 8);
-        if (word & 0x8080808080808080ull)
-            return false;
-    }
-    for (; i < bytes.size(); ++i)
-        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
-            return false;
-    return true;
 }
 
 } // namespace
@@ -130,10 +113,10 @@ bool CellTextMatcher::Matches(std::string_view cellBytes) const
     if (!m_ascii.empty()) {
         if (!ContainsAsciiBytes(cellBytes))
             return false;
-        if (IsAscii(cellBytes))
+        if (codepage::IsAscii(cellBytes))
             return true;
         // Bytes that look like the text may be the second halves of double-byte characters: decode.
-    } else if (IsAscii(cellBytes)) {
+    } else if (codepage::IsAscii(cellBytes)) {
         return false;   // a character beyond ASCII cannot be in ASCII text
     }
     std::u32string& text = m_decoded;
