@@ -225,11 +225,15 @@ QSize CMainFrame::FormSize()
 void CMainFrame::InitialUpdate()
 {
     // Lay the frame out, then shrink it (never grow it) until the form fits its client area.
-    layout()->activate();
+    auto layOut = [this] {
+        layout()->activate();
+        centralWidget()->layout()->setGeometry(centralWidget()->rect());   // the form and the find bar, hidden or not
+    };
+    layOut();
     QSize chrome = size() - m_form->size();
     QSize needed = FormSize() + chrome;
     resize(std::min(width(), needed.width()), std::min(height(), needed.height()));
-    layout()->activate();
+    layOut();
 
     m_view->SetClientSize(m_form->width(), m_form->height());
     m_view->OnInitialUpdate(m_form);
