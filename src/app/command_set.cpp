@@ -26,6 +26,8 @@ const std::vector<Menu>& MainMenu()
               { 0, nullptr },
               { cmd::AppendSong, "排列 " },
               { cmd::ExportText, "导出为文本" },
+              { cmd::ExportCsv, "导出为 CSV..." },
+              { cmd::ImportCsv, "导入 CSV..." },
               { 0, nullptr },
               { cmd::FilePrint, "打印(&P)...\tCtrl+P" },
               { cmd::FilePrintPreview, "打印预览(&V)" },
@@ -110,6 +112,8 @@ const Prompt kPrompts[] = {
     { cmd::EditCopy, "선택 부분을 복사하여 클립보드에 넣습니다\n복사" },
     { cmd::EditPaste, "클립보드의 내용을 붙여 넣습니다\n붙여넣기" },
     { cmd::EditUndo, "마지막으로 한 동작을 취소합니다\n실행 취소" },
+    { cmd::ExportCsv, "표 전체를 CSV 파일로 내보냅니다\nCSV로 내보내기" },
+    { cmd::ImportCsv, "CSV 파일에서 바뀐 값을 표에 가져옵니다\nCSV 가져오기" },
     { cmd::NextPane, "다음 창으로 전환합니다\n다음 창" },
     { cmd::PrevPane, "이전 창으로 전환합니다\n이전 창" },
 };
