@@ -9,7 +9,6 @@
 #include "view/trakdex_view.h"
 
 #include <charconv>
-#include <cstdio>
 #include <optional>
 #include <unordered_map>
 
@@ -20,15 +19,6 @@ namespace {
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 const FileDialogSpec kCsvDialog { "CSV (*.csv)|*.csv||", "csv", true, true, true };
-
-std::string Format(const char* format, auto... values)
-{
-    const int length = std::snprintf(nullptr, 0, format, values...);
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format, values...);
-    text.resize(static_cast<std::size_t>(length));
-    return text;
-}
 
 std::string_view Trimmed(std::string_view text)
 {
@@ -69,12 +59,10 @@ std::optional<std::int32_t> WholeId(std::string_view text)
 // the same value.
 bool SameAsCell(std::string_view field, std::string_view cellBytes, columns::Kind kind)
 {
-    if (codepage::IsAscii(cellBytes)) {
-        if (field == cellBytes)
-            return true;
-    } else if (field == codepage::ToUtf8(cellBytes)) {
+    // A cell with bytes beyond ASCII never decodes to plain ASCII, so only then is it decoded at all.
+    if (codepage::IsAscii(cellBytes) ? field == cellBytes
+                                     : !codepage::IsAscii(field) && field == codepage::ToUtf8(cellBytes))
         return true;
-    }
     if (kind != columns::Kind::Integer && kind != columns::Kind::Decimal)
         return false;
     const std::optional<double> a = WholeNumber(field);
@@ -88,7 +76,7 @@ std::string JoinedNumbers(const std::vector<int>& numbers, std::size_t most)
     for (std::size_t i = 0; i < numbers.size() && i < most; ++i)
         text += (i ? ", " : "") + std::to_string(numbers[i]);
     if (numbers.size() > most)
-        text += Format(" 외 %zu 개", numbers.size() - most);
+        text += " 외 " + std::to_string(numbers.size() - most) + " 개";
     return text;
 }
 
@@ -98,8 +86,9 @@ std::string CsvImportResult::Report() const
 {
     if (refused)
         return refusal;
-    std::string text = Format("CSV 가져오기: 바뀐 칸 %d 개, 바뀐 줄 %d 개, 건너뛴 줄 %zu 개, 거부된 칸 %zu 개..", cellsChanged,
-                              rowsChanged, skippedLines.size(), refusedCells.size());
+    std::string text = "CSV 가져오기: 바뀐 칸 " + std::to_string(cellsChanged) + " 개, 바뀐 줄 " + std::to_string(rowsChanged) +
+                       " 개, 건너뛴 줄 " + std::to_string(skippedLines.size()) + " 개, 거부된 칸 " +
+                       std::to_string(refusedCells.size()) + " 개..";
     constexpr std::size_t kMostListed = 20;
     if (!skippedLines.empty())
         text += "\n곡 ID가 표에 없어 건너뛴 줄: " + JoinedNumbers(skippedLines, kMostListed);
@@ -108,7 +97,7 @@ std::string CsvImportResult::Report() const
         for (std::size_t i = 0; i < refusedCells.size() && i < kMostListed; ++i)
             text += (i ? ", " : " ") + refusedCells[i];
         if (refusedCells.size() > kMostListed)
-            text += Format(" 외 %zu 개", refusedCells.size() - kMostListed);
+            text += " 외 " + std::to_string(refusedCells.size() - kMostListed) + " 개";
     }
     return text;
 }
@@ -165,15 +154,21 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
         result.refusal = std::move(why) + " 가져오지 않았습니다..";
         return result;
     };
+    auto lineText = [](int line) { return "CSV 파일 " + std::to_string(line) + "번째 줄"; };
+    auto shownTitle = [&](int c) { return codepage::ToUtf8(m_grid.CellText(0, c)); };
 
-    const csv::ReadResult read = csv::Read(text);
-    if (!read.Ok())
-        return refuse(Format("CSV 파일 %d번째 줄의 따옴표가 맞지 않습니다.", read.errorLine));
-    if (read.records.empty() || m_grid.GetRows() < 1 || m_grid.GetColumns() != kColumns)
+    csv::Reader reader(text);
+    csv::Record line;
+    if (!reader.Next(line)) {
+        if (!reader.Error().empty())
+            return refuse(lineText(reader.ErrorLine()) + "의 따옴표가 맞지 않습니다.");
         return refuse("CSV 파일에 머리글이 없습니다.");
+    }
+    if (m_grid.GetRows() < 1 || m_grid.GetColumns() != kColumns)
+        return refuse("표에 열 제목이 없습니다.");
 
     // The header names the columns as the grid shows them, in either layout.
-    const std::vector<std::string>& header = read.records.front().fields;
+    const std::vector<std::string>& header = line.fields;
     auto matches = [&](auto titleOf) {
         if (header.size() != static_cast<std::size_t>(kColumns))
             return false;
@@ -182,7 +177,6 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
                 return false;
         return true;
     };
-    auto shownTitle = [&](int c) { return codepage::ToUtf8(m_grid.CellText(0, c)); };
     if (!matches(shownTitle) && !matches([](int c) { return std::string(kTable[c].Title(columns::Layout::Catalogue)); }) &&
         !matches([](int c) { return std::string(kTable[c].Title(columns::Layout::Price)); })) {
         int c = 0;
@@ -190,16 +184,20 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
             ++c;
         const std::string given = static_cast<std::size_t>(c) < header.size() ? header[static_cast<std::size_t>(c)] : "";
         const std::string expected = c < kColumns ? shownTitle(c) : "";
-        return refuse(Format("CSV 파일의 머리글이 표의 열 제목과 다릅니다: %d번째 열 \"%s\" (표: \"%s\").", c + 1,
-                             given.c_str(), expected.c_str()));
+        return refuse("CSV 파일의 머리글이 표의 열 제목과 다릅니다: " + std::to_string(c + 1) + "번째 열 \"" + given +
+                      "\" (표: \"" + expected + "\").");
     }
 
     // The rows of each song id, in grid order: the k-th line with an id goes to the k-th row with it.
-    std::unordered_map<std::int32_t, std::vector<int>> rowsOfId;
+    struct RowsOfId {
+        std::vector<int> rows;
+        std::size_t linesSeen = 0;
+    };
+    std::unordered_map<std::int32_t, RowsOfId> rowsOfId;
+    rowsOfId.reserve(static_cast<std::size_t>(m_grid.GetRows()));
     for (int r = m_grid.GetFixedRows(); r < m_grid.GetRows(); ++r)
         if (std::optional<std::int32_t> id = WholeId(m_grid.CellText(r, layout::ColId)))
-            rowsOfId[*id].push_back(r);
-    std::unordered_map<std::int32_t, std::size_t> linesOfId;
+            rowsOfId[*id].rows.push_back(r);
 
     // First every line is checked and its changes gathered, so that a bad line changes nothing.
     struct Change {
@@ -209,21 +207,19 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
         int line;
     };
     std::vector<Change> changes;
-    for (std::size_t i = 1; i < read.records.size(); ++i) {
-        const csv::Record& line = read.records[i];
+    while (reader.Next(line)) {
         if (line.fields.size() != static_cast<std::size_t>(kColumns))
-            return refuse(Format("CSV 파일 %d번째 줄의 칸이 %zu 개입니다 (%d 개여야 합니다).", line.line, line.fields.size(), kColumns));
+            return refuse(lineText(line.line) + "의 칸이 " + std::to_string(line.fields.size()) + " 개입니다 (" +
+                          std::to_string(kColumns) + " 개여야 합니다).");
         const std::optional<std::int32_t> id = WholeId(line.fields[layout::ColId]);
         if (!id)
-            return refuse(Format("CSV 파일 %d번째 줄의 곡 ID \"%s\"를 읽을 수 없습니다.", line.line,
-                                 line.fields[layout::ColId].c_str()));
+            return refuse(lineText(line.line) + "의 곡 ID \"" + line.fields[layout::ColId] + "\"를 읽을 수 없습니다.");
         const auto rows = rowsOfId.find(*id);
-        const std::size_t k = linesOfId[*id]++;
-        if (rows == rowsOfId.end() || k >= rows->second.size()) {
+        if (rows == rowsOfId.end() || rows->second.linesSeen >= rows->second.rows.size()) {
             result.skippedLines.push_back(line.line);
             continue;
         }
-        const int row = rows->second[k];
+        const int row = rows->second.rows[rows->second.linesSeen++];
         // The row number is where the row stands in the grid, not a value of the song: lines are matched
         // by id, so a spreadsheet may reorder them.
         for (int c = layout::ColRow + 1; c < kColumns; ++c) {
@@ -232,11 +228,13 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
                 continue;
             std::optional<std::string> bytes = codepage::FromUtf8(field);
             if (!bytes)
-                return refuse(Format("CSV 파일 %d번째 줄의 \"%s\" 칸에 %s 코드 페이지에 없는 글자가 있습니다.", line.line,
-                                     shownTitle(c).c_str(), codepage::Current().c_str()));
+                return refuse(lineText(line.line) + "의 \"" + shownTitle(c) + "\" 칸에 " + codepage::Current() +
+                              " 코드 페이지에 없는 글자가 있습니다.");
             changes.push_back({ row, c, std::move(*bytes), line.line });
         }
     }
+    if (!reader.Error().empty())
+        return refuse(lineText(reader.ErrorLine()) + "의 따옴표가 맞지 않습니다.");
 
     int lastRow = -1;
     for (const Change& change : changes) {
@@ -247,9 +245,10 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
                 ++result.rowsChanged;
             lastRow = change.row;
         } else if (!Accepted(edit)) {
-            result.refusedCells.push_back(Format("%d번째 줄 %s", change.line, shownTitle(change.column).c_str()));
+            result.refusedCells.push_back(std::to_string(change.line) + "번째 줄 " + shownTitle(change.column));
         }
     }
-    m_grid.Redraw();
+    if (!changes.empty())
+        m_grid.Redraw();
     return result;
 }
