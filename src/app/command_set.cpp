@@ -26,6 +26,8 @@ const std::vector<Menu>& MainMenu()
               { 0, nullptr },
               { cmd::AppendSong, "排列 " },
               { cmd::ExportText, "导出为文本" },
+              { cmd::ExportCsv, "导出为 CSV..." },
+              { cmd::ImportCsv, "导入 CSV..." },
               { 0, nullptr },
               { cmd::FilePrint, "打印(&P)...\tCtrl+P" },
               { cmd::FilePrintPreview, "打印预览(&V)" },
@@ -119,6 +121,8 @@ const Prompt kPrompts[] = {
     { cmd::EditFind, "목록에서 지정한 텍스트를 찾습니다\n찾기" },
     { cmd::FindNext, "지정한 텍스트를 다음 칸에서 찾습니다\n다음 찾기" },
     { cmd::FindPrevious, "지정한 텍스트를 이전 칸에서 찾습니다\n이전 찾기" },
+    { cmd::ExportCsv, "표 전체를 CSV 파일로 내보냅니다\nCSV로 내보내기" },
+    { cmd::ImportCsv, "CSV 파일에서 바뀐 값을 표에 가져옵니다\nCSV 가져오기" },
     { cmd::NextPane, "다음 창으로 전환합니다\n다음 창" },
     { cmd::PrevPane, "이전 창으로 전환합니다\n이전 창" },
 };

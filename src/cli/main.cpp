@@ -151,17 +151,33 @@ Exit Refuse(const std::string& what)
     return Exit::Refused;
 }
 
-Exit Session::Command(int id, const std::string& name, std::optional<std::string> answer)
+Exit Outcome(CommandRouter::Result result, const std::string& name)
 {
-    shell.answer = std::move(answer);
-    shell.failed = false;
-    switch (router.Execute(id)) {
-    case CommandRouter::Result::Done: return shell.failed ? Exit::Refused : Exit::Done;   // its message is out
+    switch (result) {
+    case CommandRouter::Result::Done: return Exit::Done;
     case CommandRouter::Result::Disabled: return Refuse(name + ": the command is disabled now");
     case CommandRouter::Result::FileError:
     case CommandRouter::Result::OutOfMemory: break;
     }
     return Exit::FileError;
+}
+
+Exit Session::Command(int id, const std::string& name, std::optional<std::string> answer)
+{
+    shell.answer = std::move(answer);
+    shell.failed = false;
+    const Exit exit = Outcome(router.Execute(id), name);
+    return exit == Exit::Done && shell.failed ? Exit::Refused : exit;   // its message is out
+}
+
+// Import as the command does it, with the file given; a refused import (its message says why) ends the run.
+Exit ImportCsv(Session& s, const Operands& a)
+{
+    if (!s.router.IsEnabled(cmd::ImportCsv))
+        return Outcome(CommandRouter::Result::Disabled, "import-csv");
+    int imported = 0;
+    const Exit exit = Outcome(s.router.Run([&] { imported = s.view.ImportCsvFile(a[0]); }), "import-csv");
+    return exit == Exit::Done && !imported ? Exit::Refused : exit;
 }
 
 Exit SetCell(Session& s, const Operands& a)
@@ -218,6 +234,13 @@ const std::vector<ActionSpec>& Actions()
           [](Session& s, const Operands& a) { return s.Command(cmd::FileSaveAs, "save-as", a[0]); } },
         { "export", {}, "Write MUSICINFO.txt (ids and titles) in the current directory",
           [](Session& s, const Operands&) { return s.Command(cmd::ExportText, "export"); } },
+        { "export-csv", { { "FILE", Operand::Path } },
+          "Write the whole grid, header row included, as CSV (UTF-8 with a byte-order mark) to FILE",
+          [](Session& s, const Operands& a) { return s.Command(cmd::ExportCsv, "export-csv", a[0]); } },
+        { "import-csv", { { "FILE", Operand::Path } },
+          "Type the fields of FILE (CSV, as export-csv writes it) that differ from their cells into\n"
+          "the grid; lines are matched to rows by song id. A malformed file changes nothing (exit 3)",
+          ImportCsv },
     };
     return actions;
 }

@@ -30,6 +30,8 @@ enum : int {
     ApplyEdits = 32777,
     AppendSong = 32778,
     ExportText = 32779,
+    ExportCsv = 32800,        // the grid as a CSV file
+    ImportCsv = 32801,        // a CSV file's changes back into the grid
     AppAbout = 57664,
     AppExit = 57665,
     NextPane = 57680,
@@ -69,6 +71,8 @@ public:
     // Runs the command if it is enabled. A FileError or std::bad_alloc from the handler is reported
     // through the shell and ends the command.
     Result Execute(int id);
+    // Runs other work of the user's (a close of the window, a recent file) under the same reports.
+    Result Run(const std::function<void()>& work);
 
 private:
     Shell& m_shell;

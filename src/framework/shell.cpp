@@ -6,11 +6,13 @@
 
 namespace {
 
-std::optional<std::string> MoveToFolderOf(std::optional<std::string> chosen)
+std::optional<std::string> MoveToFolderOf(std::optional<std::string> chosen, bool keep)
 {
     if (!chosen)
         return chosen;
     *chosen = AbsolutePath(*chosen);
+    if (keep)
+        return chosen;
     std::error_code ec;
     auto folder = std::filesystem::path(*chosen).parent_path();
     if (!folder.empty())
@@ -22,12 +24,12 @@ std::optional<std::string> MoveToFolderOf(std::optional<std::string> chosen)
 
 std::optional<std::string> Shell::GetOpenFileName(const FileDialogSpec& request)
 {
-    return MoveToFolderOf(AskOpenFileName(request));
+    return MoveToFolderOf(AskOpenFileName(request), request.keepCurrentDirectory);
 }
 
 std::optional<std::string> Shell::GetSaveFileName(const FileDialogSpec& request)
 {
-    return MoveToFolderOf(AskSaveFileName(request));
+    return MoveToFolderOf(AskSaveFileName(request), request.keepCurrentDirectory);
 }
 
 LocalDate SystemToday()

@@ -17,6 +17,8 @@ struct FileDialogSpec {
     std::string defaultExt;    // appended when the typed name has none, e.g. "dat"
     bool overwritePrompt = true;
     bool hideReadOnly = true;
+    // The choice is read once and says nothing about where the saves go: the current directory stays.
+    bool keepCurrentDirectory = false;
 };
 
 class Shell {
@@ -32,7 +34,8 @@ public:
     virtual std::optional<std::string> BrowseForFolder(const std::string& title) = 0;
 
     // File dialogs; nothing when cancelled. On confirmation the process's current directory moves to the
-    // folder of the chosen file, as the common dialogs always did (the saves rely on it).
+    // folder of the chosen file, as the common dialogs always did (the saves rely on it), unless the
+    // request keeps it.
     std::optional<std::string> GetOpenFileName(const FileDialogSpec& request);
     std::optional<std::string> GetSaveFileName(const FileDialogSpec& request);
 

@@ -45,46 +45,61 @@ std::string FromGrid(const CGridCtrl& grid, const Dialect& dialect)
     return out;
 }
 
-ReadResult Read(std::string_view text, const Dialect& dialect)
+Reader::Reader(std::string_view text, const Dialect& dialect) : m_text(text), m_dialect(dialect)
 {
     constexpr std::string_view kBom = "\xEF\xBB\xBF";
-    if (text.substr(0, kBom.size()) == kBom)
-        text.remove_prefix(kBom.size());
+    if (m_text.substr(0, kBom.size()) == kBom)
+        m_at = kBom.size();
+}
 
-    ReadResult result;
-    Record record;
-    std::string field;
-    int line = 1;
-    std::size_t i = 0;
-    auto fail = [&](const char* what) {
-        result.error = what;
-        result.errorLine = line;
-        return result;
-    };
-    // Steps over a line break at i (CRLF, LF or CR); false when there is none.
-    auto lineBreak = [&] {
-        if (text[i] == '\r') {
-            i += i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
-        } else if (text[i] == '\n') {
-            ++i;
-        } else {
-            return false;
-        }
-        ++line;
-        return true;
-    };
+bool Reader::LineBreak()
+{
+    if (m_text[m_at] == '\r') {
+        m_at += m_at + 1 < m_text.size() && m_text[m_at + 1] == '\n' ? 2 : 1;
+    } else if (m_text[m_at] == '\n') {
+        ++m_at;
+    } else {
+        return false;
+    }
+    ++m_line;
+    return true;
+}
 
-    record.line = line;
-    while (i < text.size()) {
-        // One field, then its separator or the record's end.
-        if (text[i] == '"') {
-            const int opened = line;
+bool Reader::Fail(const char* what, int line)
+{
+    m_error = what;
+    m_errorLine = line;
+    m_at = m_text.size();
+    return false;
+}
+
+bool Reader::Next(Record& record)
+{
+    const std::string_view text = m_text;
+    std::size_t& i = m_at;
+    const char separator = m_dialect.separator;
+    if (i >= text.size() || !m_error.empty())
+        return false;
+    // Blank lines at the end are no records: spreadsheets and editors leave them.
+    if (text.find_first_not_of("\r\n", i) == std::string_view::npos) {
+        i = text.size();
+        return false;
+    }
+
+    record.line = m_line;
+    std::size_t count = 0;
+    for (;;) {
+        // One field, then its separator or the record's end. Fields keep their buffers from record to record.
+        if (count == record.fields.size())
+            record.fields.emplace_back();
+        std::string& field = record.fields[count++];
+        field.clear();
+        if (i < text.size() && text[i] == '"') {
+            const int opened = m_line;
             ++i;
             for (;;) {
-                if (i >= text.size()) {
-                    line = opened;
-                    return fail("a quoted field is not closed");
-                }
+                if (i >= text.size())
+                    return Fail("a quoted field is not closed", opened);
                 if (text[i] == '"') {
                     if (i + 1 < text.size() && text[i + 1] == '"') {
                         field += '"';
@@ -95,38 +110,48 @@ ReadResult Read(std::string_view text, const Dialect& dialect)
                     break;
                 }
                 const std::size_t before = i;
-                if (lineBreak()) {
+                if (LineBreak()) {
                     field.append(text.substr(before, i - before));
                     continue;
                 }
-                field += text[i++];
+                const std::size_t plain = text.find_first_of("\"\r\n", i);
+                const std::size_t stop = plain == std::string_view::npos ? text.size() : plain;
+                field.append(text.substr(i, stop - i));
+                i = stop;
             }
-            if (i < text.size() && text[i] != dialect.separator && text[i] != '\r' && text[i] != '\n')
-                return fail("text follows a closing quote");
+            if (i < text.size() && text[i] != separator && text[i] != '\r' && text[i] != '\n')
+                return Fail("text follows a closing quote", m_line);
         } else {
-            while (i < text.size() && text[i] != dialect.separator && text[i] != '\r' && text[i] != '\n') {
-                if (text[i] == '"')
-                    return fail("a quote inside a field that does not start with one");
-                field += text[i++];
+            std::size_t stop = i;
+            while (stop < text.size() && text[stop] != separator && text[stop] != '\r' && text[stop] != '\n') {
+                if (text[stop] == '"')
+                    return Fail("a quote inside a field that does not start with one", m_line);
+                ++stop;
             }
+            field.assign(text.substr(i, stop - i));
+            i = stop;
         }
-        record.fields.push_back(std::move(field));
-        field.clear();
-        if (i < text.size() && text[i] == dialect.separator) {
+        if (i < text.size() && text[i] == separator) {
             ++i;
-            if (i < text.size())
-                continue;
-            record.fields.emplace_back();   // a separator at the very end leaves an empty last field
+            continue;   // a separator at the very end leaves an empty last field, which the loop adds
         }
         if (i < text.size())
-            lineBreak();
-        result.records.push_back(std::move(record));
-        record = Record {};
-        record.line = line;
+            LineBreak();
+        break;
     }
-    // Blank lines at the end are no records: spreadsheets and editors leave them.
-    while (!result.records.empty() && result.records.back().fields.size() == 1 && result.records.back().fields[0].empty())
-        result.records.pop_back();
+    record.fields.resize(count);
+    return true;
+}
+
+ReadResult Read(std::string_view text, const Dialect& dialect)
+{
+    ReadResult result;
+    Reader reader(text, dialect);
+    Record record;
+    while (reader.Next(record))
+        result.records.push_back(record);
+    result.error = reader.Error();
+    result.errorLine = reader.ErrorLine();
     return result;
 }
 

@@ -37,6 +37,28 @@ struct ReadResult {
     bool Ok() const { return error.empty(); }
 };
 
+// Reads the records of a text one at a time, with the rules of Read below; a record passed to Next again
+// keeps its fields' buffers, so a long text is read without an allocation per field.
+class Reader {
+public:
+    explicit Reader(std::string_view text, const Dialect& dialect = {});
+    // The next record, or false at the end of the text or at an error.
+    bool Next(Record& record);
+    const std::string& Error() const { return m_error; }   // empty unless the text had an error
+    int ErrorLine() const { return m_errorLine; }
+
+private:
+    bool LineBreak();   // steps over a line break (CRLF, LF or CR); false when there is none
+    bool Fail(const char* what, int line);
+
+    std::string_view m_text;
+    Dialect m_dialect;
+    std::size_t m_at = 0;
+    int m_line = 1;
+    std::string m_error;
+    int m_errorLine = 0;
+};
+
 // Reads the records of a text. Lines may end with CRLF, LF or CR (also inside quoted fields, which keep
 // them as they are); a UTF-8 byte-order mark at the start is skipped; blank lines at the end are no
 // records. A blank line elsewhere is a record of one empty field. A quote that opens no field or an

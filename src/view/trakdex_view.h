@@ -6,6 +6,7 @@
 #include "framework/commands.h"
 #include "grid/grid_ctrl.h"
 #include "view/cell_edit.h"
+#include "view/csv_exchange.h"
 #include "view/columns.h"
 #include "view/find_text.h"
 
@@ -56,6 +57,17 @@ public:
     void OnAppendSong();
     void OnExportText();
     bool OnUpdateExportText() const;
+
+    // The grid as CSV (src/view/csv_exchange.cpp): the file a spreadsheet opens, and a spreadsheet's
+    // changes taken back into the cells as if typed.
+    std::string CsvText() const;
+    void ExportCsv(const std::string& path);
+    CsvImportResult ImportCsv(std::string_view text);
+    int ImportCsvFile(const std::string& path);   // shows the import's report; 0 when it was refused
+    void OnExportCsv();
+    bool OnUpdateExportCsv() const;
+    void OnImportCsv();
+    bool OnUpdateImportCsv() const;
 
     // Cell changes as the user makes them (src/view/cell_edit.cpp). TypeCellText takes typed UTF-8 text;
     // ChangeCellText takes the cell's 8-bit text and is the one way every user change reaches a cell.

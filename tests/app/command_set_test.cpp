@@ -40,6 +40,8 @@ const std::vector<ExpectedMenu> kMenu = {
           { 0, nullptr, nullptr },
           { 32778, "排列 ", nullptr },
           { 32779, "导出为文本", nullptr },
+          { 32800, "导出为 CSV...", "표 전체를 CSV 파일로 내보냅니다\nCSV로 내보내기" },
+          { 32801, "导入 CSV...", "CSV 파일에서 바뀐 값을 표에 가져옵니다\nCSV 가져오기" },
           { 0, nullptr, nullptr },
           { 57607, "打印(&P)...\tCtrl+P", "현재 열린 문서를 인쇄합니다\n인쇄" },
           { 57609, "打印预览(&V)", "쪽 전체를 표시합니다\n인쇄 미리 보기" },

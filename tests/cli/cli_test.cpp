@@ -162,6 +162,44 @@ TEST_F(CliTest, PathsAreTakenFromWhereTheToolWasStarted)
     EXPECT_EQ(ReadFileBytes(dir / "MusicPrice.dat"), ListFileImage({}, {}, { { 4, 40, 0, 0 } }, { SavedDate(4, "d2") }, false));
 }
 
+TEST_F(CliTest, CsvLeavesForASpreadsheetAndComesBack)
+{
+    const std::vector<ChartHeader> records = { MakeRecord(1, "One"), MakeRecord(2, "Two") };
+    const std::vector<RegisterDateEntry> dates = { MakeDate(1, "2001-01-01"), MakeDate(2, "2002-02-02") };
+    WriteFileBytes(dir / "Trakdex.dat", ListFileImage(records, {}, {}, dates));
+    fs::create_directories(dir / "sheets");
+    const CliRun exported = Cli({ "open", "Trakdex.dat", "export-csv", "sheets/list.csv" });
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    const std::string text = ReadFileBytes(dir / "sheets/list.csv");
+    ASSERT_EQ(text.rfind("\xEF\xBB\xBF#**#,ID,", 0), 0u);
+
+    // A spreadsheet changed one title; the rest comes back as it left.
+    std::string edited = text;
+    edited.replace(edited.find(",Two,"), 5, ",\"Two, edited\",");
+    WriteFileBytes(dir / "sheets/edited.csv", edited);
+    const CliRun imported = Cli({ "open", "Trakdex.dat", "import-csv", "sheets/edited.csv", "apply", "save" });
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_NE(imported.out.find("CSV 가져오기: 바뀐 칸 1 개, 바뀐 줄 1 개, 건너뛴 줄 0 개, 거부된 칸 0 개.."), std::string::npos)
+        << imported.out;
+    std::vector<ChartHeader> expected = records;
+    StoreFieldText(expected[1].title, "Two, edited");
+    FakeShell shell;
+    CTrakdexView view(shell);
+    ShowCatalogue(view, expected, {}, {}, dates);
+    view.OnApplyEdits();
+    view.RebuildSideTablesFromGrid();
+    EXPECT_EQ(ReadFileBytes(dir / "Trakdex.dat"), view.m_catalogue.ListFileBytes());
+
+    // A malformed file changes nothing and ends the run with the refusal.
+    WriteFileBytes(dir / "sheets/bad.csv", "not,the,header\r\n");
+    const CliRun refused = Cli({ "open", "Trakdex.dat", "import-csv", "sheets/bad.csv", "save" });
+    EXPECT_EQ(refused.status, 3);
+    EXPECT_NE(refused.out.find("가져오지 않았습니다.."), std::string::npos) << refused.out;
+    const CliRun missing = Cli({ "open", "Trakdex.dat", "import-csv", "sheets/none.csv" });
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("none.csv"), std::string::npos);
+}
+
 TEST_F(CliTest, ExitStatuses)
 {
     WriteFileBytes(dir / "nodates.dat", ListFileImage({ MakeRecord(1) }, {}, {}, {}));

@@ -1,0 +1,254 @@
+// The grid as CSV and back: export writes every cell as spreadsheets read it; import takes a spreadsheet's
+// changes back into the cells, as if the user had typed them, and leaves what did not change alone.
+#include "view/csv_exchange.h"
+
+#include "framework/code_page.h"
+#include "framework/file.h"
+#include "framework/shell.h"
+#include "view/csv.h"
+#include "view/trakdex_view.h"
+
+#include <charconv>
+#include <optional>
+#include <unordered_map>
+
+namespace {
+
+// Spreadsheets take a file as UTF-8 only when it starts with a byte-order mark; without it Excel reads
+// the system's ANSI code page. LibreOffice Calc recognises the mark too, and the import skips it.
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+const FileDialogSpec kCsvDialog { "CSV (*.csv)|*.csv||", "csv", true, true, true };
+
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// A whole decimal number, as a spreadsheet may rewrite one ("2.9" for "2.90", "1" for "1.00").
+std::optional<double> WholeNumber(std::string_view text)
+{
+    text = Trimmed(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    double value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// A song id as a line gives it: a whole decimal integer of 32 bits.
+std::optional<std::int32_t> WholeId(std::string_view text)
+{
+    text = Trimmed(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    std::int32_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// Whether a field says what its cell shows: the same text as the export writes, or for a number column
+// the same value.
+bool SameAsCell(std::string_view field, std::string_view cellBytes, columns::Kind kind)
+{
+    // A cell with bytes beyond ASCII never decodes to plain ASCII, so only then is it decoded at all.
+    if (codepage::IsAscii(cellBytes) ? field == cellBytes
+                                     : !codepage::IsAscii(field) && field == codepage::ToUtf8(cellBytes))
+        return true;
+    if (kind != columns::Kind::Integer && kind != columns::Kind::Decimal)
+        return false;
+    const std::optional<double> a = WholeNumber(field);
+    const std::optional<double> b = WholeNumber(cellBytes);
+    return a && b && *a == *b;
+}
+
+std::string JoinedNumbers(const std::vector<int>& numbers, std::size_t most)
+{
+    std::string text;
+    for (std::size_t i = 0; i < numbers.size() && i < most; ++i)
+        text += (i ? ", " : "") + std::to_string(numbers[i]);
+    if (numbers.size() > most)
+        text += " 외 " + std::to_string(numbers.size() - most) + " 개";
+    return text;
+}
+
+} // namespace
+
+std::string CsvImportResult::Report() const
+{
+    if (refused)
+        return refusal;
+    std::string text = "CSV 가져오기: 바뀐 칸 " + std::to_string(cellsChanged) + " 개, 바뀐 줄 " + std::to_string(rowsChanged) +
+                       " 개, 건너뛴 줄 " + std::to_string(skippedLines.size()) + " 개, 거부된 칸 " +
+                       std::to_string(refusedCells.size()) + " 개..";
+    constexpr std::size_t kMostListed = 20;
+    if (!skippedLines.empty())
+        text += "\n곡 ID가 표에 없어 건너뛴 줄: " + JoinedNumbers(skippedLines, kMostListed);
+    if (!refusedCells.empty()) {
+        text += "\n바꿀 수 없는 칸:";
+        for (std::size_t i = 0; i < refusedCells.size() && i < kMostListed; ++i)
+            text += (i ? ", " : " ") + refusedCells[i];
+        if (refusedCells.size() > kMostListed)
+            text += " 외 " + std::to_string(refusedCells.size() - kMostListed) + " 개";
+    }
+    return text;
+}
+
+std::string CTrakdexView::CsvText() const
+{
+    return std::string(kUtf8Bom) + csv::FromGrid(m_grid);
+}
+
+void CTrakdexView::ExportCsv(const std::string& path)
+{
+    WriteWholeFile(path, CsvText());
+}
+
+bool CTrakdexView::OnUpdateExportCsv() const
+{
+    return m_grid.GetRows() > 0;
+}
+
+bool CTrakdexView::OnUpdateImportCsv() const
+{
+    return m_grid.GetRows() > 1;
+}
+
+void CTrakdexView::OnExportCsv()
+{
+    // The CSV dialogs leave the current directory alone: it is where Save writes.
+    if (std::optional<std::string> path = m_shell.GetSaveFileName(kCsvDialog))
+        ExportCsv(*path);
+}
+
+void CTrakdexView::OnImportCsv()
+{
+    FileDialogSpec request = kCsvDialog;
+    request.overwritePrompt = false;
+    if (std::optional<std::string> path = m_shell.GetOpenFileName(request))
+        ImportCsvFile(*path);
+}
+
+int CTrakdexView::ImportCsvFile(const std::string& path)
+{
+    const CsvImportResult result = ImportCsv(ReadWholeFile(path));
+    m_shell.ShowMessage(result.Report());
+    return result.refused ? 0 : 1;
+}
+
+CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
+{
+    using columns::kTable;
+    constexpr int kColumns = layout::kColumnCount;
+    CsvImportResult result;
+    auto refuse = [&](std::string why) {
+        result.refused = true;
+        result.refusal = std::move(why) + " 가져오지 않았습니다..";
+        return result;
+    };
+    auto lineText = [](int line) { return "CSV 파일 " + std::to_string(line) + "번째 줄"; };
+    auto shownTitle = [&](int c) { return codepage::ToUtf8(m_grid.CellText(0, c)); };
+
+    csv::Reader reader(text);
+    csv::Record line;
+    if (!reader.Next(line)) {
+        if (!reader.Error().empty())
+            return refuse(lineText(reader.ErrorLine()) + "의 따옴표가 맞지 않습니다.");
+        return refuse("CSV 파일에 머리글이 없습니다.");
+    }
+    if (m_grid.GetRows() < 1 || m_grid.GetColumns() != kColumns)
+        return refuse("표에 열 제목이 없습니다.");
+
+    // The header names the columns as the grid shows them, in either layout.
+    const std::vector<std::string>& header = line.fields;
+    auto matches = [&](auto titleOf) {
+        if (header.size() != static_cast<std::size_t>(kColumns))
+            return false;
+        for (int c = 0; c < kColumns; ++c)
+            if (header[static_cast<std::size_t>(c)] != titleOf(c))
+                return false;
+        return true;
+    };
+    if (!matches(shownTitle) && !matches([](int c) { return std::string(kTable[c].Title(columns::Layout::Catalogue)); }) &&
+        !matches([](int c) { return std::string(kTable[c].Title(columns::Layout::Price)); })) {
+        int c = 0;
+        while (c < kColumns && static_cast<std::size_t>(c) < header.size() && header[static_cast<std::size_t>(c)] == shownTitle(c))
+            ++c;
+        const std::string given = static_cast<std::size_t>(c) < header.size() ? header[static_cast<std::size_t>(c)] : "";
+        const std::string expected = c < kColumns ? shownTitle(c) : "";
+        return refuse("CSV 파일의 머리글이 표의 열 제목과 다릅니다: " + std::to_string(c + 1) + "번째 열 \"" + given +
+                      "\" (표: \"" + expected + "\").");
+    }
+
+    // The rows of each song id, in grid order: the k-th line with an id goes to the k-th row with it.
+    struct RowsOfId {
+        std::vector<int> rows;
+        std::size_t linesSeen = 0;
+    };
+    std::unordered_map<std::int32_t, RowsOfId> rowsOfId;
+    rowsOfId.reserve(static_cast<std::size_t>(m_grid.GetRows()));
+    for (int r = m_grid.GetFixedRows(); r < m_grid.GetRows(); ++r)
+        if (std::optional<std::int32_t> id = WholeId(m_grid.CellText(r, layout::ColId)))
+            rowsOfId[*id].rows.push_back(r);
+
+    // First every line is checked and its changes gathered, so that a bad line changes nothing.
+    struct Change {
+        int row;
+        int column;
+        std::string bytes;
+        int line;
+    };
+    std::vector<Change> changes;
+    while (reader.Next(line)) {
+        if (line.fields.size() != static_cast<std::size_t>(kColumns))
+            return refuse(lineText(line.line) + "의 칸이 " + std::to_string(line.fields.size()) + " 개입니다 (" +
+                          std::to_string(kColumns) + " 개여야 합니다).");
+        const std::optional<std::int32_t> id = WholeId(line.fields[layout::ColId]);
+        if (!id)
+            return refuse(lineText(line.line) + "의 곡 ID \"" + line.fields[layout::ColId] + "\"를 읽을 수 없습니다.");
+        const auto rows = rowsOfId.find(*id);
+        if (rows == rowsOfId.end() || rows->second.linesSeen >= rows->second.rows.size()) {
+            result.skippedLines.push_back(line.line);
+            continue;
+        }
+        const int row = rows->second.rows[rows->second.linesSeen++];
+        // The row number is where the row stands in the grid, not a value of the song: lines are matched
+        // by id, so a spreadsheet may reorder them.
+        for (int c = layout::ColRow + 1; c < kColumns; ++c) {
+            const std::string& field = line.fields[static_cast<std::size_t>(c)];
+            if (SameAsCell(field, m_grid.CellText(row, c), kTable[c].kind))
+                continue;
+            std::optional<std::string> bytes = codepage::FromUtf8(field);
+            if (!bytes)
+                return refuse(lineText(line.line) + "의 \"" + shownTitle(c) + "\" 칸에 " + codepage::Current() +
+                              " 코드 페이지에 없는 글자가 있습니다.");
+            changes.push_back({ row, c, std::move(*bytes), line.line });
+        }
+    }
+    if (!reader.Error().empty())
+        return refuse(lineText(reader.ErrorLine()) + "의 따옴표가 맞지 않습니다.");
+
+    int lastRow = -1;
+    for (const Change& change : changes) {
+        const CellEdit edit = ChangeCellText(change.row, change.column, change.bytes);
+        if (edit == CellEdit::Stored) {
+            ++result.cellsChanged;
+            if (change.row != lastRow)
+                ++result.rowsChanged;
+            lastRow = change.row;
+        } else if (!Accepted(edit)) {
+            result.refusedCells.push_back(std::to_string(change.line) + "번째 줄 " + shownTitle(change.column));
+        }
+    }
+    if (!changes.empty())
+        m_grid.Redraw();
+    return result;
+}

@@ -1,0 +1,18 @@
+// What a CSV import did: either refused whole (nothing changed) or done, with its counts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct CsvImportResult {
+    bool refused = false;
+    std::string refusal;   // why, when refused (a message for the user)
+
+    int cellsChanged = 0;
+    int rowsChanged = 0;
+    std::vector<int> skippedLines;        // lines whose song id matches no row
+    std::vector<std::string> refusedCells;   // differing fields that their cell does not take, as "line N: title"
+
+    // The one message that reports the import.
+    std::string Report() const;
+};

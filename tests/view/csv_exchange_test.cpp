@@ -1,0 +1,290 @@
+// The grid as a CSV file and back: what export writes, what import takes, refuses and reports, and the
+// exact round trip through a spreadsheet that only re-saves the file.
+#include "view_test_helpers.h"
+
+#include "view/csv.h"
+#include "view/grid_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <tuple>
+
+namespace {
+
+using Lines = std::vector<std::vector<std::string>>;
+
+// The records of a CSV text, fields only.
+Lines Fields(const std::string& text)
+{
+    const csv::ReadResult read = csv::Read(text);
+    EXPECT_TRUE(read.Ok()) << read.error;
+    Lines lines;
+    for (const csv::Record& record : read.records)
+        lines.push_back(record.fields);
+    return lines;
+}
+
+std::string Text(const Lines& lines, std::string_view lineEnd = "\r\n")
+{
+    std::string out;
+    for (const auto& fields : lines)
+        csv::AppendRecord(out, fields, { ',', lineEnd });
+    return out;
+}
+
+// What a spreadsheet does to a number when it saves it: the shortest text of the same value.
+std::string AsSpreadsheetWrites(const std::string& field)
+{
+    double value = 0;
+    auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+    if (field.empty() || ec != std::errc() || end != field.data() + field.size())
+        return field;
+    char text[64];
+    auto written = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, written.ptr);
+}
+
+class CsvExchangeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ChartHeader a = MakeRecord(7, Cp("첫 노래"), "KT");
+        ChartHeader b = MakeRecord(8, "Second, \"quoted\"", "Frost");
+        ChartHeader c = MakeRecord(7, "Same id again");
+        a.bpm = 149.99f;
+        a.qntVer = 2.9f;
+        ShowCatalogue(view, { a, b, c }, { NewSongEntry { 8, 1, 0, 0 } }, { PriceEntry { 7, 1000, 5, 0 } },
+                      { MakeDate(7, "2001-01-01"), MakeDate(8, "2002-02-02"), MakeDate(7, "2003-03-03") });
+    }
+
+    Lines Exported() { return Fields(view.CsvText()); }
+
+    FakeShell shell;
+    CTrakdexView view { shell };
+    CGridCtrl& grid = view.m_grid;
+};
+
+TEST_F(CsvExchangeTest, ExportWritesEveryCellAsUtf8WithAByteOrderMark)
+{
+    const std::string text = view.CsvText();
+    ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(text.substr(3), csv::FromGrid(grid));
+    const Lines lines = Fields(text);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0][layout::ColTitle], "Title");
+    EXPECT_EQ(lines[1][layout::ColTitle], "첫 노래");
+    EXPECT_EQ(lines[2][layout::ColTitle], "Second, \"quoted\"");
+    EXPECT_EQ(lines[1][layout::ColBpm], "149");
+
+    // The dialog's folder does not become the current directory: Save still writes where it did.
+    TempWorkDir dir;
+    std::filesystem::create_directory(dir.path() / "out");
+    shell.saveAnswers.push_back(dir / "out/grid");
+    view.OnExportCsv();
+    EXPECT_EQ(std::filesystem::current_path(), dir.path());
+    EXPECT_EQ(ReadFileBytes(dir / "out/grid.csv"), text);
+}
+
+TEST_F(CsvExchangeTest, ImportTypesWhatDiffersAndLeavesTheRest)
+{
+    struct Case {
+        const char* what;
+        std::function<std::string(Lines&)> edit;   // changes the exported lines, returns the file's text
+        int cells, rows;
+        std::vector<int> skipped;
+        std::vector<std::tuple<int, int, std::string>> expect;   // (row, column, UTF-8 text) after the import
+    };
+    const std::vector<Case> cases = {
+        { "the export as it is", [](Lines& l) { return "\xEF\xBB\xBF" + Text(l); }, 0, 0, {}, {} },
+        { "no byte-order mark, LF line ends, blank lines at the end", [](Lines& l) { return Text(l, "\n") + "\n\n"; }, 0,
+          0, {}, {} },
+        { "numbers rewritten as spreadsheets do",
+          [](Lines& l) {
+              for (std::size_t i = 1; i < l.size(); ++i)
+                  for (auto& field : l[i])
+                      field = AsSpreadsheetWrites(field);
+              return Text(l);
+          },
+          0, 0, {}, {} },
+        { "a title with a comma, a quote and a line break",
+          [](Lines& l) {
+              l[1][layout::ColTitle] = "새, \"제목\"\r\n둘째 줄";
+              return Text(l);
+          },
+          1, 1, {}, { { 1, layout::ColTitle, "새, \"제목\"\r\n둘째 줄" } } },
+        { "repeated ids go to their rows in order",
+          [](Lines& l) {
+              l[1][layout::ColTitle] = "first seven";
+              l[3][layout::ColTitle] = "second seven";
+              std::swap(l[1], l[2]);   // lines are matched by id, not by where they stand
+              return Text(l);
+          },
+          2, 2, {}, { { 1, layout::ColTitle, "first seven" }, { 3, layout::ColTitle, "second seven" } } },
+        { "ids without a row are skipped with their line",
+          [](Lines& l) {
+              l.push_back(l[2]);
+              l.back()[layout::ColId] = "99";
+              l.push_back(l[3]);   // a third line with id 7: there are only two such rows
+              l.back()[layout::ColTitle] = "nowhere";
+              return Text(l);
+          },
+          0, 0, { 5, 6 }, {} },
+        { "the price layout's titles are taken too",
+          [](Lines& l) {
+              l[0][layout::ColNewMark] = "E";
+              l[0][layout::ColLatestMark] = "N";
+              l[0][layout::ColUpdateMark] = "H";
+              l[0][layout::ColWonPrice] = "E";
+              l[0][layout::ColGemPrice] = "N";
+              l[0][layout::ColNonePrice] = "H";
+              l[2][layout::ColWonPrice] = "300";
+              return Text(l);
+          },
+          1, 1, {}, { { 2, layout::ColWonPrice, "300" } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Lines lines = Exported();
+        const CsvImportResult result = view.ImportCsv(c.edit(lines));
+        ASSERT_FALSE(result.refused) << result.refusal;
+        EXPECT_EQ(result.cellsChanged, c.cells);
+        EXPECT_EQ(result.rowsChanged, c.rows);
+        EXPECT_EQ(result.skippedLines, c.skipped);
+        EXPECT_TRUE(result.refusedCells.empty());
+        for (const auto& [row, column, text] : c.expect)
+            EXPECT_EQ(grid.GetCellText(row, column), Cp(text));
+    }
+}
+
+TEST_F(CsvExchangeTest, AMalformedFileIsRefusedWholeAndChangesNothing)
+{
+    struct Case {
+        const char* what;
+        std::function<std::string(Lines&)> edit;
+        std::string message;   // a part of the refusal
+    };
+    const std::vector<Case> cases = {
+        { "a header that names another column",
+          [](Lines& l) {
+              l[0][layout::ColArtist] = "Singer";
+              return Text(l);
+          },
+          "11번째 열 \"Singer\" (표: \"Artist\")" },
+        { "a header with a column missing",
+          [](Lines& l) {
+              for (auto& line : l)
+                  line.pop_back();
+              return Text(l);
+          },
+          "25번째 열" },
+        { "a line with a field too many",
+          [](Lines& l) {
+              l[3].push_back("extra");
+              return Text(l);
+          },
+          "4번째 줄의 칸이 26 개" },
+        { "an id that is no number",
+          [](Lines& l) {
+              l[2][layout::ColId] = "8a";
+              return Text(l);
+          },
+          "3번째 줄의 곡 ID \"8a\"" },
+        { "text the code page cannot hold, after a good change",
+          [](Lines& l) {
+              l[1][layout::ColTitle] = "fine";
+              l[3][layout::ColEditor] = "a\u0E01b";
+              return Text(l);
+          },
+          "4번째 줄의 \"Editor\" 칸에" },
+        { "a quote left open",
+          [](Lines& l) { return Text(l) + "\"7,unclosed\r\n"; }, "5번째 줄의 따옴표" },
+        { "an empty file", [](Lines&) { return std::string(); }, "머리글이 없습니다" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const auto before = GridTexts(grid);
+        Lines lines = Exported();
+        const CsvImportResult result = view.ImportCsv(c.edit(lines));
+        EXPECT_TRUE(result.refused);
+        EXPECT_NE(result.refusal.find(c.message), std::string::npos) << result.refusal;
+        EXPECT_NE(result.Report().find("가져오지 않았습니다.."), std::string::npos);
+        EXPECT_EQ(GridTexts(grid), before);
+    }
+}
+
+TEST_F(CsvExchangeTest, TheFileCommandReportsOnceAndKeepsTheCurrentDirectory)
+{
+    TempWorkDir dir;
+    std::filesystem::create_directory(dir.path() / "in");
+    Lines lines = Exported();
+    lines[2][layout::ColEditor] = "someone";
+    lines.push_back(lines[2]);
+    lines.back()[layout::ColId] = "42";
+    WriteFileBytes(dir / "in/changes.csv", Text(lines));
+
+    shell.openAnswers.push_back(dir / "in/changes.csv");
+    view.OnImportCsv();
+    EXPECT_EQ(std::filesystem::current_path(), dir.path());
+    ASSERT_EQ(shell.messages.size(), 1u);
+    EXPECT_EQ(shell.messages[0],
+              "CSV 가져오기: 바뀐 칸 1 개, 바뀐 줄 1 개, 건너뛴 줄 1 개, 거부된 칸 0 개..\n곡 ID가 표에 없어 건너뛴 줄: 5");
+    EXPECT_EQ(grid.GetCellText(2, layout::ColEditor), "someone");
+}
+
+// Export, a spreadsheet's re-save, import and apply give the files that apply alone gives.
+TEST(CsvRoundTrip, ThroughASpreadsheetTheSavedFilesAreByteForByteTheSame)
+{
+    auto makeList = [] {
+        std::vector<ChartHeader> records;
+        std::vector<RegisterDateEntry> dates;
+        std::vector<PriceEntry> prices;
+        const char* titles[] = { "사랑의 노래", "Comma, in title", "\"Quoted\"", "줄\n바꿈", "평범한" };
+        for (int i = 0; i < 40; ++i) {
+            ChartHeader record = MakeRecord(100 + i % 37, Cp(titles[i % 5]), i % 3 ? Cp("아티스트") : "vetra");
+            record.bpm = 90.0f + static_cast<float>(i);
+            record.qntVer = 1.0f + static_cast<float>(i % 4) * 0.25f;
+            record.genre = static_cast<std::uint8_t>(i % 12);
+            records.push_back(record);
+            dates.push_back(MakeDate(record.songId, "2010-01-0" + std::to_string(1 + i % 9)));
+            if (i % 4 == 0)
+                prices.push_back(PriceEntry { record.songId, 100 * i, i, 0 });
+        }
+        return std::make_tuple(records, prices, dates);
+    };
+    auto savedBytes = [&](const std::function<void(CTrakdexView&)>& between) {
+        TempWorkDir dir;
+        FakeShell shell;
+        CTrakdexView view(shell);
+        auto [records, prices, dates] = makeList();
+        ShowCatalogue(view, records, { NewSongEntry { 101, 1, 1, 0 } }, prices, dates);
+        between(view);
+        view.OnApplyEdits();
+        view.OnFileSave();
+        return ReadFileBytes(dir / "Trakdex.dat") + ReadFileBytes(dir / "MusicPrice.dat");
+    };
+    const std::string plain = savedBytes([](CTrakdexView&) {});
+    const std::string unchanged = savedBytes([](CTrakdexView& view) {
+        const CsvImportResult result = view.ImportCsv(view.CsvText());
+        EXPECT_FALSE(result.refused);
+        EXPECT_EQ(result.cellsChanged, 0);
+    });
+    const std::string resaved = savedBytes([](CTrakdexView& view) {
+        Lines lines = Fields(view.CsvText());
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            for (auto& field : lines[i])
+                field = AsSpreadsheetWrites(field);
+        const CsvImportResult result = view.ImportCsv(Text(lines, "\n"));
+        EXPECT_FALSE(result.refused);
+        EXPECT_EQ(result.cellsChanged, 0);
+    });
+    EXPECT_EQ(unchanged, plain);
+    EXPECT_EQ(resaved, plain);
+}
+
+} // namespace
