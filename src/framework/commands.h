@@ -28,6 +28,8 @@ enum : int {
     ApplyEdits = 32777,
     AppendSong = 32778,
     ExportText = 32779,
+    CheckList = 32790,        // the list check
+    CompareList = 32791,      // the changes between the open list and another list file
     AppAbout = 57664,
     AppExit = 57665,
     NextPane = 57680,

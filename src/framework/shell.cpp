@@ -6,11 +6,13 @@
 
 namespace {
 
-std::optional<std::string> MoveToFolderOf(std::optional<std::string> chosen)
+std::optional<std::string> MoveToFolderOf(std::optional<std::string> chosen, bool keep)
 {
     if (!chosen)
         return chosen;
     *chosen = AbsolutePath(*chosen);
+    if (keep)
+        return chosen;
     std::error_code ec;
     auto folder = std::filesystem::path(*chosen).parent_path();
     if (!folder.empty())
@@ -20,14 +22,23 @@ std::optional<std::string> MoveToFolderOf(std::optional<std::string> chosen)
 
 } // namespace
 
+void Shell::ShowList(const std::string& title, const std::vector<std::string>& lines,
+                     const std::function<void(std::size_t)>&)
+{
+    std::string text = title;
+    for (const std::string& line : lines)
+        text += "\n" + line;
+    ShowMessage(text);
+}
+
 std::optional<std::string> Shell::GetOpenFileName(const FileDialogSpec& request)
 {
-    return MoveToFolderOf(AskOpenFileName(request));
+    return MoveToFolderOf(AskOpenFileName(request), request.keepCurrentDirectory);
 }
 
 std::optional<std::string> Shell::GetSaveFileName(const FileDialogSpec& request)
 {
-    return MoveToFolderOf(AskSaveFileName(request));
+    return MoveToFolderOf(AskSaveFileName(request), request.keepCurrentDirectory);
 }
 
 LocalDate SystemToday()

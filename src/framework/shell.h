@@ -2,8 +2,11 @@
 // application, the command-line tool and the tests each supply one.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct LocalDate {
     int year = 1970;
@@ -17,6 +20,8 @@ struct FileDialogSpec {
     std::string defaultExt;    // appended when the typed name has none, e.g. "dat"
     bool overwritePrompt = true;
     bool hideReadOnly = true;
+    // The choice is read once and says nothing about where the saves go: the current directory stays.
+    bool keepCurrentDirectory = false;
 };
 
 class Shell {
@@ -28,11 +33,18 @@ public:
     // The standard report of a failed command (a file error, no memory). Defaults to a message box.
     virtual void ShowError(const std::string& text) { ShowMessage(text); }
 
+    // A list of lines in a dialog with the given title (the findings of a check, the changes of a compare).
+    // Activating line i calls activate(i); the dialog stays until the user closes it. The default shows the
+    // lines in one message box.
+    virtual void ShowList(const std::string& title, const std::vector<std::string>& lines,
+                          const std::function<void(std::size_t)>& activate);
+
     // The folder browser with the given title line; nothing when cancelled.
     virtual std::optional<std::string> BrowseForFolder(const std::string& title) = 0;
 
     // File dialogs; nothing when cancelled. On confirmation the process's current directory moves to the
-    // folder of the chosen file, as the common dialogs always did (the saves rely on it).
+    // folder of the chosen file, as the common dialogs always did (the saves rely on it), unless the
+    // request keeps it.
     std::optional<std::string> GetOpenFileName(const FileDialogSpec& request);
     std::optional<std::string> GetSaveFileName(const FileDialogSpec& request);
 

@@ -60,7 +60,7 @@ public:
     int FirstScrolledRow() const;
     int FirstScrolledColumn() const;
     void ScrollTo(int firstRow, int firstColumn);
-    void EnsureVisible(int row, int column);
+    void EnsureVisible(int row, int column) override;
 
     // Re-reads the grid's sizes (when they changed), sets the scroll ranges and places the editor.
     void Relayout();

@@ -26,6 +26,8 @@ void CTrakdexView::BuildCommandTable()
         { cmd::ApplyEdits, [this] { OnApplyEdits(); }, [this] { return OnUpdateApplyEdits(); }, {} },
         { cmd::AppendSong, [this] { OnAppendSong(); }, {}, {} },
         { cmd::ExportText, [this] { OnExportText(); }, [this] { return OnUpdateExportText(); }, {} },
+        { cmd::CheckList, [this] { OnCheckList(); }, {}, {} },
+        { cmd::CompareList, [this] { OnCompareList(); }, {}, {} },
     };
 }
 
