@@ -62,6 +62,14 @@ TEST_F(ListDiffTest, AListAgainstItselfHasNoChanges)
     tails.dates[0].registerDate[20] = 'y';
     tails.prices.push_back({ 20, 0, 0, 0 });
     EXPECT_EQ(Diff(List(), tails), Lines {});
+    // The fill rewrites artists to their canonical names in the open list; the stored list still has the
+    // aliases. That is no change; a different canonical name is.
+    List filled, stored;
+    StoreFieldText(filled.records[0].artist, "KT's");
+    StoreFieldText(stored.records[0].artist, "band KT live");
+    EXPECT_EQ(Diff(filled, stored), Lines {});
+    StoreFieldText(stored.records[0].artist, "Frost");
+    EXPECT_EQ(Diff(filled, stored), Lines { "changed 1 1 10 \"Artist\" \"KT's\" \"Frostmere\"" });
 }
 
 // Each case changes the other list in one way and must give exactly these lines.
