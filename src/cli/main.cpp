@@ -337,14 +337,10 @@ std::string Usage()
         "\n"
         "Every message the editor would show in a box is printed on stdout, one line each.\n"
         "exit status: 0 done; 1 a file could not be read or written (message on stderr);\n"
-        "             2 usage error; 3 an action was refused or failed (a disabled command, an
-"
-        "             uneditable cell, or a failure the editor reports, such as nothing to save);
-"
-        "             4 the answer is negative or not clean (check: findings; diff: differences).
-"
-        "An action that ends with 1, 3 or 4 ends the run.
-";
+        "             2 usage error; 3 an action was refused or failed (a disabled command, an\n"
+        "             uneditable cell, or a failure the editor reports, such as nothing to save);\n"
+        "             4 the answer is negative or not clean (check: findings; diff: differences).\n"
+        "An action that ends with 1, 3 or 4 ends the run.\n";
     return text;
 }
 
