@@ -1,6 +1,7 @@
 #include "app/qt_shell.h"
 
 #include "app/command_set.h"
+#include "app/list_dialog.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -29,6 +30,13 @@ void QtShell::ShowMessage(const std::string& text)
     QMessageBox box(QMessageBox::Information, QString::fromUtf8(appres::kAppTitle), QString::fromStdString(text),
                     QMessageBox::Ok, m_owner);
     box.exec();
+}
+
+void QtShell::ShowList(const std::string& title, const std::vector<std::string>& lines,
+                       const std::function<void(std::size_t)>& activate)
+{
+    CListDialog dialog(title, lines, activate, m_owner);
+    dialog.exec();
 }
 
 std::optional<std::string> QtShell::BrowseForFolder(const std::string& title)

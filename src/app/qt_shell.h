@@ -22,6 +22,8 @@ public:
     QWidget* Owner() const { return m_owner; }
 
     void ShowMessage(const std::string& text) override;
+    void ShowList(const std::string& title, const std::vector<std::string>& lines,
+                  const std::function<void(std::size_t)>& activate) override;
     std::optional<std::string> BrowseForFolder(const std::string& title) override;
     LocalDate Today() override { return SystemToday(); }
 

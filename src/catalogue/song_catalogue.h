@@ -64,6 +64,8 @@ public:
     // raises FileError and leaves the catalogue as it was. OpenList reports the priced and new songs.
     void ReloadList();
     int OpenList(const std::string& path);
+    // Loads a list file as OpenList does, without its report of priced and new songs.
+    void LoadList(const std::string& path);
 
     // Merges a price file: new-song marks appended, prices and register dates replaced.
     void LoadPriceFile(const std::string& path);
@@ -82,7 +84,6 @@ public:
 private:
     struct Loaded;
     Loaded ReadListFile(const std::string& path, bool withRecords) const;
-    void LoadList(const std::string& path);
     void WriteListAndPriceFiles(const std::string& listPath);
 
     std::vector<ChartHeader> m_records;

@@ -2,8 +2,11 @@
 // window's command of the same name, with dialogs answered by the action's argument.
 #include "framework/code_page.h"
 #include "framework/commands.h"
+#include "framework/file.h"
 #include "framework/shell.h"
 #include "view/csv.h"
+#include "view/list_check.h"
+#include "view/list_diff.h"
 #include "view/trakdex_view.h"
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -113,8 +117,9 @@ std::optional<LocalDate> ParseDate(const std::string& text)
 // ---- The actions
 
 // What an action's operand is: text taken as it is, a path (made absolute when the script is read, since
-// opening a file moves the current directory), or a row or column number (checked when the script is read).
-enum class Operand { Text, Path, Index };
+// opening a file moves the current directory), a row or column number (checked when the script is read),
+// or a flag that may follow (its name in brackets, e.g. "[--csv]"; the operand is "1" when given, else "").
+enum class Operand { Text, Path, Index, Flag };
 
 struct OperandSpec {
     const char* name;   // as the help shows it
@@ -200,6 +205,45 @@ Exit SortByColumn(Session& s, const Operands& a)
     return Exit::Done;
 }
 
+Exit CheckList(Session& s, const Operands&)
+{
+    const std::vector<CheckFinding> findings = CheckCatalogue(s.view.m_catalogue);
+    std::string out;
+    for (const CheckFinding& finding : findings)
+        out += finding.text + '\n';
+    std::cout << out << std::flush;
+    return findings.empty() ? Exit::Done : Exit::Negative;
+}
+
+// The other list is read into a catalogue of its own, where it stands: the open list and the current
+// directory stay as they are. A file that cannot be read gets the editor's standard report.
+Exit DiffWith(Session& s, const Operands& a)
+{
+    std::vector<ListChange> changes;
+    try {
+        CSongCatalogue other(s.shell);
+        other.LoadList(a[0]);
+        changes = DiffCatalogues(s.view.m_catalogue, other);
+    } catch (const FileError& error) {
+        s.shell.ShowError(error.Message());
+        return Exit::FileError;
+    } catch (const std::bad_alloc&) {
+        s.shell.ShowError(kOutOfMemoryMessage);
+        return Exit::FileError;
+    }
+    std::string out;
+    if (a[1].empty()) {
+        for (const ListChange& change : changes)
+            out += ChangeLine(change) + '\n';
+    } else {
+        csv::AppendRecord(out, ChangeTableHeader());
+        for (const ListChange& change : changes)
+            csv::AppendRecord(out, ChangeFields(change));
+    }
+    std::cout << out << std::flush;
+    return changes.empty() ? Exit::Done : Exit::Negative;
+}
+
 Exit PrintGrid(Session& s, const Operands&)
 {
     std::cout << csv::FromGrid(s.view.m_grid) << std::flush;
@@ -241,6 +285,11 @@ const std::vector<ActionSpec>& Actions()
           "Type the fields of FILE (CSV, as export-csv writes it) that differ from their cells into\n"
           "the grid; lines are matched to rows by song id. A malformed file changes nothing (exit 3)",
           ImportCsv },
+        { "check", {}, "List what is inconsistent in the open list, one finding a line with its row and\n"
+          "song id (status 4 when there is any)", CheckList },
+        { "diff", { { "FILE", Operand::Path }, { "[--csv]", Operand::Flag } },
+          "Compare the open list as it stands with list file FILE as stored, one change a\n"
+          "line as shown below, or with --csv as a table (status 4 when they differ)", DiffWith },
     };
     return actions;
 }
@@ -289,6 +338,21 @@ std::string Usage()
         "save-as then move the current directory to the chosen file's folder, where save, export and\n"
         "scan write their fixed-name files, as the editor does.\n"
         "\n"
+        "diff pairs songs by id (the k-th song with an id in one list with the k-th in the other) and\n"
+        "prints one line a change; ROW is a song's row (1 = the first song) in the open list, then in\n"
+        "FILE, \"-\" where it has none:\n"
+        "  removed ROW - ID                          a song only in the open list\n"
+        "  added - ROW ID                            a song only in FILE\n"
+        "  changed ROW ROW ID \"COLUMN\" \"OLD\" \"NEW\"   a field that differs, named by the grid's column\n"
+        "                                            title (\"Level E\": the group first where titles\n"
+        "                                            repeat; \"(other bytes)\": bytes no column shows)\n"
+        "  moved ROW ROW ID                          a song whose place among the songs of both changed\n"
+        "Songs only in one list come first, then the songs' fields, new-song marks, prices, register\n"
+        "dates and moves, each in the open list's order. Texts are UTF-8 in double quotes, with \\, \"\n"
+        "and control characters escaped (\\\\ \\\" \\n \\r \\t \\xHH). Edits not yet applied do not count, nor\n"
+        "do artist names that the open list's fill made canonical. --csv prints a table (RFC 4180, UTF-8)\n"
+        "with the columns change,row,other_row,id,column,old,new, texts unescaped.\n"
+        "\n"
         "options:\n"
         "  --codepage NAME    code page of the texts inside records (default CP949)\n"
         "  --today DATE       the date that empty register dates take (default: today)\n"
@@ -298,7 +362,8 @@ std::string Usage()
         "exit status: 0 done; 1 a file could not be read or written (message on stderr);\n"
         "             2 usage error; 3 an action was refused or failed (a disabled command, an\n"
         "             uneditable cell, or a failure the editor reports, such as nothing to save);\n"
-        "             the run ends there.\n";
+        "             4 the answer is negative or not clean (check: findings; diff: differences).\n"
+        "An action that ends with 1, 3 or 4 ends the run.\n";
     return text;
 }
 
@@ -320,11 +385,19 @@ std::vector<Step> ReadScript(const std::vector<std::string>& args, std::size_t i
         const ActionSpec* action = FindAction(name);
         if (!action)
             throw UsageError { "unknown action: " + name };
-        const std::size_t count = action->operands.size();
+        const std::size_t count = static_cast<std::size_t>(std::count_if(
+            action->operands.begin(), action->operands.end(), [](const OperandSpec& o) { return o.kind != Operand::Flag; }));
         if (i + count > args.size())
             throw UsageError { name + " needs " + std::to_string(count) + " argument(s)" };
         Step step { action, {} };
         for (const OperandSpec& operand : action->operands) {
+            if (operand.kind == Operand::Flag) {
+                const std::string flag = std::string(operand.name).substr(1, std::string(operand.name).size() - 2);
+                const bool given = i < args.size() && args[i] == flag;
+                i += given ? 1 : 0;
+                step.operands.text.push_back(given ? "1" : "");
+                continue;
+            }
             std::string value = args[i++];
             // Paths mean what they meant where the tool was started, although opening a file moves the
             // current directory to its folder (the editor's dialogs do the same, and its saves rely on it).

@@ -327,6 +327,23 @@ std::string ToUtf8(std::string_view bytes)
     return out;
 }
 
+bool Decodes(std::string_view bytes)
+{
+    if (IsAscii(bytes))
+        return true;
+    iconv_t cd = Cache().toUtf32->get();
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    char buffer[512];
+    while (inLeft > 0) {
+        char* o = buffer;
+        std::size_t oLeft = sizeof buffer;
+        if (iconv(cd, &in, &inLeft, &o, &oLeft) == static_cast<std::size_t>(-1) && errno != E2BIG)
+            return false;   // EILSEQ, or EINVAL for a lead byte cut at the end
+    }
+    return true;
+}
+
 std::u32string ToUtf32(std::string_view bytes)
 {
     std::u32string result;

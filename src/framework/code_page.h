@@ -32,6 +32,9 @@ bool IsAscii(std::string_view bytes);
 // an unassigned code) becomes U+FFFD; decoding never fails.
 std::string ToUtf8(std::string_view bytes);
 
+// Whether every byte of the text decodes in the current code page (no cut lead byte, no unassigned code).
+bool Decodes(std::string_view bytes);
+
 // Decodes 8-bit text to UTF-32 (for substring searches by character).
 std::u32string ToUtf32(std::string_view bytes);
 // The same into out, whose storage is reused: for many short texts in a row.

@@ -32,6 +32,8 @@ enum : int {
     ExportText = 32779,
     ExportCsv = 32800,        // the grid as a CSV file
     ImportCsv = 32801,        // a CSV file's changes back into the grid
+    CheckList = 32790,        // the list check
+    CompareList = 32791,      // the changes between the open list and another list file
     AppAbout = 57664,
     AppExit = 57665,
     NextPane = 57680,

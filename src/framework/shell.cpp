@@ -22,6 +22,15 @@ std::optional<std::string> MoveToFolderOf(std::optional<std::string> chosen, boo
 
 } // namespace
 
+void Shell::ShowList(const std::string& title, const std::vector<std::string>& lines,
+                     const std::function<void(std::size_t)>&)
+{
+    std::string text = title;
+    for (const std::string& line : lines)
+        text += "\n" + line;
+    ShowMessage(text);
+}
+
 std::optional<std::string> Shell::GetOpenFileName(const FileDialogSpec& request)
 {
     return MoveToFolderOf(AskOpenFileName(request), request.keepCurrentDirectory);

@@ -2,8 +2,11 @@
 // application, the command-line tool and the tests each supply one.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct LocalDate {
     int year = 1970;
@@ -29,6 +32,12 @@ public:
     virtual void ShowMessage(const std::string& text) = 0;
     // The standard report of a failed command (a file error, no memory). Defaults to a message box.
     virtual void ShowError(const std::string& text) { ShowMessage(text); }
+
+    // A list of lines in a dialog with the given title (the findings of a check, the changes of a compare).
+    // Activating line i calls activate(i); the dialog stays until the user closes it. The default shows the
+    // lines in one message box.
+    virtual void ShowList(const std::string& title, const std::vector<std::string>& lines,
+                          const std::function<void(std::size_t)>& activate);
 
     // The folder browser with the given title line; nothing when cancelled.
     virtual std::optional<std::string> BrowseForFolder(const std::string& title) = 0;

@@ -214,6 +214,12 @@ void CGridCtrl::Redraw()
         m_window->Invalidate();
 }
 
+void CGridCtrl::EnsureVisible(int row, int column)
+{
+    if (m_window)
+        m_window->EnsureVisible(row, column);
+}
+
 void CGridCtrl::Changed()
 {
     ++d->revision;

@@ -58,6 +58,7 @@ public:
     virtual void Invalidate() = 0;        // the model changed: repaint
     virtual void Print() = 0;             // the grid's print dialog and printout
     virtual TextMetrics* Metrics() = 0;   // metrics of the window's font (may be null)
+    virtual void EnsureVisible(int row, int column) { (void)row, (void)column; }   // scrolls the cell into view
 };
 using GridWindowFactory = std::function<std::unique_ptr<GridWindow>(CGridCtrl& grid, void* parent, const GridRect& rect, int id, std::uint32_t style)>;
 
@@ -87,6 +88,7 @@ public:
     void MoveWindow(int x, int y, int width, int height);
     void PrintGrid();   // no window: does nothing
     void Redraw();      // asks the window (if any) to repaint
+    void EnsureVisible(int row, int column);   // asks the window (if any) to scroll the cell into view
     // Whole-grid changes (shape, fitting, sort, groups, edits, focus) repaint by themselves; the cell,
     // item-value and row/column size setters only bump Revision(), so a fill calls Redraw() once at the end.
 

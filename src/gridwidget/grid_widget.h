@@ -60,7 +60,7 @@ public:
     int FirstScrolledRow() const;
     int FirstScrolledColumn() const;
     void ScrollTo(int firstRow, int firstColumn);
-    void EnsureVisible(int row, int column);
+    void EnsureVisible(int row, int column) override;
     // Focuses a cell as a click on it does (its row becomes the selection) and scrolls it into view.
     void FocusCell(int row, int column);
 

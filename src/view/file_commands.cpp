@@ -2,6 +2,7 @@
 #include "view/trakdex_view.h"
 
 #include "framework/shell.h"
+#include "view/list_diff.h"
 
 #include <utility>
 #include <vector>
@@ -76,4 +77,17 @@ void CTrakdexView::OnOpenPriceFile()
     }
     m_catalogue.LoadPriceFile(*path);
     FillPriceGrid();
+}
+
+void CTrakdexView::OnCompareList()
+{
+    // The other list is only read: Save still writes where the current directory was.
+    FileDialogSpec request = OpenDialog(kListFilter);
+    request.keepCurrentDirectory = true;
+    std::optional<std::string> path = m_shell.GetOpenFileName(request);
+    if (!path)
+        return;
+    CSongCatalogue other(m_shell);
+    other.LoadList(*path);
+    ShowChanges(*path, DiffCatalogues(m_catalogue, other));
 }

@@ -28,6 +28,8 @@ void CTrakdexView::BuildCommandTable()
         { cmd::ExportText, [this] { OnExportText(); }, [this] { return OnUpdateExportText(); }, {} },
         { cmd::ExportCsv, [this] { OnExportCsv(); }, [this] { return OnUpdateExportCsv(); }, {} },
         { cmd::ImportCsv, [this] { OnImportCsv(); }, [this] { return OnUpdateImportCsv(); }, {} },
+        { cmd::CheckList, [this] { OnCheckList(); }, {}, {} },
+        { cmd::CompareList, [this] { OnCompareList(); }, {}, {} },
     };
 }
 

@@ -13,8 +13,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Shell;
+struct ListChange;
 
 class CTrakdexView : public CommandTarget {
 public:
@@ -73,6 +75,11 @@ public:
     // ChangeCellText takes the cell's 8-bit text and is the one way every user change reaches a cell.
     CellEdit TypeCellText(int row, int column, std::string_view utf8);
     CellEdit ChangeCellText(int row, int column, const std::string& bytes);
+    // The list check and the compare with another list file, shown as lists whose lines lead to their rows
+    // (src/view/list_commands.cpp).
+    void OnCheckList();
+    void OnCompareList();
+    void ShowChanges(const std::string& otherPath, const std::vector<ListChange>& changes);
 
     // Finds text in the grid's data cells, from the focused cell on (view/find_text.cpp); a match becomes
     // the focused cell and its row the selection.
@@ -82,6 +89,10 @@ public:
     std::string TodayText() const;
     // The record a data row shows (its item value), or -1 when the row names no record.
     int RecordOfRow(int row) const;
+    // The data row that shows a record (rows move under a header sort), or -1 when none does.
+    int RowOfRecord(int record) const;
+    // Focuses, selects and scrolls to the row that shows a record; false when no row shows it.
+    bool FocusRecord(int record);
 
     Shell& shell() const { return m_shell; }
 

@@ -51,6 +51,7 @@ TEST_F(FrameTest, EnabledStatesBeforeAndAfterOpeningAList)
         { 59392, true, true },   { 59393, true, true },   { 57664, true, true },   { 57634, false, false },
         { 57635, false, false }, { 57637, false, false }, { 57643, false, false }, { 32771, true, true },
         { 32780, true, true },   { 32781, true, true },   { 57680, false, false }, { 57681, false, false },
+        { 32790, true, true },   { 32791, true, true },
     };
     ASSERT_TRUE(Start());
     auto check = [&](bool opened) {

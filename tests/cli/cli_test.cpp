@@ -313,3 +313,63 @@ TEST_F(CliTest, ASaveUnderAFileSizeLimitReportsAFullDisk)
 }
 
 } // namespace
+
+namespace {
+
+// check and diff: their lines on stdout, 0 when clean or equal, 4 otherwise, and the run ends there.
+// Reading the other list changes neither the open list nor the current directory.
+TEST_F(CliTest, CheckAndDiffAnswerWithTheirStatus)
+{
+    fs::create_directories(dir / "a");
+    fs::create_directories(dir / "b");
+    std::vector<ChartHeader> records = { MakeRecord(1, "One"), MakeRecord(2, "Two") };
+    const std::vector<RegisterDateEntry> dates = { SavedDate(1, "2006-03-07"), SavedDate(2, "2006-03-07") };
+    WriteFileBytes(dir / "a/Trakdex.dat", ListFileImage(records, {}, {}, dates));
+    records[1].genre = 99;
+    StoreFieldText(records[0].title, "Un, \"1\"");
+    WriteFileBytes(dir / "b/Trakdex.dat", ListFileImage(records, {}, {}, dates));
+    const std::string opened = "가격이 정해진 곡도, 신곡도 없습니다..\n";
+
+    CliRun run = Cli({ "open", "a/Trakdex.dat", "check", "diff", "a/Trakdex.dat", "save" });
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, opened);
+    EXPECT_TRUE(fs::exists(dir / "a/MusicPrice.dat"));   // save wrote where open left the folder
+
+    run = Cli({ "open", "b/Trakdex.dat", "check", "save" });
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.out, opened + "2 행, ID 2: 장르 번호 99 은(는) 장르 표(0~10)에 없습니다..\n");
+    EXPECT_FALSE(fs::exists(dir / "b/MusicPrice.dat"));   // the run ended at the check
+
+    run = Cli({ "open", "a/Trakdex.dat", "diff", "b/Trakdex.dat", "save" });
+    EXPECT_EQ(run.status, 4) << run.err;
+    EXPECT_EQ(run.out, opened + "changed 1 1 1 \"Title\" \"One\" \"Un, \\\"1\\\"\"\nchanged 2 2 2 \"GENRE\" \"Rock\" \"99\"\n");
+
+    run = Cli({ "open", "a/Trakdex.dat", "diff", "b/Trakdex.dat", "--csv" });
+    EXPECT_EQ(run.status, 4) << run.err;
+    std::string error;
+    const auto rows = ParseCsv(run.out.substr(opened.size()), error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(rows, (std::vector<std::vector<std::string>> {
+                        { "change", "row", "other_row", "id", "column", "old", "new" },
+                        { "changed", "1", "1", "1", "Title", "One", "Un, \"1\"" },
+                        { "changed", "2", "2", "2", "GENRE", "Rock", "99" },
+                    }));
+
+    // The other list is only read: the current directory stays at the open list's folder.
+    fs::remove(dir / "a/MusicPrice.dat");
+    run = Cli({ "open", "a/Trakdex.dat", "diff", "b/Trakdex.dat", "--csv", "save" });
+    EXPECT_EQ(run.status, 4);
+    run = Cli({ "open", "a/Trakdex.dat", "diff", "a/Trakdex.dat", "save" });
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(fs::exists(dir / "a/MusicPrice.dat"));
+    EXPECT_FALSE(fs::exists(dir / "b/MusicPrice.dat"));
+
+    run = Cli({ "open", "a/Trakdex.dat", "diff", "missing.dat", "save" });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("missing.dat"), std::string::npos);
+    EXPECT_EQ(run.out, opened);
+    run = Cli({ "diff" });
+    EXPECT_EQ(run.status, 2);
+}
+
+} // namespace

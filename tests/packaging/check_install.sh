@@ -85,8 +85,10 @@ page="$prefix/share/man/man1/trakdex-cli.1.gz"
 warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || true
 [ -z "$warnings" ] || fail "trakdex-cli(1) renders with warnings: $warnings"
 man_text=$(MANWIDTH=200 man -l "$page" 2>/dev/null | col -b)
+man_plain=${man_text//,/}
+man_plain=${man_plain//[\[\]]/}   # the table drops the brackets of optional operands ("[--csv]")
 for entry in "${table[@]}"; do
-  grep -qF -- "$entry" <<<"${man_text//,/}" || fail "trakdex-cli(1) lacks '$entry'"
+  grep -qF -- "$entry" <<<"$man_plain" || fail "trakdex-cli(1) lacks '$entry'"
 done
 for status in 0 1 2 3 4; do
   grep -qE "^ +$status +[A-Z]" <<<"$(sed -n '/^EXIT STATUS/,/^[A-Z]/p' <<<"$man_text")" ||

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,8 +23,24 @@ public:
     std::vector<std::string> folderTitles;
     std::vector<FileDialogSpec> openSpecs, saveSpecs;
     LocalDate today { 2006, 3, 7 };
+    struct ShownList {
+        std::string title;
+        std::vector<std::string> lines;
+    };
+    std::vector<ShownList> lists;   // ShowList calls, in order
+    // What happens while a list is up (a test activates lines, or shows the real dialog); none: nothing.
+    std::function<void(const std::string& title, const std::vector<std::string>& lines,
+                       const std::function<void(std::size_t)>& activate)>
+        onList;
 
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void ShowList(const std::string& title, const std::vector<std::string>& lines,
+                  const std::function<void(std::size_t)>& activate) override
+    {
+        lists.push_back({ title, lines });
+        if (onList)
+            onList(title, lines, activate);
+    }
     void ShowError(const std::string& text) override { errors.push_back(text); }
     std::optional<std::string> BrowseForFolder(const std::string& title) override
     {

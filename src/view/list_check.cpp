@@ -1,0 +1,193 @@
+#include "view/list_check.h"
+
+#include "catalogue/song_catalogue.h"
+#include "framework/code_page.h"
+#include "view/columns.h"
+#include "view/grid_layout.h"
+
+#include <algorithm>
+#include <limits>
+#include <cstdio>
+#include <string_view>
+#include <unordered_map>
+
+namespace {
+
+// Formats into a string as long as the text needs (texts are quoted into some findings).
+template <typename... Args>
+std::string Format(const char* format, Args... args)
+{
+    int length = std::snprintf(nullptr, 0, format, args...);
+    if (length <= 0)
+        return {};
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::snprintf(text.data(), text.size(), format, args...);
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+// Where a finding is: a song's row, or an entry of a side table that belongs to no row.
+std::string AtRow(int record, std::int32_t songId)
+{
+    return Format("%d 행, ID %d: ", record + 1, songId);
+}
+
+std::string AtEntry(const char* table, std::size_t entry, std::int32_t songId)
+{
+    return Format("%s 항목 %zu, ID %d: ", table, entry + 1, songId);
+}
+
+const char* Title(int column)
+{
+    return columns::kTable[column].catalogueTitle;
+}
+
+class Checker {
+public:
+    explicit Checker(const CSongCatalogue& catalogue) : m_catalogue(catalogue) {}
+
+    std::vector<CheckFinding> Run()
+    {
+        const auto& records = m_catalogue.Records();
+        m_firstRecordOfId.reserve(records.size());
+        for (std::size_t i = 0; i < records.size(); ++i)
+            CheckRecord(static_cast<int>(i));
+        CheckKeyedTable(m_catalogue.NewSongs(), "신곡", CheckFinding::Kind::NewSongNoSong,
+                        CheckFinding::Kind::NewSongRepeated);
+        CheckKeyedTable(m_catalogue.Prices(), "가격", CheckFinding::Kind::PriceNoSong, CheckFinding::Kind::PriceRepeated);
+        CheckDates();
+        // Row order for the user; what belongs to no row goes last, each group in the order found.
+        std::stable_sort(m_findings.begin(), m_findings.end(), [](const CheckFinding& a, const CheckFinding& b) {
+            auto key = [](const CheckFinding& f) { return f.record < 0 ? std::numeric_limits<int>::max() : f.record; };
+            return key(a) < key(b);
+        });
+        return std::move(m_findings);
+    }
+
+private:
+    void Add(CheckFinding::Kind kind, int record, std::int32_t songId, std::string text)
+    {
+        m_findings.push_back(CheckFinding { kind, record, songId, std::move(text) });
+    }
+
+    // A text field: its bytes must decode, and a NUL must end it inside the field.
+    template <std::size_t N>
+    void CheckText(const char (&field)[N], int column, int record, std::int32_t songId, const std::string& where)
+    {
+        std::string_view text = FieldText(field);
+        if (!codepage::Decodes(text))
+            Add(CheckFinding::Kind::Undecodable, record, songId,
+                where + Format("%s 의 바이트를 코드 페이지 %s 로 읽을 수 없습니다..", Title(column), codepage::Current().c_str()));
+        if (text.size() == N)
+            Add(CheckFinding::Kind::Unterminated, record, songId,
+                where + Format("%s 이(가) %zu 바이트를 NUL 없이 모두 채웁니다..", Title(column), N));
+    }
+
+    void CheckRecord(int index)
+    {
+        const ChartHeader& record = m_catalogue.Records()[static_cast<std::size_t>(index)];
+        const std::string where = AtRow(index, record.songId);
+        auto [first, inserted] = m_firstRecordOfId.try_emplace(record.songId, index);
+        if (!inserted)
+            Add(CheckFinding::Kind::RepeatedId, index, record.songId,
+                where + Format("곡 ID 가 %d 행의 곡과 같습니다..", first->second + 1));
+        if (record.genre >= layout::kGenreCount)
+            Add(CheckFinding::Kind::GenreOutside, index, record.songId,
+                where + Format("장르 번호 %u 은(는) 장르 표(0~%d)에 없습니다..", unsigned(record.genre), layout::kGenreCount - 1));
+        CheckText(record.title, layout::ColTitle, index, record.songId, where);
+        CheckText(record.artist, layout::ColArtist, index, record.songId, where);
+        CheckText(record.editor, layout::ColEditor, index, record.songId, where);
+        CheckText(record.qmdFileName, layout::ColQmdFile, index, record.songId, where);
+    }
+
+    // New-song and price entries are found by id, the first one winning.
+    template <typename Entry>
+    void CheckKeyedTable(const std::vector<Entry>& table, const char* name, CheckFinding::Kind noSong,
+                         CheckFinding::Kind repeated)
+    {
+        std::unordered_map<std::int32_t, std::size_t> firstEntry;
+        firstEntry.reserve(table.size());
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            const std::int32_t id = table[i].songId;
+            auto song = m_firstRecordOfId.find(id);
+            const int record = song == m_firstRecordOfId.end() ? -1 : song->second;
+            if (record < 0)
+                Add(noSong, -1, id, AtEntry(name, i, id) + "이 ID 의 곡이 없습니다..");
+            auto [first, inserted] = firstEntry.try_emplace(id, i);
+            if (!inserted) {
+                std::string what = Format("%s 항목 %zu 은(는) 항목 %zu 과(와) ID 가 같아 읽히지 않습니다..", name, i + 1,
+                                          first->second + 1);
+                if (record >= 0)
+                    Add(repeated, record, id, AtRow(record, id) + what);
+                else
+                    Add(repeated, -1, id, AtEntry(name, i, id) + what);
+            }
+        }
+    }
+
+    // Register dates go by position: entry i is the date of song i.
+    void CheckDates()
+    {
+        const auto& records = m_catalogue.Records();
+        const auto& dates = m_catalogue.RegisterDates();
+        for (std::size_t i = 0; i < dates.size(); ++i) {
+            const RegisterDateEntry& date = dates[i];
+            const bool hasSong = i < records.size();
+            const int record = hasSong ? static_cast<int>(i) : -1;
+            const std::int32_t songId = hasSong ? records[i].songId : date.songId;
+            const std::string where = hasSong ? AtRow(record, songId) : AtEntry("등록일", i, date.songId);
+            if (!hasSong)
+                Add(CheckFinding::Kind::DateBeyondLast, -1, date.songId,
+                    where + Format("곡이 %zu 개뿐이라 이 등록일은 어느 곡의 것도 아닙니다..", records.size()));
+            else if (date.songId != songId)
+                Add(CheckFinding::Kind::DateOtherSong, record, songId,
+                    where + Format("등록일 항목 %zu 의 ID 가 %d 입니다..", i + 1, date.songId));
+            const std::string text(FieldText(date.registerDate));
+            if (!IsCalendarDate(text))
+                Add(CheckFinding::Kind::DateNotCalendar, record, songId,
+                    where + Format("등록일이 YYYY-MM-DD 형식의 실제 날짜가 아닙니다 (%s)..", codepage::ToUtf8(text).c_str()));
+            CheckText(date.registerDate, layout::ColRegisterDate, record, songId, where);
+        }
+        // An empty table means no dates are known; a shorter one leaves the last songs without theirs, and
+        // a save would give them today's date.
+        if (!dates.empty())
+            for (std::size_t i = dates.size(); i < records.size(); ++i)
+                Add(CheckFinding::Kind::DateMissing, static_cast<int>(i), records[i].songId,
+                    AtRow(static_cast<int>(i), records[i].songId) +
+                        Format("등록일 항목이 없습니다 (등록일 표는 %zu 개뿐입니다; 저장하면 오늘 날짜가 들어갑니다)..", dates.size()));
+    }
+
+    const CSongCatalogue& m_catalogue;
+    std::unordered_map<std::int32_t, int> m_firstRecordOfId;
+    std::vector<CheckFinding> m_findings;
+};
+
+} // namespace
+
+bool IsCalendarDate(const std::string& text)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return false;
+    auto number = [&](std::size_t from, std::size_t count, int& value) {
+        value = 0;
+        for (std::size_t i = from; i < from + count; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return false;
+            value = value * 10 + (text[i] - '0');
+        }
+        return true;
+    };
+    int year, month, day;
+    if (!number(0, 4, year) || !number(5, 2, month) || !number(8, 2, day))
+        return false;
+    if (year < 1 || month < 1 || month > 12 || day < 1)
+        return false;
+    static const int kDays[12] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+std::vector<CheckFinding> CheckCatalogue(const CSongCatalogue& catalogue)
+{
+    return Checker(catalogue).Run();
+}

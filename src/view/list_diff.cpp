@@ -1,0 +1,352 @@
+#include "view/list_diff.h"
+
+#include "catalogue/song_catalogue.h"
+#include "framework/code_page.h"
+#include "view/columns.h"
+#include "view/grid_layout.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+const char* const kOtherBytesColumn = "(other bytes)";
+
+namespace {
+
+// Which part of the comparison a column belongs to. The row number and the chart file name follow from
+// the row and the id, which pair the songs: they never differ.
+enum class Section { None, Record, NewSong, Price, Date };
+
+Section SectionOf(int column)
+{
+    using namespace layout;
+    switch (column) {
+    case ColRow:
+    case ColId:
+    case ColChartFile:
+        return Section::None;
+    case ColNewMark:
+    case ColLatestMark:
+    case ColUpdateMark:
+        return Section::NewSong;
+    case ColWonPrice:
+    case ColGemPrice:
+    case ColNonePrice:
+        return Section::Price;
+    case ColRegisterDate:
+        return Section::Date;
+    default:
+        return Section::Record;
+    }
+}
+
+// The catalogue title, with its group in front where the title alone names more than one column.
+std::string ColumnName(int column)
+{
+    const columns::Column& wanted = columns::kTable[column];
+    int uses = 0;
+    for (const columns::Column& other : columns::kTable)
+        uses += std::strcmp(other.catalogueTitle, wanted.catalogueTitle) == 0;
+    if (uses > 1 && wanted.group >= 0)
+        return std::string(columns::kGroupTitles[wanted.group]) + " " + wanted.catalogueTitle;
+    return wanted.catalogueTitle;
+}
+
+// A song as the columns show it: a copy of its record with the fill's rewrites made (canonical artist
+// names do not count as changes), and the side-table entries it finds.
+struct Song {
+    ChartHeader record;
+    const NewSongEntry* marks;
+    const PriceEntry* prices;
+    const RegisterDateEntry* date;
+};
+
+// The catalogue layout shows a song without a date as today; here it has no date: an empty text.
+const columns::CellContext kShown { columns::Layout::Catalogue, 0, {} };
+
+std::string ColumnText(int column, const Song& song)
+{
+    return columns::kTable[column].show(columns::SongView { song.record, song.marks, song.prices, song.date }, kShown);
+}
+
+class ListSide {
+public:
+    explicit ListSide(const CSongCatalogue& catalogue) : m_catalogue(catalogue), m_index(catalogue) {}
+
+    std::size_t Size() const { return m_catalogue.Records().size(); }
+    std::int32_t IdOf(std::size_t record) const { return m_catalogue.Records()[record].songId; }
+
+    Song SongAt(std::size_t record) const
+    {
+        const auto& dates = m_catalogue.RegisterDates();
+        Song song { m_catalogue.Records()[record], nullptr, nullptr, record < dates.size() ? &dates[record] : nullptr };
+        for (const columns::Column& column : columns::kTable)
+            if (column.rewriteOnFill)
+                column.rewriteOnFill(song.record);
+        song.marks = m_index.marks.Find(song.record.songId);
+        song.prices = m_index.prices.Find(song.record.songId);
+        return song;
+    }
+
+private:
+    const CSongCatalogue& m_catalogue;
+    const columns::SideIndex m_index;
+};
+
+// Pairs the songs of two lists: the k-th song with an id in one with the k-th song with that id in the
+// other. Returns, for each record of a, its partner in b or -1 (and fills the same for b).
+std::vector<int> PairSongs(const ListSide& a, const ListSide& b, std::vector<int>& partnerOfB)
+{
+    auto keys = [](const ListSide& side) {
+        std::vector<std::pair<std::int32_t, int>> sorted(side.Size());
+        for (std::size_t i = 0; i < side.Size(); ++i)
+            sorted[i] = { side.IdOf(i), static_cast<int>(i) };
+        std::sort(sorted.begin(), sorted.end());   // by id, then by place: the k-th of an id is k-th
+        return sorted;
+    };
+    const auto keysA = keys(a), keysB = keys(b);
+    std::vector<int> partnerOfA(a.Size(), -1);
+    partnerOfB.assign(b.Size(), -1);
+    std::size_t i = 0, j = 0;
+    while (i < keysA.size() && j < keysB.size()) {
+        if (keysA[i].first < keysB[j].first) {
+            ++i;
+        } else if (keysB[j].first < keysA[i].first) {
+            ++j;
+        } else {
+            partnerOfA[static_cast<std::size_t>(keysA[i].second)] = keysB[j].second;
+            partnerOfB[static_cast<std::size_t>(keysB[j].second)] = keysA[i].second;
+            ++i;
+            ++j;
+        }
+    }
+    return partnerOfA;
+}
+
+// The songs of both lists that keep their order: the longest run of partners, in the open list's order,
+// whose places in the other list rise. Every other song in both lists moved.
+std::vector<bool> KeptInOrder(const std::vector<int>& partnerOfA)
+{
+    std::vector<int> tails;                       // per run length, the record of a whose partner ends it
+    std::vector<int> before(partnerOfA.size(), -1);
+    for (std::size_t i = 0; i < partnerOfA.size(); ++i) {
+        const int p = partnerOfA[i];
+        if (p < 0)
+            continue;
+        auto at = std::lower_bound(tails.begin(), tails.end(), p,
+                                   [&](int record, int place) { return partnerOfA[static_cast<std::size_t>(record)] < place; });
+        if (at != tails.begin())
+            before[i] = *(at - 1);
+        if (at == tails.end())
+            tails.push_back(static_cast<int>(i));
+        else
+            *at = static_cast<int>(i);
+    }
+    std::vector<bool> kept(partnerOfA.size(), false);
+    for (int record = tails.empty() ? -1 : tails.back(); record >= 0; record = before[static_cast<std::size_t>(record)])
+        kept[static_cast<std::size_t>(record)] = true;
+    return kept;
+}
+
+// Text fields compare by their text: the bytes after the NUL carry nothing.
+constexpr std::size_t kTextBegin = offsetof(ChartHeader, title);
+constexpr std::size_t kTextEnd = offsetof(ChartHeader, opaque268);
+static_assert(offsetof(ChartHeader, artist) > kTextBegin && offsetof(ChartHeader, qmdFileName) < kTextEnd);
+
+bool IsOpaqueByte(std::size_t offset)
+{
+    struct Range {
+        std::size_t begin, end;
+    };
+    static const Range kOpaque[] = {
+        { offsetof(ChartHeader, opaque4), offsetof(ChartHeader, ver) },
+        { offsetof(ChartHeader, opaque14), offsetof(ChartHeader, bpm) },
+        { offsetof(ChartHeader, opaque26), offsetof(ChartHeader, noteCount) },
+        { offsetof(ChartHeader, opaque52), offsetof(ChartHeader, fileVer) },
+        { offsetof(ChartHeader, opaque100), offsetof(ChartHeader, qntVer) },
+        { offsetof(ChartHeader, opaque268), sizeof(ChartHeader) },
+    };
+    for (const Range& range : kOpaque)
+        if (offset >= range.begin && offset < range.end)
+            return true;
+    return false;
+}
+
+bool SameTexts(const ChartHeader& a, const ChartHeader& b)
+{
+    return FieldText(a.title) == FieldText(b.title) && FieldText(a.artist) == FieldText(b.artist) &&
+           FieldText(a.editor) == FieldText(b.editor) && FieldText(a.qmdFileName) == FieldText(b.qmdFileName);
+}
+
+bool SameRecord(const ChartHeader& a, const ChartHeader& b)
+{
+    const auto* x = reinterpret_cast<const unsigned char*>(&a);
+    const auto* y = reinterpret_cast<const unsigned char*>(&b);
+    return std::memcmp(x, y, kTextBegin) == 0 && std::memcmp(x + kTextEnd, y + kTextEnd, sizeof(ChartHeader) - kTextEnd) == 0 &&
+           SameTexts(a, b);
+}
+
+// The bytes outside the text fields that differ although no column shows it: the opaque ranges always,
+// and when no column differs, any byte (a value whose shown text rounds it away). As "@OFFSET HEX" from
+// the first to the last such byte.
+bool OtherBytes(const ChartHeader& a, const ChartHeader& b, bool columnsDiffer, std::string& oldText, std::string& newText)
+{
+    const auto* x = reinterpret_cast<const unsigned char*>(&a);
+    const auto* y = reinterpret_cast<const unsigned char*>(&b);
+    std::size_t first = sizeof(ChartHeader), last = 0;
+    for (std::size_t i = 0; i < sizeof(ChartHeader); ++i) {
+        if (i >= kTextBegin && i < kTextEnd)
+            continue;
+        if (x[i] != y[i] && (!columnsDiffer || IsOpaqueByte(i))) {
+            first = std::min(first, i);
+            last = i;
+        }
+    }
+    if (first == sizeof(ChartHeader))
+        return false;
+    auto hex = [&](const unsigned char* bytes) {
+        std::string text = "@" + std::to_string(first) + " ";
+        char two[3];
+        for (std::size_t i = first; i <= last; ++i) {
+            std::snprintf(two, sizeof two, "%02x", bytes[i]);
+            text += two;
+        }
+        return text;
+    };
+    oldText = hex(x);
+    newText = hex(y);
+    return true;
+}
+
+ListChange Changed(int a, int b, std::int32_t id, std::string column, std::string oldText, std::string newText)
+{
+    return ListChange { ListChange::Kind::Changed, a, b, id, std::move(column), std::move(oldText), std::move(newText) };
+}
+
+// The columns of one section whose texts differ between two songs.
+void CompareColumns(Section section, int a, int b, const Song& x, const Song& y, std::vector<ListChange>& out)
+{
+    for (int column = 0; column < layout::kColumnCount; ++column) {
+        if (SectionOf(column) != section)
+            continue;
+        std::string oldText = ColumnText(column, x), newText = ColumnText(column, y);
+        if (oldText != newText)
+            out.push_back(Changed(a, b, x.record.songId, ColumnName(column), codepage::ToUtf8(oldText), codepage::ToUtf8(newText)));
+    }
+}
+
+std::string Row(int record)
+{
+    return record < 0 ? std::string("-") : std::to_string(record + 1);
+}
+
+// A text in double quotes, with the escapes that keep a change on one line.
+std::string Quoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20 || c == 0x7F) {
+                char escape[5];
+                std::snprintf(escape, sizeof escape, "\\x%02X", c);
+                out += escape;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+const char* KindName(ListChange::Kind kind)
+{
+    switch (kind) {
+    case ListChange::Kind::Removed: return "removed";
+    case ListChange::Kind::Added: return "added";
+    case ListChange::Kind::Changed: return "changed";
+    case ListChange::Kind::Moved: return "moved";
+    }
+    return "";
+}
+
+} // namespace
+
+std::vector<ListChange> DiffCatalogues(const CSongCatalogue& open, const CSongCatalogue& other)
+{
+    const ListSide a(open), b(other);
+    std::vector<int> partnerOfB;
+    const std::vector<int> partnerOfA = PairSongs(a, b, partnerOfB);
+    std::vector<ListChange> changes;
+
+    for (std::size_t i = 0; i < a.Size(); ++i)
+        if (partnerOfA[i] < 0)
+            changes.push_back({ ListChange::Kind::Removed, static_cast<int>(i), -1, a.IdOf(i), {}, {}, {} });
+    for (std::size_t j = 0; j < b.Size(); ++j)
+        if (partnerOfB[j] < 0)
+            changes.push_back({ ListChange::Kind::Added, -1, static_cast<int>(j), b.IdOf(j), {}, {}, {} });
+
+    // One pass over the pairs gathers each section's changes, which then follow one another.
+    std::vector<ListChange> newSongs, prices, dates;
+    for (std::size_t i = 0; i < a.Size(); ++i) {
+        const int j = partnerOfA[i];
+        if (j < 0)
+            continue;
+        const int ai = static_cast<int>(i);
+        const Song x = a.SongAt(i), y = b.SongAt(static_cast<std::size_t>(j));
+        if (!SameRecord(x.record, y.record)) {
+            const std::size_t before = changes.size();
+            CompareColumns(Section::Record, ai, j, x, y, changes);
+            std::string oldBytes, newBytes;
+            if (OtherBytes(x.record, y.record, changes.size() != before, oldBytes, newBytes))
+                changes.push_back(Changed(ai, j, x.record.songId, kOtherBytesColumn, oldBytes, newBytes));
+        }
+        const NewSongEntry noMarks {}, *mx = x.marks ? x.marks : &noMarks, *my = y.marks ? y.marks : &noMarks;
+        if (mx->newMark != my->newMark || mx->latestMark != my->latestMark || mx->updateMark != my->updateMark)
+            CompareColumns(Section::NewSong, ai, j, x, y, newSongs);
+        const PriceEntry noPrices {}, *px = x.prices ? x.prices : &noPrices, *py = y.prices ? y.prices : &noPrices;
+        if (px->wonPrice != py->wonPrice || px->gemPrice != py->gemPrice || px->nonePrice != py->nonePrice)
+            CompareColumns(Section::Price, ai, j, x, y, prices);
+        const std::string_view dx = x.date ? FieldText(x.date->registerDate) : std::string_view();
+        const std::string_view dy = y.date ? FieldText(y.date->registerDate) : std::string_view();
+        if (dx != dy)
+            CompareColumns(Section::Date, ai, j, x, y, dates);
+    }
+    for (std::vector<ListChange>* section : { &newSongs, &prices, &dates })
+        std::move(section->begin(), section->end(), std::back_inserter(changes));
+
+    const std::vector<bool> kept = KeptInOrder(partnerOfA);
+    for (std::size_t i = 0; i < a.Size(); ++i)
+        if (partnerOfA[i] >= 0 && !kept[i])
+            changes.push_back({ ListChange::Kind::Moved, static_cast<int>(i), partnerOfA[i], a.IdOf(i), {}, {}, {} });
+    return changes;
+}
+
+std::string ChangeLine(const ListChange& change)
+{
+    std::string line = std::string(KindName(change.kind)) + " " + Row(change.oldRecord) + " " + Row(change.newRecord) + " " +
+                       std::to_string(change.songId);
+    if (change.kind == ListChange::Kind::Changed)
+        line += " " + Quoted(change.column) + " " + Quoted(change.oldText) + " " + Quoted(change.newText);
+    return line;
+}
+
+const std::vector<std::string>& ChangeTableHeader()
+{
+    static const std::vector<std::string> header = { "change", "row", "other_row", "id", "column", "old", "new" };
+    return header;
+}
+
+std::vector<std::string> ChangeFields(const ListChange& change)
+{
+    auto row = [](int record) { return record < 0 ? std::string() : std::to_string(record + 1); };
+    return { KindName(change.kind), row(change.oldRecord), row(change.newRecord), std::to_string(change.songId),
+             change.column, change.oldText, change.newText };
+}

@@ -1,0 +1,47 @@
+// The changes between two song lists: the open list's catalogue as it stands (its records and side tables,
+// not the grid) and another list. Songs pair by id, the k-th song with an id in one list with the k-th
+// song with that id in the other. Texts are compared as the grid's columns show them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CSongCatalogue;
+
+struct ListChange {
+    enum class Kind {
+        Removed,   // a song only in the open list
+        Added,     // a song only in the other list
+        Changed,   // a field of a song in both lists differs
+        Moved,     // a song in both lists whose place among the songs of both changed
+    };
+    Kind kind;
+    int oldRecord = -1;         // the song's record in the open list, -1: none
+    int newRecord = -1;         // the song's record in the other list, -1: none
+    std::int32_t songId = 0;
+    std::string column;         // Changed: the grid column's title (UTF-8), the group first where titles repeat
+    std::string oldText;        // Changed: the texts in the open list and the other list (UTF-8)
+    std::string newText;
+};
+
+// Songs only in one list (removed in the open list's order, then added in the other's), then for each song
+// in both, in the open list's order: every record field that differs, then the new-song marks, the prices
+// and the register dates that differ, each kind in turn, then the songs that moved.
+std::vector<ListChange> DiffCatalogues(const CSongCatalogue& open, const CSongCatalogue& other);
+
+// The line of a change, one stable form (documented in trakdex-cli --help):
+//   removed ROW - ID
+//   added - ROW ID
+//   changed ROW ROW ID "COLUMN" "OLD" "NEW"
+//   moved ROW ROW ID
+// ROW is a record's row (record + 1) in the open list, then in the other list; "-" where the song has none.
+// Quoted texts escape \ and " with a backslash, and control characters as \n, \r, \t or \xHH.
+std::string ChangeLine(const ListChange& change);
+
+// The same change as the fields of a table row under ChangeTableHeader().
+std::vector<std::string> ChangeFields(const ListChange& change);
+const std::vector<std::string>& ChangeTableHeader();
+
+// The name under which changes of bytes that no column shows appear.
+extern const char* const kOtherBytesColumn;

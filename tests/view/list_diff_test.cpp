@@ -1,0 +1,220 @@
+// The diff of two lists: pairs that differ in one thing each, a list against itself, the line form, and
+// the compare command through the view.
+#include "view/list_diff.h"
+
+#include "view/grid_layout.h"
+#include "view_test_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+struct List {
+    std::vector<ChartHeader> records;
+    std::vector<NewSongEntry> newSongs;
+    std::vector<PriceEntry> prices;
+    std::vector<RegisterDateEntry> dates;
+
+    List()
+    {
+        records = { MakeRecord(10, "One"), MakeRecord(20), MakeRecord(30, "Three") };
+        StoreFieldText(records[1].title, Cp("노래"));
+        newSongs = { { 20, 1, 0, 0 } };
+        prices = { { 10, 100, 5, 0 } };
+        for (const ChartHeader& record : records)
+            dates.push_back(SavedDate(record.songId, "2006-03-07"));
+    }
+
+    void Into(CSongCatalogue& catalogue) const
+    {
+        catalogue.ReplaceAll(SongListImage { records, newSongs, prices, dates });
+    }
+    std::string FileBytes() const { return ListFileImage(records, newSongs, prices, dates); }
+};
+
+class ListDiffTest : public ::testing::Test {
+protected:
+    void SetUp() override { codepage::SetCurrent(codepage::kDefault); }
+    std::vector<std::string> Diff(const List& open, const List& other)
+    {
+        CSongCatalogue a(shell), b(shell);
+        open.Into(a);
+        other.Into(b);
+        std::vector<std::string> lines;
+        for (const ListChange& change : DiffCatalogues(a, b))
+            lines.push_back(ChangeLine(change));
+        return lines;
+    }
+    FakeShell shell;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(ListDiffTest, AListAgainstItselfHasNoChanges)
+{
+    EXPECT_EQ(Diff(List(), List()), Lines {});
+    // Bytes after a text's NUL carry nothing; a missing entry and one of zeros mean the same.
+    List tails;
+    tails.records[0].title[60] = 'x';
+    tails.dates[0].registerDate[20] = 'y';
+    tails.prices.push_back({ 20, 0, 0, 0 });
+    EXPECT_EQ(Diff(List(), tails), Lines {});
+    // The fill rewrites artists to their canonical names in the open list; the stored list still has the
+    // aliases. That is no change; a different canonical name is.
+    List filled, stored;
+    StoreFieldText(filled.records[0].artist, "KT's");
+    StoreFieldText(stored.records[0].artist, "band KT live");
+    EXPECT_EQ(Diff(filled, stored), Lines {});
+    StoreFieldText(stored.records[0].artist, "Frost");
+    EXPECT_EQ(Diff(filled, stored), Lines { "changed 1 1 10 \"Artist\" \"KT's\" \"Frostmere\"" });
+}
+
+// Each case changes the other list in one way and must give exactly these lines.
+TEST_F(ListDiffTest, EachDifferenceGivesItsLines)
+{
+    struct Case {
+        const char* name;
+        std::function<void(List&)> change;
+        Lines expected;
+    };
+    const Case cases[] = {
+        { "title", [](List& l) { StoreFieldText(l.records[1].title, Cp("새 노래")); },
+          { "changed 2 2 20 \"Title\" \"노래\" \"새 노래\"" } },
+        { "level H (a title that repeats gets its group)", [](List& l) { l.records[0].level[2] = 10; },
+          { "changed 1 1 10 \"Level H\" \"9\" \"10\"" } },
+        { "note count E", [](List& l) { l.records[2].noteCount[0] = 101; },
+          { "changed 3 3 30 \"Note Count E\" \"100\" \"101\"" } },
+        { "genre by name", [](List& l) { l.records[0].genre = 6; },
+          { "changed 1 1 10 \"GENRE\" \"Rock\" \"Jazz\"" } },
+        { "two fields of one song, in column order", [](List& l) { l.records[0].ver = 2.5f; StoreFieldText(l.records[0].editor, "me"); },
+          { "changed 1 1 10 \"Editor\" \"ed\" \"me\"", "changed 1 1 10 \"Ver.\" \"1.25\" \"2.50\"" } },
+        { "a value whose text rounds the change away", [](List& l) { l.records[0].bpm = 120.75f; },
+          { "changed 1 1 10 \"(other bytes)\" \"@17 00\" \"@17 80\"" } },
+        { "bytes no column shows", [](List& l) { l.records[2].opaque52[1] ^= 0xFF; l.records[2].opaque52[3] ^= 0xFF; },
+          { "changed 3 3 30 \"(other bytes)\" \"@53 " + std::string() } },
+        { "new-song mark", [](List& l) { l.newSongs[0].latestMark = 1; },
+          { "changed 2 2 20 \"最新歌曲\" \"0\" \"1\"" } },
+        { "a new-song entry appears", [](List& l) { l.newSongs.push_back({ 30, 1, 0, 0 }); },
+          { "changed 3 3 30 \"New\" \"0\" \"1\"" } },
+        { "price", [](List& l) { l.prices[0].gemPrice = 6; },
+          { "changed 1 1 10 \"Gem_Price\" \"5\" \"6\"" } },
+        { "register date", [](List& l) { StoreFieldText(l.dates[2].registerDate, "2006-03-08"); },
+          { "changed 3 3 30 \"Register Date\" \"2006-03-07\" \"2006-03-08\"" } },
+        { "no dates at all", [](List& l) { l.dates.clear(); },
+          { "changed 1 1 10 \"Register Date\" \"2006-03-07\" \"\"", "changed 2 2 20 \"Register Date\" \"2006-03-07\" \"\"",
+            "changed 3 3 30 \"Register Date\" \"2006-03-07\" \"\"" } },
+        { "song removed", [](List& l) { l.records.erase(l.records.begin() + 1); l.dates.erase(l.dates.begin() + 1); },
+          { "removed 2 - 20" } },
+        { "song added", [](List& l) { l.records.push_back(MakeRecord(40)); l.dates.push_back(SavedDate(40, "2006-03-07")); },
+          { "added - 4 40" } },
+        { "song moved, its date with it", [](List& l) { std::swap(l.records[0], l.records[1]); std::swap(l.dates[0], l.dates[1]); },
+          { "moved 1 2 10" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        List other;
+        c.change(other);
+        Lines lines = Diff(List(), other);
+        ASSERT_EQ(lines.size(), c.expected.size()) << (lines.empty() ? "" : lines[0]);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (c.expected[i].back() == ' ')   // a prefix only
+                EXPECT_EQ(lines[i].rfind(c.expected[i], 0), 0u) << lines[i];
+            else
+                EXPECT_EQ(lines[i], c.expected[i]);
+        }
+    }
+}
+
+TEST_F(ListDiffTest, RepeatedIdsPairInTurnAndSectionsFollowOneAnother)
+{
+    List open, other;
+    open.records.push_back(MakeRecord(10, "second ten"));
+    open.dates.push_back(SavedDate(10, "2006-03-07"));
+    other.records.push_back(MakeRecord(10, "second 10"));
+    other.dates.push_back(SavedDate(10, "2006-03-07"));
+    other.records.push_back(MakeRecord(10, "third ten"));
+    other.dates.push_back(SavedDate(10, "2006-03-07"));
+    other.prices[0].wonPrice = 1;          // the first song with id 10, and the second through the same entry
+    StoreFieldText(other.dates[0].registerDate, "2007-01-01");
+    other.records[0].genre = 2;
+    EXPECT_EQ(Diff(open, other), (Lines {
+                                     "added - 5 10",
+                                     "changed 1 1 10 \"GENRE\" \"Rock\" \"Dance\"",
+                                     "changed 4 4 10 \"Title\" \"second ten\" \"second 10\"",
+                                     "changed 1 1 10 \"Won_Price\" \"100\" \"1\"",
+                                     "changed 4 4 10 \"Won_Price\" \"100\" \"1\"",
+                                     "changed 1 1 10 \"Register Date\" \"2006-03-07\" \"2007-01-01\"",
+                                 }));
+}
+
+TEST_F(ListDiffTest, LinesQuoteTheirTextsAndTheTableKeepsThemPlain)
+{
+    List other;
+    StoreFieldText(other.records[0].title, "a\"b\\c\td\x01");
+    CSongCatalogue a(shell), b(shell);
+    List().Into(a);
+    other.Into(b);
+    std::vector<ListChange> changes = DiffCatalogues(a, b);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(ChangeLine(changes[0]), "changed 1 1 10 \"Title\" \"One\" \"a\\\"b\\\\c\\td\\x01\"");
+    EXPECT_EQ(ChangeFields(changes[0]), (std::vector<std::string> { "changed", "1", "1", "10", "Title", "One", "a\"b\\c\td\x01" }));
+    EXPECT_EQ(ChangeTableHeader().size(), ChangeFields(changes[0]).size());
+    ListChange removed { ListChange::Kind::Removed, 2, -1, 20, {}, {}, {} };
+    EXPECT_EQ(ChangeFields(removed), (std::vector<std::string> { "removed", "3", "", "20", "", "", "" }));
+}
+
+// The command: the other list is read as stored and the current directory stays; the open list is compared
+// as it stands, not as the grid shows it.
+TEST_F(ListDiffTest, CommandComparesWithTheChosenFileAndLeavesTheFolder)
+{
+    TempWorkDir work;
+    std::filesystem::create_directory(work.path() / "other");
+    const std::string same = work / "other/same.dat", changed = work / "other/changed.dat";
+    WriteFileBytes(same, List().FileBytes());
+    List other;
+    other.prices[0].gemPrice = 7;
+    WriteFileBytes(changed, other.FileBytes());
+
+    CTrakdexView view(shell);
+    List open;
+    ShowCatalogue(view, open.records, open.newSongs, open.prices, open.dates);
+    Type(view, 1, layout::ColTitle, "typed, not applied");
+    const auto before = view.m_catalogue.Prices();
+
+    shell.openAnswers.push_back(same);
+    view.OnCompareList();
+    EXPECT_EQ(std::filesystem::current_path(), work.path());
+    EXPECT_TRUE(shell.openSpecs.back().keepCurrentDirectory);
+    ASSERT_EQ(shell.messages.size(), 1u);
+    EXPECT_EQ(shell.messages[0], same + " 파일과 목록이 같습니다..");
+
+    ASSERT_TRUE(view.m_grid.OnHeaderClick(0, layout::ColId));
+    ASSERT_TRUE(view.m_grid.OnHeaderClick(0, layout::ColId));   // descending: id 10 is row 3
+    std::vector<int> focused;
+    shell.onList = [&](const std::string&, const std::vector<std::string>&, const std::function<void(std::size_t)>& activate) {
+        activate(0);
+        focused.push_back(view.m_grid.GetFocusRow());
+    };
+    shell.openAnswers.push_back(changed);
+    view.OnCompareList();
+    EXPECT_EQ(std::filesystem::current_path(), work.path());
+    ASSERT_EQ(shell.lists.size(), 1u);
+    EXPECT_EQ(shell.lists[0].title, "比较: " + changed);
+    EXPECT_EQ(shell.lists[0].lines, Lines { "changed 1 1 10 \"Gem_Price\" \"5\" \"7\"" });
+    EXPECT_EQ(focused, std::vector<int> { 3 });
+    EXPECT_TRUE(SameBytes(view.m_catalogue.Prices(), before));
+
+    // A file that cannot be read: the standard report, the catalogue untouched.
+    shell.openAnswers.push_back(work / "missing.dat");
+    CommandRouter router(shell);
+    router.AddTarget(&view);
+    EXPECT_EQ(router.Execute(cmd::CompareList), CommandRouter::Result::FileError);
+    EXPECT_EQ(shell.errors.size(), 1u);
+    EXPECT_EQ(view.m_catalogue.Records().size(), 3u);
+    EXPECT_EQ(shell.lists.size(), 1u);
+}
+
+} // namespace
