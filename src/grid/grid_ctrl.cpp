@@ -589,6 +589,18 @@ bool CGridCtrl::SetCellText(int row, int column, std::string_view text)
     return true;
 }
 
+bool CGridCtrl::SetCellTextAndFormat(int row, int column, std::string_view text, unsigned format)
+{
+    Cell* cell = d->At(row, column);
+    if (!cell)
+        return false;
+    if (d->LookOf(*cell).format != format)
+        d->SetLook(*cell, { d->LookOf(*cell).state, format });
+    d->SetText(*cell, text);
+    ++d->revision;
+    return true;
+}
+
 std::string CGridCtrl::GetCellText(int row, int column) const
 {
     return std::string(CellText(row, column));

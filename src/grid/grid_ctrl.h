@@ -108,6 +108,8 @@ public:
 
     // Cells
     bool SetCellText(int row, int column, std::string_view text);
+    // Text and format at once, as SetCellFormat then SetCellText (the fills write 2.5 million cells).
+    bool SetCellTextAndFormat(int row, int column, std::string_view text, unsigned format);
     std::string GetCellText(int row, int column) const;
     // The cell's text in place, valid until the cell changes or the grid changes shape (rows, columns);
     // empty out of range.

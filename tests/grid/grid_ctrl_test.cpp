@@ -246,6 +246,14 @@ TEST(GridCtrl, CellStatesAndFormatsKeepAnyValues)
                 ASSERT_TRUE(grid.SetCellFormat(r, c, state(r, c, round) ^ 0xFFFF0000u));
             }
     }
+    // Text and format at once keep the state, as the two setters one after the other do.
+    ASSERT_TRUE(grid.SetCellTextAndFormat(4, 5, "both", CGridCtrl::FormatRight));
+    EXPECT_EQ(grid.GetCellText(4, 5), "both");
+    EXPECT_EQ(grid.GetCellFormat(4, 5), CGridCtrl::FormatRight);
+    EXPECT_EQ(grid.GetCellState(4, 5), state(4, 5, 1));
+    EXPECT_FALSE(grid.SetCellTextAndFormat(300, 0, "x", 1));
+    ASSERT_TRUE(grid.SetCellFormat(4, 5, state(4, 5, 1) ^ 0xFFFF0000u));
+    ASSERT_TRUE(grid.SetCellText(4, 5, "4,5"));
     for (int r = 0; r < 300; r += 7)
         for (int c = 0; c < 200; c += 3) {
             EXPECT_EQ(grid.GetCellState(r, c), state(r, c, 1));
