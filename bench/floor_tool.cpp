@@ -5,12 +5,42 @@
 //   trakdex_floor open FILE          read the list and format every record's texts once
 //   trakdex_floor scan DIR           read each chart's header, sort, write Trakdex.dat durably (here)
 //   trakdex_floor save FILE          open's floor, then write the list and price file durably (here)
+//   trakdex_floor time CMD ARG...    run CMD (its output discarded); print its wall-clock milliseconds,
+//                                    peak resident kilobytes and exit status
 #include "bench_support.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+int TimeCommand(char** command)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::execvp(command[0], command);
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage {};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child)
+        return 1;
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%.3f %ld %d\n", ms, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : 128);
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -39,6 +69,8 @@ int main(int argc, char** argv)
         FloorSave(SongListFromBytes(bytes));
         return 0;
     }
-    std::fprintf(stderr, "usage: %s list N FILE | charts N DIR | open FILE | scan DIR | save FILE\n", argv[0]);
+    if (argc > 2 && action == "time")
+        return TimeCommand(argv + 2);
+    std::fprintf(stderr, "usage: %s list N FILE | charts N DIR | open FILE | scan DIR | save FILE | time CMD...\n", argv[0]);
     return 2;
 }

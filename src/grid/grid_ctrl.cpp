@@ -282,15 +282,15 @@ struct CGridCtrl::Impl {
     {
         const std::size_t old = Footprint(cell, Text(cell));
         if (!text.empty() && text.size() <= cell.length && cell.length != kLongText) {
-            // A text no longer than the one it replaces takes its place.
+            // A text no longer than the one it replaces takes its place; the rest of the place is dead.
             std::memmove(arena.At(cell.text), text.data(), text.size());
             cell.length = static_cast<std::uint16_t>(text.size());
+            deadBytes += old - text.size();
         } else {
             StoreText(cell, text, arena);
+            deadBytes += old;
         }
-        const std::size_t now = Footprint(cell, text);
-        liveBytes = liveBytes - old + now;
-        deadBytes += old - std::min(old, now);
+        liveBytes = liveBytes - old + Footprint(cell, text);
     }
 
     // ---- States and formats
