@@ -126,6 +126,7 @@ struct Cell {
 static_assert(sizeof(Cell) == 8);
 static_assert(std::is_trivially_copyable_v<Cell>);
 constexpr std::uint16_t kLongText = 0xFFFF;
+constexpr std::string_view kEmptyText("", 0);
 constexpr std::uint16_t kLookMask = 0x7FFF;
 constexpr std::uint16_t kLookElsewhere = kLookMask;   // the pair is in the grid's overflow map
 constexpr std::size_t kMaxLooks = kLookElsewhere;
@@ -242,7 +243,7 @@ struct CGridCtrl::Impl {
     std::string_view Text(const Cell& cell) const
     {
         if (cell.length == 0)
-            return {};
+            return kEmptyText;   // never a null pointer: callers copy from it with memcpy/memmove
         const char* bytes = arena.At(cell.text);
         if (cell.length != kLongText)
             return { bytes, cell.length };

@@ -194,6 +194,7 @@ TEST(GridCtrl, CellTextsSurviveReplacementSortsAndReshaping)
     for (std::size_t i = 0; i < std::size(sizes); ++i)
         set(1 + static_cast<int>(i % 3), 1, std::string(sizes[i], static_cast<char>('a' + i)));
     check("sizes");
+    EXPECT_NE(grid.CellText(1, 1).data(), nullptr);   // an empty cell's text is still safe to copy from
 
     // A text taken from the grid itself, also from the same cell.
     set(5, 2, std::string(grid.CellText(5, 2).substr(1)));
