@@ -51,9 +51,9 @@ SongList SongListFromBytes(const std::string& listFileBytes);
 // target's folder, syncs it, renames it over the target and syncs the folder, so that a crash leaves the
 // old file or the new one, never a torn one; the floors do the same, so that a ratio measures our
 // overhead and not durability.
-// The folder is synced only when our save syncs it too: CAtomicFile::Commit does not yet (turn this on
-// with it), so that the floor never does more than the work it stands beside.
-constexpr bool kSavesSyncTheFolder = false;
+// The folder is synced because our save syncs it too (CAtomicFile::Commit, after the rename); the floor
+// never does more than the work it stands beside.
+constexpr bool kSavesSyncTheFolder = true;
 void WriteDurably(const std::string& path, const iovec* parts, int count);
 // Save: the list file and the price file, with the same bytes as the editor's save (working directory).
 void FloorSave(const SongList& list);
