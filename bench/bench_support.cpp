@@ -2,7 +2,11 @@
 
 #include "view/grid_layout.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <dirent.h>
+#include <strings.h>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -69,7 +73,29 @@ int Len(const char* field, std::size_t width)
 
 std::size_t FloorReadAndFormat(const std::string& listPath)
 {
-    const std::string bytes = ReadPlain(listPath);
+    return FloorFormat(ReadPlain(listPath));
+}
+
+std::string ReadPlainFile(const std::string& path)
+{
+    return ReadPlain(path);
+}
+
+SongList SongListFromBytes(const std::string& bytes)
+{
+    std::size_t pos = 0;
+    std::uint32_t n, a, b, c;
+    const ChartHeader* records = Table<ChartHeader>(bytes, pos, n);
+    const NewSongEntry* marks = Table<NewSongEntry>(bytes, pos, a);
+    const PriceEntry* prices = Table<PriceEntry>(bytes, pos, b);
+    const RegisterDateEntry* dates = Table<RegisterDateEntry>(bytes, pos, c);
+    if (pos > bytes.size())
+        throw std::runtime_error("not a whole list file");
+    return { { records, records + n }, { marks, marks + a }, { prices, prices + b }, { dates, dates + c } };
+}
+
+std::size_t FloorFormat(const std::string& bytes)
+{
     std::size_t pos = 0;
     std::uint32_t n, a, b, c;
     const ChartHeader* records = Table<ChartHeader>(bytes, pos, n);
@@ -103,6 +129,95 @@ std::size_t FloorReadAndFormat(const std::string& listPath)
         p += w;
     }
     return static_cast<std::size_t>(p - out.data());
+}
+
+} // namespace benchfix
+
+namespace benchfix {
+
+namespace {
+
+void Sync(int fd)
+{
+    if (::fsync(fd) != 0)
+        std::abort();
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+template <typename T>
+iovec Counted(const std::vector<T>& table, std::uint32_t& count, iovec* data)
+{
+    count = static_cast<std::uint32_t>(table.size());
+    *data = { const_cast<T*>(table.data()), table.size() * sizeof(T) };
+    return { &count, 4 };
+}
+
+} // namespace
+
+void WriteDurably(const std::string& path, const iovec* parts, int count)
+{
+    std::string temp = FolderOf(path) + "/.floor-XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0 || ::writev(fd, parts, count) < 0)
+        std::abort();
+    Sync(fd);
+    ::close(fd);
+    if (::rename(temp.c_str(), path.c_str()) != 0)
+        std::abort();
+    if (kSavesSyncTheFolder) {
+        int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0)
+            std::abort();
+        Sync(folder);
+        ::close(folder);
+    }
+}
+
+void FloorSave(const SongList& list)
+{
+    std::uint32_t counts[4];
+    iovec parts[8];
+    parts[0] = Counted(list.records, counts[0], &parts[1]);
+    parts[2] = Counted(list.newSongs, counts[1], &parts[3]);
+    parts[4] = Counted(list.prices, counts[2], &parts[5]);
+    parts[6] = Counted(list.registerDates, counts[3], &parts[7]);
+    WriteDurably("Trakdex.dat", parts, 8);
+    WriteDurably("MusicPrice.dat", parts + 2, 6);
+}
+
+std::size_t FloorScan(const std::string& folder, std::vector<ChartHeader>& records)
+{
+    records.clear();
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        std::abort();
+    while (const dirent* entry = ::readdir(dir)) {
+        std::size_t length = std::strlen(entry->d_name);
+        if (length < 4 || ::strcasecmp(entry->d_name + length - 4, ".qnt") != 0)
+            continue;
+        std::string path = folder + "/" + entry->d_name;
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ChartHeader header {};
+        if (::read(fd, &header, sizeof header) < 0)
+            std::abort();
+        ::close(fd);
+        records.push_back(header);
+    }
+    ::closedir(dir);
+    std::sort(records.begin(), records.end(), [](const ChartHeader& a, const ChartHeader& b) {
+        return static_cast<std::uint32_t>(a.songId) < static_cast<std::uint32_t>(b.songId);
+    });
+    std::uint32_t counts[3] = { static_cast<std::uint32_t>(records.size()), 0, 0 };
+    iovec parts[3] = { { &counts[0], 4 }, { records.data(), records.size() * sizeof(ChartHeader) }, { &counts[1], 8 } };
+    WriteDurably("Trakdex.dat", parts, 3);
+    return records.size();
 }
 
 } // namespace benchfix

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/uio.h>
+
 namespace benchfix {
 
 // A shell that shows nothing and answers no dialog; it counts messages so the work is not optimised away.
@@ -40,6 +42,24 @@ const ListOnDisk& ListFixture(std::size_t songs);
 // The floor of a fill: read the list file and format the 24 texts of every record with one snprintf
 // per record into one buffer. Returns the bytes formatted.
 std::size_t FloorReadAndFormat(const std::string& listPath);
+std::size_t FloorFormat(const std::string& listFileBytes);
+// A whole file read with plain calls, and a list file's bytes split into its collections.
+std::string ReadPlainFile(const std::string& path);
+SongList SongListFromBytes(const std::string& listFileBytes);
+
+// The floors of the writes. Any crash-safe writer writes the new bytes to a temporary file in the
+// target's folder, syncs it, renames it over the target and syncs the folder, so that a crash leaves the
+// old file or the new one, never a torn one; the floors do the same, so that a ratio measures our
+// overhead and not durability.
+// The folder is synced because our save syncs it too (CAtomicFile::Commit, after the rename); the floor
+// never does more than the work it stands beside.
+constexpr bool kSavesSyncTheFolder = true;
+void WriteDurably(const std::string& path, const iovec* parts, int count);
+// Save: the list file and the price file, with the same bytes as the editor's save (working directory).
+void FloorSave(const SongList& list);
+// Scan: opens, reads 300 bytes of and closes each *.qnt chart in the folder, sorts the headers by song
+// id and writes the short-form list (Trakdex.dat in the working directory) durably. Returns the charts.
+std::size_t FloorScan(const std::string& folder, std::vector<ChartHeader>& records);
 
 // The wall-clock seconds that work takes.
 template <typename Work>

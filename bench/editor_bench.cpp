@@ -92,35 +92,7 @@ void BM_HeaderSort(benchmark::State& state)
     pairs.Report(state);
 }
 
-// ---- Save: the floor writes the same bytes once per file, straight from the collections.
-
-template <typename T>
-iovec Counted(const std::vector<T>& table, std::uint32_t& count, iovec* data)
-{
-    count = static_cast<std::uint32_t>(table.size());
-    *data = { const_cast<T*>(table.data()), table.size() * sizeof(T) };
-    return { &count, 4 };
-}
-
-void WriteOnce(const char* path, const iovec* parts, int count)
-{
-    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0 || ::writev(fd, parts, count) < 0)
-        std::abort();
-    ::close(fd);
-}
-
-void FloorSave(const SongList& list)
-{
-    std::uint32_t counts[4];
-    iovec parts[8];
-    parts[0] = Counted(list.records, counts[0], &parts[1]);
-    parts[2] = Counted(list.newSongs, counts[1], &parts[3]);
-    parts[4] = Counted(list.prices, counts[2], &parts[5]);
-    parts[6] = Counted(list.registerDates, counts[3], &parts[7]);
-    WriteOnce("Trakdex.dat", parts, 8);
-    WriteOnce("MusicPrice.dat", parts + 2, 6);
-}
+// ---- Save: the floor writes the same bytes durably, straight from the collections.
 
 void BM_SaveList(benchmark::State& state)
 {
@@ -138,7 +110,7 @@ void BM_SaveList(benchmark::State& state)
     pairs.Report(state);
 }
 
-// ---- Folder scan: the floor opens, reads 300 bytes and closes each chart, sorts, writes once.
+// ---- Folder scan: the floor opens, reads 300 bytes and closes each chart, sorts, writes durably.
 
 struct ChartFolder {
     TempFolder folder { "trakdex-bench-charts" };
@@ -152,33 +124,6 @@ const std::string& ChartFolderOf(std::size_t charts)
         WriteChartFolder(slot->folder.path(), charts);
     }
     return slot->folder.path();
-}
-
-void FloorScan(const std::string& folder, std::vector<ChartHeader>& records)
-{
-    records.clear();
-    DIR* dir = ::opendir(folder.c_str());
-    while (const dirent* entry = ::readdir(dir)) {
-        std::size_t length = std::strlen(entry->d_name);
-        if (length < 4 || ::strcasecmp(entry->d_name + length - 4, ".qnt") != 0)
-            continue;
-        std::string path = folder + "/" + entry->d_name;
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        ChartHeader header {};
-        if (::read(fd, &header, sizeof header) < 0)
-            std::abort();
-        ::close(fd);
-        records.push_back(header);
-    }
-    ::closedir(dir);
-    std::sort(records.begin(), records.end(), [](const ChartHeader& a, const ChartHeader& b) {
-        return static_cast<std::uint32_t>(a.songId) < static_cast<std::uint32_t>(b.songId);
-    });
-    std::uint32_t counts[3] = { static_cast<std::uint32_t>(records.size()), 0, 0 };
-    iovec parts[3] = { { &counts[0], 4 }, { records.data(), records.size() * sizeof(ChartHeader) }, { &counts[1], 8 } };
-    WriteOnce("Trakdex.dat", parts, 3);
 }
 
 void BM_ScanChartFolder(benchmark::State& state)

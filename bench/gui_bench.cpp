@@ -1,12 +1,21 @@
-// Fitting column widths with the widget's real font metrics, beside the floor of a fill (timed in turn). Needs Qt; runs
-// on the offscreen platform when no other is set.
+// The editor's window at scale, on the offscreen platform: opening a list to the first painted grid
+// beside the headless open, one viewport paint after scrolling a page, a header sort with its repaint
+// beside the model's sort; and fitting column widths with real font metrics beside the fill's floor.
+// Each pair is timed in turn in every iteration, as in the editor benchmarks.
 #include "bench_support.h"
 
+#include "app/main_frame.h"
+#include "app/trakdex_doc.h"
+#include "framework/commands.h"
+#include "gridwidget/grid_widget.h"
 #include "gridwidget/qt_text_metrics.h"
+#include "view/grid_layout.h"
 #include "view/trakdex_view.h"
 
+#include <QApplication>
 #include <QFont>
-#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +31,119 @@ QFont GridFont()
     QFont font("Noto Sans CJK KR");
     font.setPointSize(9);
     return font;
+}
+
+// The silent shell, answering the open dialog with a path. The count message box after an open is
+// answered at once: a person's reading time is not the editor's.
+class OpeningShell : public SilentShell {
+public:
+    std::string path;
+
+protected:
+    std::optional<std::string> AskOpenFileName(const FileDialogSpec&) override { return path; }
+};
+
+// The editor's main window at 1280x900, shown, with the grid created.
+struct Window {
+    OpeningShell shell;
+    CTrakdexDoc document;
+    CMainFrame frame { shell, document, nullptr };
+
+    Window()
+    {
+        if (!frame.Create())
+            std::abort();
+        frame.InitialUpdate();
+        frame.resize(1280, 900);
+        frame.show();
+        QCoreApplication::processEvents();
+    }
+    CGridWidget& Grid() const { return *frame.GridWidget(); }
+    void Open(const std::string& path)
+    {
+        shell.path = path;
+        frame.RunCommand(cmd::FileOpen);
+    }
+    void Paint() const { Grid().viewport()->repaint(); }
+};
+
+void BM_OpenToFirstPaint(benchmark::State& state)
+{
+    const ListOnDisk& fixture = ListFixture(static_cast<std::size_t>(state.range(0)));
+    SilentShell shell;
+    Paired pairs;
+    for (auto _ : state) {
+        auto window = std::make_unique<Window>();
+        auto view = std::make_unique<CTrakdexView>(shell);
+        const double floor = Seconds([&] {
+            view->m_catalogue.OpenList(fixture.listPath);
+            view->FillCatalogueGrid();
+        });
+        const double ours = Seconds([&] {
+            window->Open(fixture.listPath);
+            window->Paint();
+        });
+        if (window->frame.View().m_grid.GetRows() != state.range(0) + 1)
+            std::abort();
+        pairs.Add(state, ours, floor);
+    }
+    pairs.Report(state);
+}
+
+// One paint of the whole viewport after scrolling down by a page; an absolute time (goal: under 8 ms).
+void BM_PagePaint(benchmark::State& state)
+{
+    const ListOnDisk& fixture = ListFixture(static_cast<std::size_t>(state.range(0)));
+    Window window;
+    window.Open(fixture.listPath);
+    window.Paint();
+    CGridWidget& grid = window.Grid();
+    for (auto _ : state) {
+        QScrollBar* bar = grid.verticalScrollBar();
+        const int next = bar->value() + bar->pageStep() < bar->maximum() ? bar->value() + bar->pageStep() : 0;
+        const double ours = Seconds([&] {
+            bar->setValue(next);
+            window.Paint();
+        });
+        state.SetIterationTime(ours);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+
+// A click on the Title header of the window (the sort and the repaint) beside the model's sort of the
+// same rows in a headless view. Both start from the rows sorted by ID.
+void BM_HeaderSortRepaint(benchmark::State& state)
+{
+    const ListOnDisk& fixture = ListFixture(static_cast<std::size_t>(state.range(0)));
+    Window window;
+    window.Open(fixture.listPath);
+    window.Paint();
+    SilentShell shell;
+    CTrakdexView headless(shell);
+    headless.m_catalogue.OpenList(fixture.listPath);
+    headless.FillCatalogueGrid();
+    CGridWidget& grid = window.Grid();
+    CGridCtrl& shown = window.frame.View().m_grid;
+    Paired pairs;
+    for (auto _ : state) {
+        shown.OnHeaderClick(0, layout::ColId);
+        headless.m_grid.OnHeaderClick(0, layout::ColId);
+        grid.ScrollTo(1, grid.FirstScrolledColumn());
+        window.Paint();
+        const QPoint at = grid.CellRect(0, layout::ColTitle).center();
+        const double floor = Seconds([&] { headless.m_grid.OnHeaderClick(0, layout::ColTitle); });
+        const double ours = Seconds([&] {
+            QMouseEvent press(QEvent::MouseButtonPress, at, grid.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, grid.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(grid.viewport(), &press);
+            QCoreApplication::sendEvent(grid.viewport(), &release);
+            window.Paint();
+        });
+        if (shown.GetSortColumn() != layout::ColTitle)
+            std::abort();
+        pairs.Add(state, ours, floor);
+    }
+    pairs.Report(state);
 }
 
 void BM_FitColumnWidthsRealFont(benchmark::State& state)
@@ -46,14 +168,20 @@ void BM_FitColumnWidthsRealFont(benchmark::State& state)
     pairs.Report(state);
 }
 
-BENCHMARK(BM_FitColumnWidthsRealFont)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+#define SONGS ->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)
+
+BENCHMARK(BM_OpenToFirstPaint) SONGS;
+BENCHMARK(BM_PagePaint)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeaderSortRepaint) SONGS;
+BENCHMARK(BM_FitColumnWidthsRealFont) SONGS;
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
+    InstallGridWidgetFactory();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,16 +1,16 @@
 // Peak memory of a list open in the grid. `trakdex_memory N...` writes a list of N songs, then runs
 // itself as `trakdex_memory --measure FILE N` in a fresh process that opens the list, fills the grid and
-// reports the peak of the heap (every allocation counted with its real block size) and of the resident
-// set, relative to what the process held before the open.
+// reports the peak of the heap (every block from the C allocator, which operator new also uses, counted
+// with its real size) and of the resident set, relative to what the process held before the open.
 #include "bench_support.h"
 
 #include "view/trakdex_view.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
-#include <new>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,26 +22,15 @@ std::size_t g_peak = 0;
 
 std::size_t BlockSize(void* p)
 {
-    return ::malloc_usable_size(p) + sizeof(std::size_t);   // the allocator's header
+    return p ? ::malloc_usable_size(p) + sizeof(std::size_t) : 0;   // plus the allocator's header
 }
 
-void* Allocate(std::size_t size)
+void* Counted(void* p)
 {
-    void* p = std::malloc(size ? size : 1);
-    if (!p)
-        throw std::bad_alloc();
     g_current += BlockSize(p);
     if (g_current > g_peak)
         g_peak = g_current;
     return p;
-}
-
-void Release(void* p) noexcept
-{
-    if (!p)
-        return;
-    g_current -= BlockSize(p);
-    std::free(p);
 }
 
 long StatusKiB(const char* key)
@@ -80,12 +69,42 @@ int Measure(const char* path, long songs)
 
 } // namespace
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+// The C allocator's entry points, counted and passed on to glibc's own (operator new calls malloc).
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+void __libc_free(void*);
+
+void* malloc(std::size_t size) { return Counted(__libc_malloc(size)); }
+void* calloc(std::size_t count, std::size_t size) { return Counted(__libc_calloc(count, size)); }
+void free(void* p)
+{
+    g_current -= BlockSize(p);
+    __libc_free(p);
+}
+void* realloc(void* p, std::size_t size)
+{
+    const std::size_t old = BlockSize(p);
+    void* grown = __libc_realloc(p, size);
+    if (grown || size == 0)
+        g_current -= old;
+    return Counted(grown);
+}
+void* memalign(std::size_t alignment, std::size_t size) { return Counted(__libc_memalign(alignment, size)); }
+void* aligned_alloc(std::size_t alignment, std::size_t size) { return memalign(alignment, size); }
+int posix_memalign(void** out, std::size_t alignment, std::size_t size)
+{
+    void* p = memalign(alignment, size);
+    if (!p)
+        return ENOMEM;
+    *out = p;
+    return 0;
+}
+void* valloc(std::size_t size) { return memalign(4096, size); }
+void* pvalloc(std::size_t size) { return memalign(4096, (size + 4095) & ~std::size_t(4095)); }
+}
 
 int main(int argc, char** argv)
 {

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <sys/mman.h>
+#include <type_traits>
+#include <unordered_map>
 #include <map>
 #include <stdexcept>
 #include <string_view>
@@ -16,98 +21,149 @@ int FixedTextMetrics::TextWidth(const std::string& bytes, bool semibold)
 
 namespace {
 
-// A cell's text in 16 bytes: up to 15 bytes inside, a longer text in a block of its own. Most cells of a
-// song list hold short numbers, and a list of 100,000 songs has 2.5 million cells.
-class CellString {
+// ---- Cell storage
+//
+// A list of 100,000 songs has 2.5 million cells, so a cell is 8 bytes: where its text lies in the grid's
+// text arena, the text's length, and which (state, format) pair it has. All cells live in one array,
+// a row's cells side by side; a row names where its cells start, so a sort moves rows, not cells.
+
+// Fresh memory costs a page fault per 4 KiB page on first touch, which for a large grid weighs more than
+// writing the cells. Large blocks are placed on 2 MiB boundaries and ask the system for huge pages (it
+// grants them where it is set to do so on request), so that they fault in 2 MiB at a time.
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+struct FreeDeleter {
+    void operator()(void* block) const { std::free(block); }
+};
+
+// Zeroed memory (calloc: a large block comes from the system already zeroed, so nothing is written
+// until the cells are). `base` owns the block; the result lies inside it.
+void* ZeroedBlock(std::size_t bytes, std::unique_ptr<void, FreeDeleter>& base)
+{
+    const bool huge = bytes >= 2 * kHugePage;
+    base.reset(std::calloc(bytes + (huge ? kHugePage : 0), 1));
+    if (!base)
+        throw std::bad_alloc();
+    if (!huge)
+        return base.get();
+    const auto aligned = (reinterpret_cast<std::uintptr_t>(base.get()) + kHugePage - 1) & ~(kHugePage - 1);
+    ::madvise(reinterpret_cast<void*>(aligned), bytes & ~(kHugePage - 1), MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(aligned);
+}
+
+// Memory the caller writes before it reads (text blocks).
+char* RawBlock(std::size_t bytes)
+{
+    const bool huge = bytes >= kHugePage && bytes % kHugePage == 0;
+    void* block = huge ? std::aligned_alloc(kHugePage, bytes) : std::malloc(bytes);
+    if (!block)
+        throw std::bad_alloc();
+    if (huge)
+        ::madvise(block, bytes, MADV_HUGEPAGE);
+    return static_cast<char*>(block);
+}
+
+// Texts live in blocks of at most 4 MiB, one after the other; a position is the block's number in the
+// high bits and the offset inside the block in the low ones. A text longer than a block gets a block of
+// its own. Nothing is zero-filled: every byte handed out is written by its text at once.
+class TextArena {
 public:
-    CellString() { Clear(); }
-    ~CellString() { Release(); }
-    CellString(const CellString& other) : CellString() { Assign(other.View()); }
-    CellString(CellString&& other) noexcept
+    static constexpr unsigned kOffsetBits = 22;
+    static constexpr std::size_t kBlockMax = std::size_t(1) << kOffsetBits;
+    static constexpr std::size_t kMaxBlocks = std::size_t(1) << (32 - kOffsetBits);
+
+    char* At(std::uint32_t position) { return m_blocks[position >> kOffsetBits].bytes.get() + (position & (kBlockMax - 1)); }
+    const char* At(std::uint32_t position) const
     {
-        std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
-        other.Clear();
-    }
-    CellString& operator=(const CellString& other)
-    {
-        if (this != &other)
-            Assign(other.View());
-        return *this;
-    }
-    CellString& operator=(CellString&& other) noexcept
-    {
-        if (this != &other) {
-            Release();
-            std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
-            other.Clear();
-        }
-        return *this;
+        return m_blocks[position >> kOffsetBits].bytes.get() + (position & (kBlockMax - 1));
     }
 
-    std::string_view View() const
+    // Room for `size` bytes (size > 0); returns its position.
+    std::uint32_t Allocate(std::size_t size)
     {
-        if (IsInside())
-            return std::string_view(m_bytes, static_cast<unsigned char>(m_bytes[kTag]));
-        char* data;
-        std::uint32_t size;
-        std::memcpy(&data, m_bytes, sizeof data);
-        std::memcpy(&size, m_bytes + sizeof data, sizeof size);
-        return std::string_view(data, size);
+        if (m_blocks.empty() || m_blocks.back().capacity - m_used < size) {
+            if (m_blocks.size() >= kMaxBlocks)
+                throw std::bad_alloc();
+            // Blocks grow with the texts, so that a small grid stays small and a large one takes few.
+            std::size_t capacity = m_blocks.empty() ? kFirstBlock : std::min(m_blocks.back().capacity * 2, kBlockMax);
+            capacity = std::max(capacity, size);
+            m_blocks.push_back({ std::unique_ptr<char, FreeDeleter>(RawBlock(capacity)), capacity });
+            m_used = 0;
+        }
+        const auto position = static_cast<std::uint32_t>((m_blocks.size() - 1) << kOffsetBits | m_used);
+        m_used += size;
+        return position;
     }
 
-    void Assign(std::string_view text)
+    void Clear()
     {
-        if (text.size() <= kInside) {
-            char copy[kInside];   // text may view this cell's own bytes
-            std::memcpy(copy, text.data(), text.size());
-            Release();
-            std::memcpy(m_bytes, copy, text.size());
-            m_bytes[kTag] = static_cast<char>(text.size());
-            return;
-        }
-        if (text.size() > UINT32_MAX)
-            throw std::length_error("cell text too long");
-        char* data = new char[text.size()];
-        std::memcpy(data, text.data(), text.size());
-        Release();
-        const auto size = static_cast<std::uint32_t>(text.size());
-        std::memcpy(m_bytes, &data, sizeof data);
-        std::memcpy(m_bytes + sizeof data, &size, sizeof size);
-        m_bytes[kTag] = kOutside;
+        m_blocks.clear();
+        m_blocks.shrink_to_fit();
+        m_used = 0;
+    }
+
+    void Swap(TextArena& other) noexcept
+    {
+        m_blocks.swap(other.m_blocks);
+        std::swap(m_used, other.m_used);
     }
 
 private:
-    static constexpr std::size_t kInside = 15;
-    static constexpr std::size_t kTag = 15;
-    static constexpr char kOutside = static_cast<char>(0xFF);
-
-    bool IsInside() const { return m_bytes[kTag] != kOutside; }
-    void Clear() { m_bytes[kTag] = 0; }
-    void Release()
-    {
-        if (!IsInside()) {
-            char* data;
-            std::memcpy(&data, m_bytes, sizeof data);
-            delete[] data;
-            Clear();
-        }
-    }
-
-    alignas(8) char m_bytes[16];
+    static constexpr std::size_t kFirstBlock = 16 * 1024;
+    struct Block {
+        std::unique_ptr<char, FreeDeleter> bytes;
+        std::size_t capacity;
+    };
+    std::vector<Block> m_blocks;
+    std::size_t m_used = 0;   // bytes used in the last block
 };
 
 struct Cell {
-    CellString text;
-    unsigned state = 0;
-    unsigned format = 0;
+    std::uint32_t text;     // arena position; meaningless when the length is 0
+    std::uint16_t length;   // kLongText: the length is the 8 bytes in front of the text
+    std::uint16_t look;     // index of the cell's (state, format) pair; the top bit is kept for a mark
 };
-static_assert(sizeof(Cell) == 24);
+static_assert(sizeof(Cell) == 8);
+static_assert(std::is_trivially_copyable_v<Cell>);
+constexpr std::uint16_t kLongText = 0xFFFF;
+constexpr std::string_view kEmptyText("", 0);
+constexpr std::uint16_t kLookMask = 0x7FFF;
+constexpr std::uint16_t kLookElsewhere = kLookMask;   // the pair is in the grid's overflow map
+constexpr std::size_t kMaxLooks = kLookElsewhere;
 
-// A row owns its cells, height and item value, so a sort moves all of them by moving the row.
+struct Look {
+    unsigned state;
+    unsigned format;
+    bool operator==(const Look&) const = default;
+    std::uint64_t Key() const { return std::uint64_t(state) << 32 | format; }
+};
+
+// A row's cells start at `first` in the cell array; its height and item value travel with it.
 struct Row {
-    std::vector<Cell> cells;
-    int height = 0;
-    std::int64_t itemData = 0;
+    std::uint32_t first;
+    int height;
+    std::int64_t itemData;
+};
+
+// The cell array, zeroed (all cells empty) when made.
+class CellArray {
+public:
+    CellArray() = default;
+    explicit CellArray(std::size_t count)
+        : m_cells(count ? static_cast<Cell*>(ZeroedBlock(count * sizeof(Cell), m_block)) : nullptr)
+    {
+    }
+    Cell* get() const { return m_cells; }
+    Cell& operator[](std::size_t i) const { return m_cells[i]; }
+    void reset()
+    {
+        m_block.reset();
+        m_cells = nullptr;
+    }
+
+private:
+    std::unique_ptr<void, FreeDeleter> m_block;
+    Cell* m_cells = nullptr;
 };
 
 // New columns start this many space widths wide, until the caller sizes or fits them.
@@ -119,11 +175,20 @@ GridWindowFactory& WindowFactory()
     return factory;
 }
 
-
 }   // namespace
 
 struct CGridCtrl::Impl {
     std::vector<Row> rows;
+    CellArray cells;
+    std::size_t cellsUsed = 0;       // cells handed out to rows
+    std::size_t cellCapacity = 0;
+    TextArena arena;
+    std::size_t liveBytes = 0;       // arena bytes of the cells' texts
+    std::size_t deadBytes = 0;       // arena bytes of texts since replaced
+    std::vector<Look> looks { Look { 0, 0 } };
+    std::unordered_map<std::uint64_t, std::size_t> lookIndex { { 0, 0 } };
+    std::size_t lastLook = 0;        // the pair found last: a fill sets the same few again and again
+    std::unordered_map<std::size_t, Look> overflowLooks;   // by cell index, for kLookElsewhere
     std::vector<int> columnWidths;
     int columns = 0;
     int fixedRows = 0;
@@ -159,16 +224,210 @@ struct CGridCtrl::Impl {
     }
     const Cell* At(int row, int column) const
     {
-        return InRange(row, column) ? &rows[row].cells[column] : nullptr;
+        return InRange(row, column) ? &cells[rows[row].first + static_cast<std::size_t>(column)] : nullptr;
     }
     Cell* At(int row, int column)
     {
-        return InRange(row, column) ? &rows[row].cells[column] : nullptr;
+        return InRange(row, column) ? &cells[rows[row].first + static_cast<std::size_t>(column)] : nullptr;
     }
+    const Cell* RowCells(int row) const { return &cells[rows[row].first]; }
+
     void ClearFocusAndSelection()
     {
         focusRow = focusColumn = -1;
         selFirst = selLast = -1;
+    }
+
+    // ---- Texts
+
+    std::string_view Text(const Cell& cell) const
+    {
+        if (cell.length == 0)
+            return kEmptyText;   // never a null pointer: callers copy from it with memcpy/memmove
+        const char* bytes = arena.At(cell.text);
+        if (cell.length != kLongText)
+            return { bytes, cell.length };
+        std::uint64_t size;
+        std::memcpy(&size, bytes, sizeof size);
+        return { bytes + sizeof size, static_cast<std::size_t>(size) };
+    }
+
+    static std::size_t Footprint(const Cell& cell, std::string_view text)
+    {
+        return cell.length == kLongText ? sizeof(std::uint64_t) + text.size() : cell.length;
+    }
+
+    // Writes the text into the arena for the cell. `text` may view the arena itself (blocks never move).
+    void StoreText(Cell& cell, std::string_view text, TextArena& into)
+    {
+        if (text.empty()) {
+            cell.text = 0;
+            cell.length = 0;
+        } else if (text.size() < kLongText) {
+            const std::uint32_t position = into.Allocate(text.size());
+            std::memcpy(into.At(position), text.data(), text.size());
+            cell.text = position;
+            cell.length = static_cast<std::uint16_t>(text.size());
+        } else {
+            const std::uint64_t size = text.size();
+            const std::uint32_t position = into.Allocate(sizeof size + text.size());
+            char* bytes = into.At(position);
+            std::memcpy(bytes, &size, sizeof size);
+            std::memcpy(bytes + sizeof size, text.data(), text.size());
+            cell.text = position;
+            cell.length = kLongText;
+        }
+    }
+
+    void SetText(Cell& cell, std::string_view text)
+    {
+        const std::size_t old = Footprint(cell, Text(cell));
+        if (!text.empty() && text.size() <= cell.length && cell.length != kLongText) {
+            // A text no longer than the one it replaces takes its place; the rest of the place is dead.
+            std::memmove(arena.At(cell.text), text.data(), text.size());
+            cell.length = static_cast<std::uint16_t>(text.size());
+            deadBytes += old - text.size();
+        } else {
+            StoreText(cell, text, arena);
+            deadBytes += old;
+        }
+        liveBytes = liveBytes - old + Footprint(cell, text);
+    }
+
+    // ---- States and formats
+
+    // A grid has few distinct pairs (a list uses three); each is kept once and cells name it. Should a
+    // grid use more than a cell can name, the further pairs are kept per cell in a map.
+    std::size_t CellIndex(const Cell& cell) const { return static_cast<std::size_t>(&cell - cells.get()); }
+
+    Look LookOf(const Cell& cell) const
+    {
+        const unsigned index = cell.look & kLookMask;
+        return index == kLookElsewhere ? overflowLooks.at(CellIndex(cell)) : looks[index];
+    }
+
+    void SetLook(Cell& cell, Look look)
+    {
+        std::size_t index = FindLook(look);
+        if ((cell.look & kLookMask) == kLookElsewhere)
+            overflowLooks.erase(CellIndex(cell));
+        if (index == kLookElsewhere)
+            overflowLooks[CellIndex(cell)] = look;
+        cell.look = static_cast<std::uint16_t>((cell.look & ~kLookMask) | index);
+    }
+
+    std::size_t FindLook(Look look)
+    {
+        if (looks[lastLook] == look)
+            return lastLook;
+        auto [it, added] = lookIndex.try_emplace(look.Key(), looks.size());
+        if (added) {
+            if (looks.size() == kMaxLooks) {
+                lookIndex.erase(it);
+                return kLookElsewhere;
+            }
+            looks.push_back(look);
+        }
+        lastLook = it->second;
+        return lastLook;
+    }
+
+    // ---- Shape
+
+    // Lays the cells out again in row order with `newColumns` columns (kept columns keep their cells,
+    // new ones start empty) and, when asked, copies the texts into a fresh arena without the dead ones.
+    void Relayout(int newColumns, bool compactTexts)
+    {
+        const std::size_t count = rows.size() * static_cast<std::size_t>(newColumns);
+        if (count > UINT32_MAX)
+            throw std::bad_alloc();
+        CellArray fresh(count);
+        TextArena freshArena;
+        std::unordered_map<std::size_t, Look> freshOverflow;
+        const int kept = std::min(columns, newColumns);
+        std::size_t live = 0;
+        std::size_t next = 0;
+        for (Row& row : rows) {
+            Cell* to = fresh.get() + next;
+            for (int c = 0; c < kept; ++c) {
+                Cell& from = cells[row.first + static_cast<std::size_t>(c)];
+                to[c] = from;
+                if (compactTexts) {
+                    StoreText(to[c], Text(from), freshArena);
+                    to[c].look = from.look;
+                }
+                live += Footprint(to[c], Text(from));
+                if ((from.look & kLookMask) == kLookElsewhere)
+                    freshOverflow[next + static_cast<std::size_t>(c)] = overflowLooks.at(CellIndex(from));
+            }
+            row.first = static_cast<std::uint32_t>(next);
+            next += static_cast<std::size_t>(newColumns);
+        }
+        cells = std::move(fresh);
+        cellsUsed = cellCapacity = count;
+        overflowLooks.swap(freshOverflow);
+        if (compactTexts) {
+            arena.Swap(freshArena);
+            deadBytes = 0;
+        } else {
+            deadBytes += liveBytes - live;
+        }
+        liveBytes = live;
+        columns = newColumns;
+    }
+
+    // Texts replaced by longer ones leave dead bytes behind; shape changes (which move cells anyway)
+    // drop them once they outweigh the live ones.
+    void CompactTextsIfWorthIt()
+    {
+        if (deadBytes > liveBytes && deadBytes > 64 * 1024)
+            Relayout(columns, true);
+    }
+
+    void AddRows(std::size_t added, int height)
+    {
+        const std::size_t width = static_cast<std::size_t>(columns);
+        const std::size_t needed = cellsUsed + added * width;
+        if (needed > UINT32_MAX || rows.size() + added > static_cast<std::size_t>(INT32_MAX))
+            throw std::bad_alloc();
+        if (needed > cellCapacity) {
+            // Grown by half at least, so that adding rows one at a time stays linear.
+            std::size_t capacity = std::max(needed, cellCapacity + cellCapacity / 2);
+            capacity = std::min<std::size_t>(capacity, UINT32_MAX);
+            CellArray grown(capacity);
+            if (cellsUsed > 0)
+                std::memcpy(grown.get(), cells.get(), cellsUsed * sizeof(Cell));
+            cells = std::move(grown);
+            cellCapacity = capacity;
+        }
+        // Cells past cellsUsed are still zero (empty): they come from calloc and are never handed back.
+        rows.reserve(rows.size() + added);
+        for (std::size_t i = 0; i < added; ++i) {
+            rows.push_back({ static_cast<std::uint32_t>(cellsUsed), height, 0 });
+            cellsUsed += width;
+        }
+    }
+
+    void RemoveRows(std::size_t count)
+    {
+        rows.resize(count);
+        // The rows left may lie anywhere in the cell array after a sort: lay them out again.
+        Relayout(columns, false);
+    }
+
+    void Clear()
+    {
+        rows.clear();
+        rows.shrink_to_fit();
+        cells.reset();
+        cellsUsed = cellCapacity = 0;
+        arena.Clear();
+        liveBytes = deadBytes = 0;
+        looks.assign(1, Look { 0, 0 });
+        lookIndex = { { 0, 0 } };
+        lastLook = 0;
+        overflowLooks.clear();
+        columns = 0;
     }
 };
 
@@ -251,18 +510,11 @@ bool CGridCtrl::SetRows(int count)
     if (count < 0)
         return false;
     const auto oldCount = static_cast<int>(d->rows.size());
-    if (count > oldCount) {
-        const int height = GetDefaultRowHeight();
-        d->rows.reserve(count);
-        for (int r = oldCount; r < count; ++r) {
-            Row row;
-            row.cells.resize(d->columns);
-            row.height = height;
-            d->rows.push_back(std::move(row));
-        }
-    } else {
-        d->rows.resize(count);
-    }
+    if (count > oldCount)
+        d->AddRows(static_cast<std::size_t>(count - oldCount), GetDefaultRowHeight());
+    else if (count < oldCount)
+        d->RemoveRows(static_cast<std::size_t>(count));
+    d->CompactTextsIfWorthIt();
     d->fixedRows = std::min(d->fixedRows, count);
     if (d->focusRow >= count)
         d->focusRow = d->focusColumn = -1;
@@ -284,9 +536,10 @@ bool CGridCtrl::SetColumns(int count)
     } else {
         d->columnWidths.resize(count);
     }
-    for (Row& row : d->rows)
-        row.cells.resize(count);
-    d->columns = count;
+    if (count != d->columns)
+        d->Relayout(count, false);
+    d->CompactTextsIfWorthIt();
+
     d->fixedColumns = std::min(d->fixedColumns, count);
     if (d->focusColumn >= count)
         d->focusRow = d->focusColumn = -1;
@@ -319,10 +572,9 @@ int CGridCtrl::GetFixedColumns() const { return d->fixedColumns; }
 
 void CGridCtrl::ClearGrid()
 {
-    d->rows.clear();
-    d->rows.shrink_to_fit();
+    d->Clear();
     d->columnWidths.clear();
-    d->columns = 0;
+    d->columnWidths.shrink_to_fit();
     d->fixedRows = 0;
     d->fixedColumns = 0;
     d->groups.clear();
@@ -334,12 +586,24 @@ void CGridCtrl::ClearGrid()
 
 // ---- Cells
 
-bool CGridCtrl::SetCellText(int row, int column, const std::string& text)
+bool CGridCtrl::SetCellText(int row, int column, std::string_view text)
 {
     Cell* cell = d->At(row, column);
     if (!cell)
         return false;
-    cell->text.Assign(text);
+    d->SetText(*cell, text);
+    ++d->revision;
+    return true;
+}
+
+bool CGridCtrl::SetCellTextAndFormat(int row, int column, std::string_view text, unsigned format)
+{
+    Cell* cell = d->At(row, column);
+    if (!cell)
+        return false;
+    if (d->LookOf(*cell).format != format)
+        d->SetLook(*cell, { d->LookOf(*cell).state, format });
+    d->SetText(*cell, text);
     ++d->revision;
     return true;
 }
@@ -352,7 +616,7 @@ std::string CGridCtrl::GetCellText(int row, int column) const
 std::string_view CGridCtrl::CellText(int row, int column) const
 {
     const Cell* cell = d->At(row, column);
-    return cell ? cell->text.View() : std::string_view();
+    return cell ? d->Text(*cell) : std::string_view();
 }
 
 bool CGridCtrl::SetCellState(int row, int column, unsigned state)
@@ -360,7 +624,7 @@ bool CGridCtrl::SetCellState(int row, int column, unsigned state)
     Cell* cell = d->At(row, column);
     if (!cell)
         return false;
-    cell->state = state;
+    d->SetLook(*cell, { state, d->LookOf(*cell).format });
     ++d->revision;
     return true;
 }
@@ -368,7 +632,7 @@ bool CGridCtrl::SetCellState(int row, int column, unsigned state)
 unsigned CGridCtrl::GetCellState(int row, int column) const
 {
     const Cell* cell = d->At(row, column);
-    return cell ? cell->state : 0;
+    return cell ? d->LookOf(*cell).state : 0;
 }
 
 bool CGridCtrl::SetCellFormat(int row, int column, unsigned format)
@@ -376,7 +640,7 @@ bool CGridCtrl::SetCellFormat(int row, int column, unsigned format)
     Cell* cell = d->At(row, column);
     if (!cell)
         return false;
-    cell->format = format;
+    d->SetLook(*cell, { d->LookOf(*cell).state, format });
     ++d->revision;
     return true;
 }
@@ -384,7 +648,7 @@ bool CGridCtrl::SetCellFormat(int row, int column, unsigned format)
 unsigned CGridCtrl::GetCellFormat(int row, int column) const
 {
     const Cell* cell = d->At(row, column);
-    return cell ? cell->format : 0;
+    return cell ? d->LookOf(*cell).format : 0;
 }
 
 bool CGridCtrl::SetItemData(int row, std::int64_t value)
@@ -528,9 +792,9 @@ void CGridCtrl::FitColumnWidths()
     std::vector<Candidates> candidates(d->columns);
     const int rowCount = GetRows();
     for (int r = 0; r < rowCount; ++r) {
-        const std::vector<Cell>& cells = d->rows[r].cells;
+        const Cell* cells = d->RowCells(r);
         for (int c = 0; c < d->columns; ++c) {
-            const std::string_view text = cells[c].text.View();
+            const std::string_view text = d->Text(cells[c]);
             if (text.empty())
                 continue;
             const bool semibold = r < d->fixedRows || c < d->fixedColumns;
@@ -587,7 +851,7 @@ bool CGridCtrl::HasCellBackground() const { return d->hasCellBackground; }
 bool CGridCtrl::CanEditCell(int row, int column) const
 {
     const Cell* cell = d->At(row, column);
-    if (!d->editing || !cell || row < d->fixedRows || (cell->state & CellReadOnly))
+    if (!d->editing || !cell || row < d->fixedRows || (d->LookOf(*cell).state & CellReadOnly))
         return false;
     // A fixed-column cell of a data row opens an editor only in row-select mode.
     return column >= d->fixedColumns || d->rowSelectMode;
@@ -597,7 +861,7 @@ bool CGridCtrl::EditCell(int row, int column, const std::string& text)
 {
     if (!CanEditCell(row, column))
         return false;
-    d->rows[row].cells[column].text.Assign(text);
+    d->SetText(*d->At(row, column), text);
     Changed();
     return true;
 }
@@ -656,7 +920,7 @@ bool CGridCtrl::OnHeaderClick(int row, int column)
     d->sortColumn = column;
     d->sortAscending = ascending;
 
-    // Sort row numbers, then move each row once. std::string::compare orders bytes as unsigned chars,
+    // Sort row numbers, then move each row once (a row is where its cells start, its height and value). std::string::compare orders bytes as unsigned chars,
     // so "10" comes before "9" and bytes above 0x7F after ASCII. The sort is stable in both directions:
     // rows with equal keys keep their order, also when descending.
     // The keys are gathered first, next to their row numbers, so that comparing does not chase each
@@ -670,7 +934,7 @@ bool CGridCtrl::OnHeaderClick(int row, int column)
     std::vector<Key> order;
     order.reserve(rows.size() - first);
     for (int r = first; r < static_cast<int>(rows.size()); ++r)
-        order.push_back({ rows[r].cells[column].text.View(), r });
+        order.push_back({ d->Text(d->cells[rows[r].first + static_cast<std::size_t>(column)]), r });
     if (ascending)
         std::stable_sort(order.begin(), order.end(), [](const Key& a, const Key& b) { return a.text.compare(b.text) < 0; });
     else

@@ -109,9 +109,12 @@ public:
     void ClearGrid();
 
     // Cells
-    bool SetCellText(int row, int column, const std::string& text);
+    bool SetCellText(int row, int column, std::string_view text);
+    // Text and format at once, as SetCellFormat then SetCellText (the fills write 2.5 million cells).
+    bool SetCellTextAndFormat(int row, int column, std::string_view text, unsigned format);
     std::string GetCellText(int row, int column) const;
-    // The cell's text in place, valid until the cell changes; empty out of range.
+    // The cell's text in place, valid until the cell changes or the grid changes shape (rows, columns);
+    // empty out of range.
     std::string_view CellText(int row, int column) const;
     bool SetCellState(int row, int column, unsigned state);
     unsigned GetCellState(int row, int column) const;

@@ -8,9 +8,10 @@ void CTrakdexView::SetColumnCell(int row, const columns::Column& column, TitleSe
 {
     if (column.ReadOnly(titles))
         m_grid.SetCellState(row, column.id, CGridCtrl::CellReadOnly);
-    m_grid.SetCellFormat(row, column.id, column.format);
     if (text)
-        m_grid.SetCellText(row, column.id, *text);
+        m_grid.SetCellTextAndFormat(row, column.id, *text, column.format);
+    else
+        m_grid.SetCellFormat(row, column.id, column.format);
 }
 
 void CTrakdexView::FillCatalogueGrid()

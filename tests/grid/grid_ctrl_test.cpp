@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -161,6 +163,104 @@ TEST(GridCtrl, ResizingKeepsCellsAndNewOnesStartEmpty)
         EXPECT_EQ(grid.GetItemData(r), 0);
         EXPECT_EQ(grid.GetRowPixels(r), 28);
     }
+}
+
+// Texts of every size are stored compactly; replacing, sorting and reshaping must never mix them up.
+// The model is a plain table kept beside the grid and compared after every step.
+TEST(GridCtrl, CellTextsSurviveReplacementSortsAndReshaping)
+{
+    CGridCtrl grid;
+    const int rows = 40, columns = 5;
+    std::vector<std::vector<std::string>> model(rows, std::vector<std::string>(columns));
+    auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(grid.GetRows(), static_cast<int>(model.size()));
+        for (int r = 0; r < grid.GetRows(); ++r)
+            for (int c = 0; c < grid.GetColumns(); ++c)
+                ASSERT_EQ(grid.CellText(r, c), model[r][c]) << r << "," << c;
+    };
+    auto set = [&](int r, int c, std::string text) {
+        ASSERT_TRUE(grid.SetCellText(r, c, text));
+        model[r][c] = std::move(text);
+    };
+    Fill(grid, rows, columns, 1, 0);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            model[r][c] = std::to_string(r) + "," + std::to_string(c);
+
+    // Sizes around the limits of the layout: empty, short, 65,534 / 65,535 / 65,536 bytes, a text
+    // longer than a text block, each replaced by longer and shorter ones.
+    const std::size_t sizes[] = { 0, 1, 15, 16, 300, 65534, 65535, 65536, (std::size_t(5) << 20) + 3, 7, 0, 65535, 2 };
+    for (std::size_t i = 0; i < std::size(sizes); ++i)
+        set(1 + static_cast<int>(i % 3), 1, std::string(sizes[i], static_cast<char>('a' + i)));
+    check("sizes");
+    EXPECT_NE(grid.CellText(1, 1).data(), nullptr);   // an empty cell's text is still safe to copy from
+
+    // A text taken from the grid itself, also from the same cell.
+    set(5, 2, std::string(grid.CellText(5, 2).substr(1)));
+    ASSERT_TRUE(grid.SetCellText(6, 2, grid.CellText(6, 2).substr(0, 2)));
+    model[6][2] = model[6][2].substr(0, 2);
+    ASSERT_TRUE(grid.SetCellText(7, 3, grid.CellText(8, 3)));
+    model[7][3] = model[8][3];
+    check("own texts");
+
+    // Many replacements by longer texts leave dead bytes behind; reshaping drops them.
+    for (int round = 0; round < 30; ++round)
+        for (int r = 1; r < rows; ++r)
+            set(r, 4, std::string(static_cast<std::size_t>(200 + round * 10), static_cast<char>('A' + round % 26)));
+    check("replaced");
+
+    grid.AllowHeaderSort(true);
+    ASSERT_TRUE(grid.OnHeaderClick(0, 0));
+    ASSERT_TRUE(grid.OnHeaderClick(0, 0));   // descending: the rows move
+    std::stable_sort(model.begin() + 1, model.end(), [](const auto& a, const auto& b) { return b[0] < a[0]; });
+    check("sorted");
+
+    ASSERT_TRUE(grid.SetRows(30));
+    model.resize(30);
+    check("fewer rows");
+    ASSERT_TRUE(grid.SetColumns(3));
+    for (auto& row : model)
+        row.resize(3);
+    check("fewer columns");
+    ASSERT_TRUE(grid.SetRows(33));
+    ASSERT_TRUE(grid.SetColumns(4));
+    model.resize(33, std::vector<std::string>(4));
+    for (auto& row : model)
+        row.resize(4);
+    check("grown again");
+    for (int r = 0; r < 33; ++r)
+        set(r, 3, "x" + std::to_string(r));
+    check("new cells written");
+}
+
+// States and formats are the caller's values, any number of different ones.
+TEST(GridCtrl, CellStatesAndFormatsKeepAnyValues)
+{
+    CGridCtrl grid;
+    Fill(grid, 300, 200, 0, 0);
+    auto state = [](int r, int c, int round) { return static_cast<unsigned>((r * 200 + c) * 7 + round); };
+    for (int round = 0; round < 2; ++round) {   // 60,000 distinct pairs a round, more than a cell can index at once
+        for (int r = 0; r < 300; ++r)
+            for (int c = 0; c < 200; ++c) {
+                ASSERT_TRUE(grid.SetCellState(r, c, state(r, c, round)));
+                ASSERT_TRUE(grid.SetCellFormat(r, c, state(r, c, round) ^ 0xFFFF0000u));
+            }
+    }
+    // Text and format at once keep the state, as the two setters one after the other do.
+    ASSERT_TRUE(grid.SetCellTextAndFormat(4, 5, "both", CGridCtrl::FormatRight));
+    EXPECT_EQ(grid.GetCellText(4, 5), "both");
+    EXPECT_EQ(grid.GetCellFormat(4, 5), CGridCtrl::FormatRight);
+    EXPECT_EQ(grid.GetCellState(4, 5), state(4, 5, 1));
+    EXPECT_FALSE(grid.SetCellTextAndFormat(300, 0, "x", 1));
+    ASSERT_TRUE(grid.SetCellFormat(4, 5, state(4, 5, 1) ^ 0xFFFF0000u));
+    ASSERT_TRUE(grid.SetCellText(4, 5, "4,5"));
+    for (int r = 0; r < 300; r += 7)
+        for (int c = 0; c < 200; c += 3) {
+            EXPECT_EQ(grid.GetCellState(r, c), state(r, c, 1));
+            EXPECT_EQ(grid.GetCellFormat(r, c), state(r, c, 1) ^ 0xFFFF0000u);
+            EXPECT_EQ(grid.GetCellText(r, c), std::to_string(r) + "," + std::to_string(c));
+        }
 }
 
 TEST(GridCtrl, ClearGridRemovesEverythingButSettings)
