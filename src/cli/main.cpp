@@ -17,6 +17,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -134,6 +135,9 @@ struct Session {
 
     // Runs a command as the editor's menu does, with the next dialog answered by `answer`.
     Exit Command(int id, const std::string& name, std::optional<std::string> answer = std::nullopt);
+
+    // The cell the last `find` found; the next one searches on after it.
+    std::optional<std::pair<int, int>> lastFound;
 };
 
 // An action's operands, as given (paths already absolute, numbers already checked).
@@ -250,6 +254,24 @@ Exit PrintGrid(Session& s, const Operands&)
     return Exit::Done;
 }
 
+// The next cell after the last find's match (from the top without one), round the end, as F3 finds it.
+Exit FindNext(Session& s, const Operands& a)
+{
+    CGridCtrl& grid = s.view.m_grid;
+    if (s.lastFound)
+        grid.SetFocusCell(s.lastFound->first, s.lastFound->second);
+    else
+        grid.SetFocusCell(-1, -1);
+    const FindResult found = s.view.FindText(a[0], FindDirection::Forward);
+    if (!found.found) {
+        std::cout << "not found\n" << std::flush;
+        return Exit::Negative;
+    }
+    s.lastFound = std::make_pair(found.row, found.column);
+    std::cout << found.row << ' ' << found.column << '\n' << std::flush;
+    return Exit::Done;
+}
+
 // The actions in the order the help lists them. A new action is one row here.
 const std::vector<ActionSpec>& Actions()
 {
@@ -290,6 +312,11 @@ const std::vector<ActionSpec>& Actions()
         { "diff", { { "FILE", Operand::Path }, { "[--csv]", Operand::Flag } },
           "Compare the open list as it stands with list file FILE as stored, one change a\n"
           "line as shown below, or with --csv as a table (status 4 when they differ)", DiffWith },
+        { "find", { { "TEXT", Operand::Text } },
+          "Print \"ROW COL\" of the next cell whose text holds TEXT (UTF-8; Latin letters in either\n"
+          "case): after the last find's match, else from the top, round the end. No match prints\n"
+          "\"not found\" and ends the run with status 4",
+          FindNext },
     };
     return actions;
 }
@@ -362,7 +389,8 @@ std::string Usage()
         "exit status: 0 done; 1 a file could not be read or written (message on stderr);\n"
         "             2 usage error; 3 an action was refused or failed (a disabled command, an\n"
         "             uneditable cell, or a failure the editor reports, such as nothing to save);\n"
-        "             4 the answer is negative or not clean (check: findings; diff: differences).\n"
+        "             4 the answer is negative or not clean (find: no match; check: findings;\n"
+        "             diff: differences).\n"
         "An action that ends with 1, 3 or 4 ends the run.\n";
     return text;
 }
@@ -440,7 +468,7 @@ Exit Run(const std::vector<std::string>& args)
     CTrakdexView view(shell);
     CommandRouter router(shell);
     router.AddTarget(&view);
-    Session session { shell, view, router };
+    Session session { shell, view, router, std::nullopt };
     for (const Step& step : steps) {
         const Exit status = step.action->run(session, step.operands);
         if (status != Exit::Done)

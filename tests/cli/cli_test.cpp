@@ -200,6 +200,21 @@ TEST_F(CliTest, CsvLeavesForASpreadsheetAndComesBack)
     EXPECT_NE(missing.err.find("none.csv"), std::string::npos);
 }
 
+// Each find goes on after the last one's match and round the end; Korean text and Latin letters in either
+// case; a text found nowhere prints "not found", ends the run with 4 and nothing after it runs.
+TEST_F(CliTest, FindGoesOnRoundTheEndAndEndsTheRunWhenNothingMatches)
+{
+    const std::vector<ChartHeader> records = { MakeRecord(1, "Blue Wind"), MakeRecord(2, Cp("사랑의 노래")),
+                                               MakeRecord(3, "ocean BLUE") };
+    WriteFileBytes(dir / "Trakdex.dat", ListFileImage(records, {}, {}, {}));
+    const CliRun run = Cli({ "open", "Trakdex.dat", "find", "blue", "find", "Blue", "find", "BLUE", "find", "노래",
+                             "find", "green", "save" });
+    EXPECT_EQ(run.status, 4) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "가격이 정해진 곡도, 신곡도 없습니다..\n1 3\n3 3\n1 3\n2 3\nnot found\n");
+    EXPECT_FALSE(fs::exists(dir / "MusicPrice.dat"));   // the save after it never ran
+}
+
 TEST_F(CliTest, ExitStatuses)
 {
     WriteFileBytes(dir / "nodates.dat", ListFileImage({ MakeRecord(1) }, {}, {}, {}));
