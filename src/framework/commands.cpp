@@ -32,8 +32,13 @@ CommandRouter::Result CommandRouter::Execute(int id)
 {
     if (!IsEnabled(id))
         return Result::Disabled;
+    return Run(Find(id)->handler);
+}
+
+CommandRouter::Result CommandRouter::Run(const std::function<void()>& work)
+{
     try {
-        Find(id)->handler();
+        work();
     } catch (const FileError& error) {
         m_shell.ShowError(error.Message());
         return Result::FileError;

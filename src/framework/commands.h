@@ -15,6 +15,8 @@ enum : int {
     FileOpen = 57601,
     FileSave = 57603,
     FileSaveAs = 57604,
+    FileMru1 = 57616,         // the recent lists, 57616..57619
+    FileMru4 = 57619,
     FilePrintSetup = 57606,
     FilePrint = 57607,
     FilePrintDirect = 57608,
@@ -69,6 +71,8 @@ public:
     // Runs the command if it is enabled. A FileError or std::bad_alloc from the handler is reported
     // through the shell and ends the command.
     Result Execute(int id);
+    // Runs other work of the user's (a close of the window, a recent file) under the same reports.
+    Result Run(const std::function<void()>& work);
 
 private:
     Shell& m_shell;

@@ -11,10 +11,7 @@ std::optional<std::string> MoveToFolderOf(std::optional<std::string> chosen)
     if (!chosen)
         return chosen;
     *chosen = AbsolutePath(*chosen);
-    std::error_code ec;
-    auto folder = std::filesystem::path(*chosen).parent_path();
-    if (!folder.empty())
-        std::filesystem::current_path(folder, ec);
+    EnterFolderOf(*chosen);
     return chosen;
 }
 
@@ -28,6 +25,19 @@ std::optional<std::string> Shell::GetOpenFileName(const FileDialogSpec& request)
 std::optional<std::string> Shell::GetSaveFileName(const FileDialogSpec& request)
 {
     return MoveToFolderOf(AskSaveFileName(request));
+}
+
+Shell::SaveAnswer Shell::AskSaveChanges(const std::string&)
+{
+    return SaveAnswer::Discard;
+}
+
+void EnterFolderOf(const std::string& path)
+{
+    std::error_code ec;
+    auto folder = std::filesystem::path(AbsolutePath(path)).parent_path();
+    if (!folder.empty())
+        std::filesystem::current_path(folder, ec);
 }
 
 LocalDate SystemToday()
