@@ -7,6 +7,7 @@
 #include "view/grid_layout.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
@@ -38,9 +39,22 @@ protected:
     {
         QMimeData data;
         data.setUrls({ QUrl::fromLocalFile(QString::fromStdString(path)) });
+        // A drop reaches the window only after it accepted the drag's entry.
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&Frame(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&Frame(), &drop);
         QCoreApplication::processEvents();
+    }
+
+    std::vector<std::string> AllTexts() const
+    {
+        std::vector<std::string> texts;
+        for (int r = 0; r < View().m_grid.GetRows(); ++r)
+            for (int c = 0; c < View().m_grid.GetColumns(); ++c)
+                texts.push_back(View().m_grid.GetCellText(r, c));
+        return texts;
     }
 
     QString Title(const fs::path& folder, bool modified) const
@@ -94,7 +108,7 @@ TEST_F(UnsavedTest, WhichCommandAsksInWhichStateAndTheTitle)
             shell.questionAnswers = { Answer::Cancel };
             shell.openSpecs.clear();
             shell.folderTitles.clear();
-            const std::vector<std::vector<std::string>> before = GridTexts(View().m_grid);
+            const std::vector<std::string> before = AllTexts();
             switch (way) {
             case Exit: Frame().RunCommand(cmd::AppExit); break;
             case Close: Frame().close(); break;
@@ -113,7 +127,7 @@ TEST_F(UnsavedTest, WhichCommandAsksInWhichStateAndTheTitle)
                 EXPECT_TRUE(Frame().isVisible());
                 EXPECT_TRUE(shell.openSpecs.empty());
                 EXPECT_TRUE(shell.folderTitles.empty());
-                EXPECT_EQ(GridTexts(View().m_grid), before);
+                EXPECT_EQ(AllTexts(), before);
                 EXPECT_EQ(Frame().windowTitle(), Title(dir.path(), true));
             } else if (way == Exit || way == Close) {
                 EXPECT_FALSE(Frame().isVisible());
