@@ -74,9 +74,6 @@ public:
     bool IsCellEdited(int row, int column) const;
     // Puts a mark as it was (an undo step restores a cell's text and then its mark).
     void SetCellEdited(int row, int column, bool edited);
-    // The one place a changed cell is noted: called for every cell whose text a user's change changed.
-    // Marks the cell and, for a column Save keeps by itself, notes a change that the files do not have.
-    void NoteCellChanged(int row, int column);
     void ClearEditMarks();
     const CEditMarks& EditMarks() const { return m_editMarks; }
 
@@ -131,6 +128,9 @@ private:
     // Gives a cell its column's state and format and, unless text is null, the text.
     void SetColumnCell(int row, const columns::Column& column, TitleSet titles, const std::string* text);
     void BuildCommandTable();
+    // Called by ChangeCellText for every cell whose text a user's change changed: marks the cell and, for a
+    // column Save keeps by itself, notes a change that the files do not have yet.
+    void NoteCellChanged(int row, int column);
     int AskToSave();
     void CatalogueChanged();   // apply, append, a price merge
     void CatalogueStored(const std::string& listFile);   // the catalogue is what a list file holds now

@@ -10,8 +10,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 
 #include <filesystem>
@@ -28,9 +30,7 @@ protected:
     // Types UTF-8 text into a data cell as the cell editor does.
     void Edit(int row, int column, const char* utf8)
     {
-        CTrakdexView& view = View();
-        ASSERT_TRUE(view.m_grid.EditCell(row, column, Cp(utf8)));
-        view.NoteCellChanged(row, column);
+        ASSERT_EQ(View().TypeCellText(row, column, utf8), CellEdit::Stored);
         QCoreApplication::processEvents();
     }
 
@@ -136,6 +136,33 @@ TEST_F(UnsavedTest, WhichCommandAsksInWhichStateAndTheTitle)
             shell.messages.clear();
         }
     }
+}
+
+// Typing in the cell editor marks the cell: the title gets its "*" and the message pane its note; typing
+// the text the cell already shows changes nothing.
+TEST_F(UnsavedTest, TypingInTheCellEditorMarksTheCell)
+{
+    ASSERT_TRUE(Start());
+    OpenList(WriteList("songs.dat", { MakeRecord(7, "Seven"), MakeRecord(9, "Nine") }));
+    auto type = [&](const char* text) {
+        QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, Grid()->CellRect(1, layout::ColTitle).center());
+        ASSERT_TRUE(Grid()->IsEditing());
+        QTest::keyClick(Grid()->Editor(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Grid()->Editor(), QString::fromUtf8(text));
+        QTest::keyClick(Grid()->Editor(), Qt::Key_Return);
+        ASSERT_FALSE(Grid()->IsEditing());
+    };
+    type("Seven");
+    EXPECT_FALSE(View().IsModified());
+    EXPECT_EQ(Frame().windowTitle(), Title(dir.path(), false));
+    type("Eight");
+    EXPECT_TRUE(View().IsCellEdited(1, layout::ColTitle));
+    EXPECT_EQ(Frame().windowTitle(), Title(dir.path(), true));
+    EXPECT_EQ(Frame().MessagePane()->text(), QString::fromUtf8(appres::kApplyFirstPrompt));
+    Frame().RunCommand(cmd::ApplyEdits);
+    EXPECT_EQ(Frame().MessagePane()->text(), QString::fromUtf8(appres::kIdlePrompt));
+    Frame().RunCommand(cmd::FileSave);
+    EXPECT_EQ(Frame().windowTitle(), Title(dir.path(), false));
 }
 
 // The question's Save, when the save fails, keeps the window open with every edit; Discard then closes.

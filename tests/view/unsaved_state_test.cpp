@@ -21,12 +21,7 @@ using Answer = Shell::SaveAnswer;
 // Types UTF-8 text into a cell as the user's editor does.
 void Edit(CTrakdexView& view, int row, int column, const std::string& utf8)
 {
-    const std::string bytes = Cp(utf8);
-    ASSERT_TRUE(view.m_grid.CanEditCell(row, column));
-    if (view.m_grid.CellText(row, column) == bytes)
-        return;
-    ASSERT_TRUE(view.m_grid.EditCell(row, column, bytes));
-    view.NoteCellChanged(row, column);
+    ASSERT_TRUE(Accepted(view.TypeCellText(row, column, utf8)));
 }
 
 // The record with the given id in a list file's bytes.
