@@ -19,7 +19,8 @@ cd "$scratch/start" || exit 1
 XDG_CONFIG_HOME="$scratch" XDG_RUNTIME_DIR="$scratch" xvfb-run -a -s '-screen 0 1280x900x24' sh -c '
   program="$1"; scratch="$2"; shots="$3"
   fail() { echo "session: $*"; kill "$pid" 2>/dev/null; exit 1; }
-  shot() { [ -n "$shots" ] && command -v xwd >/dev/null 2>&1 && xwd -root -silent -out "$shots/$1.xwd"; }
+  # A picture of one window (the root window shows a new top-level window black until it is redrawn).
+  shot() { [ -n "$shots" ] && command -v xwd >/dev/null 2>&1 && xwd -id "$2" -silent -out "$shots/$1.xwd"; }
   # The one window whose name matches, waiting for it up to ten seconds.
   window() {
     for i in $(seq 50); do
@@ -45,13 +46,13 @@ XDG_CONFIG_HOME="$scratch" XDG_RUNTIME_DIR="$scratch" xvfb-run -a -s '-screen 0 
   key "$main" Return
   name=$(xdotool getwindowname "$main")
   [ "$name" = "$scratch/lists/Trakdex.dat* - Trakdex" ] || fail "title after typing: $name"
-  shot typed
+  shot typed "$main"
 
   # Exit from the File menu: the question names the file; its Save keeps the title and ends the program.
   key "$main" alt+f
   key "$main" x
   question=$(window "^Trakdex\$") || fail "no question before exit"
-  shot question
+  sleep 1; shot question "$question"
   kill -0 "$pid" 2>/dev/null || fail "ended without asking"
   key "$question" Return
   for i in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
