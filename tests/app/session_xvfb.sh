@@ -32,7 +32,8 @@ XDG_CONFIG_HOME="$scratch" XDG_RUNTIME_DIR="$scratch" xvfb-run -a -s '-screen 0 
   }
   key() { xdotool windowfocus --sync "$1" 2>/dev/null; shift; xdotool key --delay 60 "$@"; sleep 0.4; }
 
-  "$program" ../lists/songs.dat & pid=$!
+  # The suites run offscreen; this one needs the virtual display.
+  QT_QPA_PLATFORM=xcb "$program" ../lists/songs.dat & pid=$!
   # Opening the list shows its counts first.
   box=$(window "^Trakdex\$") || fail "no message after opening the list"
   key "$box" Return
