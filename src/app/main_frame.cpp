@@ -17,6 +17,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -35,6 +38,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -49,6 +53,14 @@ private:
 };
 
 const char* const kIndicatorTexts[3] = { "CAP", "NUM", "SCRL" };
+
+// The one local file a drop carries, if it carries exactly one.
+std::optional<std::string> DroppedFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
+        return std::nullopt;
+    return data->urls().first().toLocalFile().toStdString();
+}
 
 } // namespace
 
@@ -69,6 +81,19 @@ CMainFrame::CMainFrame(Shell& shell, CTrakdexDoc& document, CTrakdexApp* app)
     setWindowIcon(ApplicationIcon());
     setContextMenuPolicy(Qt::NoContextMenu);
     setAttribute(Qt::WA_DeleteOnClose, false);
+    setAcceptDrops(true);
+
+    m_view->SetListener({
+        [this] {
+            UpdateTitle();
+            if (!QApplication::activePopupWidget())
+                ShowIdlePrompt();
+        },
+        [this](const std::string& path) {
+            if (m_app)
+                m_app->AddToRecentFileList(path);
+        },
+    });
 
     // The standard printing of the view: the preview shows the grid's pages. The view has no panes, so
     // next and previous pane are never enabled.
@@ -128,6 +153,7 @@ bool CMainFrame::Create()
     setCentralWidget(client);
     m_router->AddTarget(m_findBar);
     UpdateTitle();
+    UpdateRecentFileMenu();
     return m_toolBar && m_statusBar && m_form;
 }
 
@@ -156,6 +182,10 @@ void CMainFrame::CreateActions()
         if (id)
             add(id, appres::ToolTipFor(id));
 
+    // The recent lists: their texts follow the list each time the File menu opens.
+    for (int id = cmd::FileMru1; id <= cmd::FileMru4; ++id)
+        add(id, QString());
+
     m_actions[cmd::ViewToolbar]->setCheckable(true);
     m_actions[cmd::ViewStatusBar]->setCheckable(true);
 }
@@ -165,6 +195,13 @@ void CMainFrame::CreateMenus()
     for (const appres::Menu& menu : appres::MainMenu()) {
         QMenu* popup = menuBar()->addMenu(QString::fromUtf8(menu.title));
         for (const appres::MenuItem& item : menu.items) {
+            if (item.id == cmd::AppExit) {
+                // The recent lists go above Exit, as their own section.
+                for (int id = cmd::FileMru1; id <= cmd::FileMru4; ++id)
+                    popup->addAction(m_actions[id]);
+                m_recentSeparator = popup->addSeparator();
+                connect(popup, &QMenu::aboutToShow, this, &CMainFrame::UpdateRecentFileMenu);
+            }
             if (item.id)
                 popup->addAction(m_actions[item.id]);
             else
@@ -261,8 +298,45 @@ void CMainFrame::InitialUpdate()
 
 void CMainFrame::UpdateTitle()
 {
-    setWindowTitle(QString::fromStdString(m_document.GetTitle()) + QStringLiteral(" - ") +
-                   QString::fromUtf8(appres::kAppTitle));
+    if (!m_view)
+        return;
+    const std::string target = m_view->SaveTarget();
+    QString name = target.empty() ? QString::fromUtf8(appres::kUntitledName) : QString::fromStdString(target);
+    if (m_view->IsModified())
+        name += QLatin1Char('*');
+    setWindowTitle(name + QStringLiteral(" - ") + QString::fromUtf8(appres::kAppTitle));
+}
+
+void CMainFrame::UpdateRecentFileMenu()
+{
+    const std::vector<std::string> none;
+    const std::vector<std::string>& files = m_app ? m_app->RecentFiles() : none;
+    for (int i = 0; i <= cmd::FileMru4 - cmd::FileMru1; ++i) {
+        QAction* action = m_actions[cmd::FileMru1 + i];
+        const bool present = i < static_cast<int>(files.size());
+        action->setVisible(present);
+        if (present) {
+            QString path = QString::fromStdString(files[static_cast<std::size_t>(i)]);
+            action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(path.replace(QLatin1Char('&'), QStringLiteral("&&"))));
+        }
+    }
+    if (m_recentSeparator)
+        m_recentSeparator->setVisible(!files.empty());
+}
+
+void CMainFrame::OpenListFile(const std::string& path)
+{
+    if (CommitCellEditor())
+        m_router->Run([this, &path] {
+            if (m_view->SaveModified())
+                m_view->OpenListFile(path);
+        });
+    RefreshAfterCommand();
+}
+
+QString CMainFrame::IdleText() const
+{
+    return QString::fromUtf8(m_view && m_view->HasUnsavedRecordCells() ? appres::kApplyFirstPrompt : appres::kIdlePrompt);
 }
 
 CGridWidget* CMainFrame::GridWidget() const
@@ -292,7 +366,14 @@ void CMainFrame::RunCommand(int id)
         if (CommitCellEditor())
             m_router->Execute(id);
     }
+    RefreshAfterCommand();
+}
+
+void CMainFrame::RefreshAfterCommand()
+{
+    // A command may have moved the current directory (where Save writes) or changed what is unsaved.
     UpdateCommandUI();
+    UpdateTitle();
     ShowIdlePrompt();
 }
 
@@ -322,7 +403,7 @@ void CMainFrame::UpdateLockIndicators()
 void CMainFrame::ShowIdlePrompt()
 {
     if (m_messagePane)
-        m_messagePane->setText(QString::fromUtf8(appres::kIdlePrompt));
+        m_messagePane->setText(IdleText());
 }
 
 void CMainFrame::OnFilePrintPreview()
@@ -363,7 +444,7 @@ bool CMainFrame::event(QEvent* event)
         QString tip = static_cast<QStatusTipEvent*>(event)->tip();
         bool inMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr;
         if (m_messagePane)
-            m_messagePane->setText(!tip.isEmpty() ? tip : inMenu ? QString() : QString::fromUtf8(appres::kIdlePrompt));
+            m_messagePane->setText(!tip.isEmpty() ? tip : inMenu ? QString() : IdleText());
         return true;
     }
     case QEvent::WindowActivate:
@@ -377,8 +458,33 @@ bool CMainFrame::event(QEvent* event)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    // The document is never modified: closing never asks to save.
-    event->accept();
+    // Typing still in the cell editor belongs to the list first; a text the code page cannot hold keeps
+    // the window open with the editor. Then the question, while anything is unsaved: a failed save, like
+    // Cancel, keeps the window open with every edit.
+    bool close = false;
+    if (CommitCellEditor())
+        m_router->Run([this, &close] { close = m_view->SaveModified() != 0; });
+    RefreshAfterCommand();
+    if (close)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (DroppedFile(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    std::optional<std::string> path = DroppedFile(event->mimeData());
+    if (!path)
+        return;
+    event->acceptProposedAction();
+    // Opened once the drop is over, so that the source application is not held by our message boxes.
+    QMetaObject::invokeMethod(this, [this, file = *path] { OpenListFile(file); }, Qt::QueuedConnection);
 }
 
 bool CMainFrame::IsOurKeyTarget(QObject* watched) const

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 class CFindBar;
 class CGridWidget;
@@ -49,8 +50,14 @@ public:
     bool Create();
     // The view's first update: lays the frame out, shrinks it to fit the form and creates the grid.
     void InitialUpdate();
-    // Caption: the document's name, " - ", the application title.
+    // Caption: the full path of the file Save writes (the untitled name before anything was opened), a
+    // "*" while anything is unsaved, " - ", the application title.
     void UpdateTitle();
+    // Opens a list file as Open does, asking first while anything is unsaved: the command line, a recent
+    // list, a dropped file.
+    void OpenListFile(const std::string& path);
+    // What the message pane shows when idle: "준비", or the note that edited record cells need "收缩..".
+    QString IdleText() const;
 
     CTrakdexView& View() const { return *m_view; }
     CTrakdexFormView* Form() const { return m_form; }
@@ -83,6 +90,8 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateActions();
@@ -93,6 +102,8 @@ private:
     bool IsOurKeyTarget(QObject* watched) const;
     bool IsTextEditingKeyOfTextField(QObject* watched, const QKeyEvent& key) const;
     void ShowIdlePrompt();
+    void UpdateRecentFileMenu();
+    void RefreshAfterCommand();
 
     Shell& m_shell;
     CTrakdexDoc& m_document;
@@ -112,5 +123,6 @@ private:
     CommandTable m_commands;
     std::map<int, QAction*> m_actions;
     std::vector<QMenu*> m_menus;
+    QAction* m_recentSeparator = nullptr;
     bool m_running = false;
 };

@@ -39,6 +39,19 @@ void QtShell::ShowList(const std::string& title, const std::vector<std::string>&
     dialog.exec();
 }
 
+Shell::SaveAnswer QtShell::AskSaveChanges(const std::string& text)
+{
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(appres::kAppTitle), QString::fromStdString(text),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, m_owner);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save: return SaveAnswer::Save;
+    case QMessageBox::Discard: return SaveAnswer::Discard;
+    default: return SaveAnswer::Cancel;
+    }
+}
+
 std::optional<std::string> QtShell::BrowseForFolder(const std::string& title)
 {
     QString folder = QFileDialog::getExistingDirectory(m_owner, QString::fromStdString(title), QDir::currentPath());

@@ -26,6 +26,8 @@ public:
                   const std::function<void(std::size_t)>& activate) override;
     std::optional<std::string> BrowseForFolder(const std::string& title) override;
     LocalDate Today() override { return SystemToday(); }
+    // The standard Save / Discard / Cancel question.
+    SaveAnswer AskSaveChanges(const std::string& text) override;
 
 protected:
     std::optional<std::string> AskOpenFileName(const FileDialogSpec& request) override;

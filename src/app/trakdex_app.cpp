@@ -6,8 +6,8 @@
 #include "app/qt_shell.h"
 #include "app/trakdex_doc.h"
 #include "framework/code_page.h"
-#include "framework/file.h"
 #include "framework/shell.h"
+#include "view/trakdex_view.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <new>
 
 namespace {
 
@@ -39,7 +38,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
                                 QStringLiteral("NAME"));
     parser.addOption(codePage);
     parser.addPositionalArgument(QStringLiteral("file"),
-                                 QStringLiteral("A file to open as the document (its contents are not read)."),
+                                 QStringLiteral("A list file to open, as Open does."),
                                  QStringLiteral("[file]"));
 
     CommandLine result;
@@ -88,6 +87,9 @@ CTrakdexApp::CTrakdexApp(Shell& shell, std::unique_ptr<QSettings> profile) : m_s
         { cmd::FilePrintSetup, [this] { OnFilePrintSetup(); }, {}, {} },
         { cmd::AppExit, [this] { OnAppExit(); }, {}, {} },
     };
+    for (int i = 0; i <= cmd::FileMru4 - cmd::FileMru1; ++i)
+        m_commands.push_back({ cmd::FileMru1 + i, [this, i] { OnOpenRecentFile(i); },
+                               [this, i] { return i < static_cast<int>(m_recentFiles.size()); }, {} });
 }
 
 CTrakdexApp::~CTrakdexApp()
@@ -145,23 +147,7 @@ bool CTrakdexApp::InitInstance(const StartupOptions& options)
     LoadStdProfileSettings();
 
     m_document = std::make_unique<CTrakdexDoc>();
-    if (options.file) {
-        // The file is opened as the document: it must exist and be readable, but nothing is read.
-        try {
-            m_document->OnOpenDocument(*options.file);
-        } catch (const FileError& failure) {
-            m_shell.ShowError(failure.Message());
-            m_document.reset();
-            return false;
-        } catch (const std::bad_alloc&) {
-            m_shell.ShowError(kOutOfMemoryMessage);
-            m_document.reset();
-            return false;
-        }
-        AddToRecentFileList(m_document->GetPathName());
-    } else {
-        m_document->OnNewDocument();
-    }
+    m_document->OnNewDocument();
 
     m_frame = std::make_unique<CMainFrame>(m_shell, *m_document, this);
     if (auto* desktop = dynamic_cast<QtShell*>(&m_shell))
@@ -174,6 +160,10 @@ bool CTrakdexApp::InitInstance(const StartupOptions& options)
     m_frame->InitialUpdate();
     m_frame->showNormal();
     m_frame->update();
+    // The command line's list opens as Open opens it, over the shown window: its messages, a file error
+    // (the editor then starts empty), the current directory, the recent lists.
+    if (options.file)
+        m_frame->OpenListFile(*options.file);
     return true;
 }
 
@@ -210,6 +200,16 @@ void CTrakdexApp::OnFilePrintSetup()
 {
     QPageSetupDialog dialog(&Printer(), m_frame.get());
     dialog.exec();
+}
+
+void CTrakdexApp::OnOpenRecentFile(int index)
+{
+    if (!m_frame || index < 0 || index >= static_cast<int>(m_recentFiles.size()))
+        return;
+    const std::string path = m_recentFiles[static_cast<std::size_t>(index)];   // the open reorders the list
+    CTrakdexView& view = m_frame->View();
+    if (view.SaveModified())
+        view.OpenListFile(path);
 }
 
 void CTrakdexApp::OnAppExit()

@@ -18,7 +18,7 @@ class CTrakdexDoc;
 class Shell;
 
 struct StartupOptions {
-    std::optional<std::string> file;       // opened as the document (read nothing)
+    std::optional<std::string> file;       // a list file, opened as Open opens it
     std::optional<std::string> codePage;   // --codepage NAME
 };
 
@@ -65,6 +65,8 @@ public:
     void OnAppAbout();
     void OnFilePrintSetup();
     void OnAppExit();
+    // Opens recent list `index` (0 is the latest) as Open does, asking first while anything is unsaved.
+    void OnOpenRecentFile(int index);
 
 private:
     void LoadStdProfileSettings();

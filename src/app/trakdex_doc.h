@@ -1,5 +1,5 @@
-// The document: an empty shell that the editor's window needs. It holds no song data (the view does),
-// reads nothing from a file it opens and is never modified, so closing never asks to save.
+// The document: an empty shell that the editor's window needs. It holds no song data and no unsaved
+// state: the view has both, and the window asks the view before closing.
 #pragma once
 
 #include "framework/commands.h"

@@ -60,4 +60,6 @@ void CTrakdexView::ApplyGridToCatalogue(bool appendRow)
 
     m_grid.FitColumnWidths();
     m_grid.Redraw();
+    ClearEditMarks();   // every cell was written again
+    CatalogueChanged();
 }

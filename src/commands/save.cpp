@@ -14,6 +14,7 @@ void CTrakdexView::OnFileSave()
     }
     RebuildSideTablesFromGrid();
     m_catalogue.SaveList();
+    CatalogueStored({});
 }
 
 void CTrakdexView::RebuildSideTablesFromGrid()

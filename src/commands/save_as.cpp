@@ -19,4 +19,5 @@ void CTrakdexView::OnFileSaveAs()
         return;
     RebuildSideTablesFromGrid();
     m_catalogue.SaveListAs(*path);
+    CatalogueStored(*path);
 }

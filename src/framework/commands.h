@@ -15,6 +15,8 @@ enum : int {
     FileOpen = 57601,
     FileSave = 57603,
     FileSaveAs = 57604,
+    FileMru1 = 57616,         // the recent lists, 57616..57619
+    FileMru4 = 57619,
     FilePrintSetup = 57606,
     FilePrint = 57607,
     FilePrintDirect = 57608,

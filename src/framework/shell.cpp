@@ -11,12 +11,8 @@ std::optional<std::string> MoveToFolderOf(std::optional<std::string> chosen, boo
     if (!chosen)
         return chosen;
     *chosen = AbsolutePath(*chosen);
-    if (keep)
-        return chosen;
-    std::error_code ec;
-    auto folder = std::filesystem::path(*chosen).parent_path();
-    if (!folder.empty())
-        std::filesystem::current_path(folder, ec);
+    if (!keep)
+        EnterFolderOf(*chosen);
     return chosen;
 }
 
@@ -39,6 +35,19 @@ std::optional<std::string> Shell::GetOpenFileName(const FileDialogSpec& request)
 std::optional<std::string> Shell::GetSaveFileName(const FileDialogSpec& request)
 {
     return MoveToFolderOf(AskSaveFileName(request), request.keepCurrentDirectory);
+}
+
+Shell::SaveAnswer Shell::AskSaveChanges(const std::string&)
+{
+    return SaveAnswer::Discard;
+}
+
+void EnterFolderOf(const std::string& path)
+{
+    std::error_code ec;
+    auto folder = std::filesystem::path(AbsolutePath(path)).parent_path();
+    if (!folder.empty())
+        std::filesystem::current_path(folder, ec);
 }
 
 LocalDate SystemToday()

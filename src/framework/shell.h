@@ -50,6 +50,12 @@ public:
 
     virtual LocalDate Today() = 0;
 
+    // The question asked before unsaved work would be lost (text in UTF-8, naming the file): save it,
+    // discard it, or cancel the command. A shell with nobody to ask (the command-line tool, which saves
+    // only when told to) discards.
+    enum class SaveAnswer { Save, Discard, Cancel };
+    virtual SaveAnswer AskSaveChanges(const std::string& text);
+
 protected:
     // Return the full path of the chosen file (the default extension already applied), or nothing.
     virtual std::optional<std::string> AskOpenFileName(const FileDialogSpec& request) = 0;
@@ -60,5 +66,8 @@ protected:
 LocalDate SystemToday();
 // Applies a dialog's default extension to a typed name that has none.
 std::string WithDefaultExtension(const std::string& path, const std::string& defaultExt);
+// Makes the folder of a file the current directory, as confirming a file dialog does; a folder that
+// cannot be entered leaves the current directory as it is.
+void EnterFolderOf(const std::string& path);
 // An absolute form of path (relative paths resolve against the current directory).
 std::string AbsolutePath(const std::string& path);

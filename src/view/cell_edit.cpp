@@ -1,6 +1,6 @@
 // Cell changes as the user makes them. Every change of a data cell's text passes through ChangeCellText,
-// so what each change needs besides the text (its refusals today; the cell's "edited" mark and an undo
-// step next) is done in one place.
+// so what each change needs besides the text (its refusals, the cell's "edited" mark and the unsaved
+// state; an undo step next) is done in one place.
 #include "view/trakdex_view.h"
 
 #include "framework/code_page.h"
@@ -28,5 +28,6 @@ CellEdit CTrakdexView::ChangeCellText(int row, int column, const std::string& by
     if (m_grid.CellText(row, column) == bytes)
         return CellEdit::Unchanged;
     m_grid.EditCell(row, column, bytes);
+    NoteCellChanged(row, column);
     return CellEdit::Stored;
 }

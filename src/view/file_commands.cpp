@@ -35,6 +35,8 @@ int CTrakdexView::PickChartFolder(std::string& path)
 
 void CTrakdexView::OnScanFolder()
 {
+    if (!SaveModified())
+        return;
     std::string folder;
     if (!PickChartFolder(folder)) {
         m_shell.ShowMessage("폴더 열기 실패..");
@@ -55,19 +57,24 @@ void CTrakdexView::OnScanFolder()
     // Cleared only now, so that a failed reload leaves the grid showing what it showed.
     m_grid.ClearGrid();
     FillCatalogueGrid();
+    CatalogueStored(CSongCatalogue::kListFileName);
 }
 
 void CTrakdexView::OnOpenList()
 {
+    if (!SaveModified())
+        return;
     std::optional<std::string> path = m_shell.GetOpenFileName(OpenDialog(kListFilter));
     if (!path)
         return;
-    m_catalogue.OpenList(*path);
-    FillCatalogueGrid();
+    OpenListFile(*path);
 }
 
 void CTrakdexView::OnOpenPriceFile()
 {
+    // Its fill replaces the cells but keeps the catalogue: only edited cells are at stake.
+    if (!SaveModifiedCells())
+        return;
     std::optional<std::string> path = m_shell.GetOpenFileName(OpenDialog(kPriceFilter));
     if (!path)
         return;
@@ -77,6 +84,7 @@ void CTrakdexView::OnOpenPriceFile()
     }
     m_catalogue.LoadPriceFile(*path);
     FillPriceGrid();
+    CatalogueChanged();
 }
 
 void CTrakdexView::OnCompareList()

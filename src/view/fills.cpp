@@ -56,4 +56,5 @@ void CTrakdexView::FillRows(TitleSet titles)
     }
     m_grid.FitColumnWidths();
     m_grid.Redraw();
+    ClearEditMarks();
 }

@@ -9,8 +9,10 @@
 #include "view/csv_exchange.h"
 #include "view/columns.h"
 #include "view/find_text.h"
+#include "view/edit_marks.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +87,51 @@ public:
     // the focused cell and its row the selection.
     FindResult FindText(const std::string& utf8, FindDirection direction);
 
+    // Edited marks (view/unsaved_state.cpp). A data cell is marked when a change of the user's (typing,
+    // paste, cut, delete, import) changed its text; a fill or apply that writes the cells clears the marks.
+    // Addressed by grid row; the mark belongs to the row's record, so it follows the row through a sort.
+    bool IsCellEdited(int row, int column) const;
+    // Puts a mark as it was (an undo step restores a cell's text and then its mark).
+    void SetCellEdited(int row, int column, bool edited);
+    void ClearEditMarks();
+    const CEditMarks& EditMarks() const { return m_editMarks; }
+
+    // The columns whose text Save writes by itself (its side-table rebuild); every other data column is a
+    // record column, kept only once apply ("收缩..") has carried it into the records.
+    static bool IsSavedFromGrid(int column);
+
+    // Unsaved state. Cells: marks in record columns, or cells of the columns Save keeps that changed since
+    // the last save or fill. Catalogue: apply, append or a price merge since the last open, scan or save.
+    bool HasUnsavedCells() const;
+    bool HasUnsavedRecordCells() const;
+    bool IsCatalogueChanged() const { return m_catalogueChanged; }
+    bool IsModified() const { return HasUnsavedCells() || m_catalogueChanged; }
+    // The full path of the list file Save writes ("Trakdex.dat" in the current directory), or empty while
+    // there is nothing to save.
+    std::string SaveTarget() const;
+
+    // The question before unsaved work would be lost. SaveModified asks while anything is unsaved,
+    // SaveModifiedCells only while cells are (for a command whose fill replaces the cells but keeps the
+    // catalogue). Returns 1 when the command may go on (saved, discarded, nothing to ask), 0 to stop.
+    // A failed save raises the file error, which ends the command.
+    int SaveModified();
+    int SaveModifiedCells();
+    // The question's Save: every edit reaches the files. The side-table columns as Save's rebuild takes
+    // them, the record columns as apply reads them (whatever apply's enable rule says), then both files.
+    int SaveAllEdits();
+
+    // Opens a list file as Open does after its dialog: the current directory moves to the file's folder,
+    // the list is read and shown. Used by the command line, the recent lists and a dropped file.
+    void OpenListFile(const std::string& path);
+
+    // The window listens: stateChanged when the unsaved state may have changed, listFileUsed with the full
+    // path of every list file opened or written (the recent-file list).
+    struct Listener {
+        std::function<void()> stateChanged;
+        std::function<void(const std::string&)> listFileUsed;
+    };
+    void SetListener(Listener listener) { m_listener = std::move(listener); }
+
     // Today's date as the grid shows it: "%d-%s-%s", month and day zero-padded.
     std::string TodayText() const;
     // The record a data row shows (its item value), or -1 when the row names no record.
@@ -104,9 +151,22 @@ private:
     // Gives a cell its column's state and format and, unless text is null, the text.
     void SetColumnCell(int row, const columns::Column& column, TitleSet titles, const std::string* text);
     void BuildCommandTable();
+    // Called by ChangeCellText for every cell whose text a user's change changed: marks the cell and, for a
+    // column Save keeps by itself, notes a change that the files do not have yet.
+    void NoteCellChanged(int row, int column);
+    int AskToSave();
+    void CatalogueChanged();   // apply, append, a price merge
+    void CatalogueStored(const std::string& listFile);   // the catalogue is what a list file holds now
+    void StateMayHaveChanged();
 
     Shell& m_shell;
     CommandTable m_commands;
     int m_clientWidth = 0;
     int m_clientHeight = 0;
+
+    CEditMarks m_editMarks;
+    bool m_savedCellsChanged = false;   // a cell of a column Save keeps changed since the last save or fill
+    bool m_catalogueChanged = false;
+    Listener m_listener;
+    int m_notifiedState = 0;
 };

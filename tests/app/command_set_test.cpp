@@ -49,6 +49,12 @@ const std::vector<ExpectedMenu> kMenu = {
           { 57609, "打印预览(&V)", "쪽 전체를 표시합니다\n인쇄 미리 보기" },
           { 57606, "打印设置(&R)...", "프린터와 인쇄 옵션을 변경합니다\n인쇄 설정" },
           { 0, nullptr, nullptr },
+          // The recent lists, hidden while the profile has none (texts follow the list).
+          { 57616, "", nullptr },
+          { 57617, "", nullptr },
+          { 57618, "", nullptr },
+          { 57619, "", nullptr },
+          { 0, nullptr, nullptr },
           { 57665, "退出(&X)", "응용 프로그램을 종료하기 위해 문서를 저장할 것인지 묻습니다\n종료" },
       } },
     { "编辑(&V)",

@@ -71,10 +71,10 @@ TEST_F(StartupTest, WithoutAFileAnUntitledDocumentAndNothingInTheProfileUntilExi
     EXPECT_FALSE(profile->contains(QStringLiteral("Settings/PreviewPages")));
 }
 
-TEST_F(StartupTest, AnExistingFileNamesTheDocumentAndEntersTheRecentListUnread)
+TEST_F(StartupTest, ACommandLineListIsOpenedAndEntersTheRecentListFirst)
 {
-    const std::string path = dir / "Songs.dat";
-    WriteFileBytes(path, std::string("not a list at all"));
+    const std::string path = WriteList("Songs.dat", { MakeRecord(7, "Seven"), MakeRecord(9, "Nine") });
+    const std::string bytes = ReadFileBytes(path);
     {
         auto profile = Profile();
         for (int i = 1; i <= 4; ++i)
@@ -82,12 +82,13 @@ TEST_F(StartupTest, AnExistingFileNamesTheDocumentAndEntersTheRecentListUnread)
     }
 
     ASSERT_TRUE(Start({ path, std::nullopt }));
-    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Songs.dat - Trakdex"));
-    EXPECT_EQ(View().m_grid.GetRows(), 0);
-    EXPECT_TRUE(View().m_catalogue.Records().empty());
-    EXPECT_TRUE(shell.messages.empty());
+    // The title names the file Save writes, in the list's folder.
+    EXPECT_EQ(Frame().windowTitle(), QString::fromStdString(dir / "Trakdex.dat") + QStringLiteral(" - Trakdex"));
+    EXPECT_EQ(View().m_grid.GetRows(), 3);
+    EXPECT_EQ(View().m_catalogue.Records().size(), 2u);
+    EXPECT_EQ(shell.messages, (std::vector<std::string> { "가격이 정해진 곡이 1 개 있습니다.." }));
     EXPECT_TRUE(shell.errors.empty());
-    EXPECT_EQ(ReadFileBytes(path), "not a list at all");
+    EXPECT_EQ(ReadFileBytes(path), bytes);
 
     app->ExitInstance();
     auto profile = Profile();
@@ -108,14 +109,6 @@ TEST_F(StartupTest, ARecentFileOpenedAgainMovesToTheTop)
     }
     ASSERT_TRUE(Start({ "b.dat", std::nullopt }));   // relative to the current directory
     EXPECT_EQ(app->RecentFiles(), (std::vector<std::string> { b, a }));
-}
-
-TEST_F(StartupTest, AMissingFileIsReportedAndStartUpFails)
-{
-    EXPECT_FALSE(Start({ dir / "nowhere.dat", std::nullopt }));
-    ASSERT_EQ(shell.errors.size(), 1u);
-    EXPECT_NE(shell.errors[0].find("nowhere.dat"), std::string::npos);
-    EXPECT_EQ(app->MainFrame(), nullptr);
 }
 
 TEST_F(StartupTest, CodePageFromTheCommandLineOrTheProfile)

@@ -22,6 +22,8 @@ public:
     std::deque<std::optional<std::string>> saveAnswers;
     std::vector<std::string> folderTitles;
     std::vector<FileDialogSpec> openSpecs, saveSpecs;
+    std::vector<std::string> questions;       // AskSaveChanges texts, in order
+    std::deque<SaveAnswer> questionAnswers;   // answers in order; Discard once they run out
     LocalDate today { 2006, 3, 7 };
     struct ShownList {
         std::string title;
@@ -48,6 +50,15 @@ public:
         return Next(folderAnswers);
     }
     LocalDate Today() override { return today; }
+    SaveAnswer AskSaveChanges(const std::string& text) override
+    {
+        questions.push_back(text);
+        if (questionAnswers.empty())
+            return SaveAnswer::Discard;
+        SaveAnswer answer = questionAnswers.front();
+        questionAnswers.pop_front();
+        return answer;
+    }
 
 protected:
     std::optional<std::string> AskOpenFileName(const FileDialogSpec& request) override
