@@ -2,6 +2,7 @@
 
 #include "catalogue/raw_file_reader.h"
 #include "framework/file.h"
+#include "framework/format_text.h"
 #include "framework/shell.h"
 
 #include <algorithm>
@@ -14,18 +15,6 @@
 #include <type_traits>
 
 namespace {
-
-// Formats into a string as long as the text needs: messages name files, and paths have no fixed bound.
-std::string Format(const char* format, auto... args)
-{
-    int length = std::snprintf(nullptr, 0, format, args...);
-    if (length <= 0)
-        return {};
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format, args...);
-    text.resize(static_cast<std::size_t>(length));
-    return text;
-}
 
 // Counts and entries are stored little-endian, as they are in memory on this machine.
 static_assert(std::endian::native == std::endian::little, "list files are read and written as memory images");
@@ -196,11 +185,11 @@ CSongCatalogue::Loaded CSongCatalogue::ReadListFile(const std::string& path, boo
     file.Close();
     if (loaded.damaged) {
         if (withRecords)
-            m_shell.ShowMessage(Format("%s 파일이 중간에 끝났습니다. 온전한 항목만 읽었습니다 (곡 %zu 개, 신곡 %zu 개, 가격 %zu 개, 등록일 %zu 개)..",
+            m_shell.ShowMessage(FormatText("%s 파일이 중간에 끝났습니다. 온전한 항목만 읽었습니다 (곡 %zu 개, 신곡 %zu 개, 가격 %zu 개, 등록일 %zu 개)..",
                                        path.c_str(), loaded.records.size(), loaded.newSongs.size(), loaded.prices.size(),
                                        loaded.registerDates.size()));
         else
-            m_shell.ShowMessage(Format("%s 파일이 중간에 끝났습니다. 온전한 항목만 읽었습니다 (신곡 %zu 개, 가격 %zu 개, 등록일 %zu 개)..",
+            m_shell.ShowMessage(FormatText("%s 파일이 중간에 끝났습니다. 온전한 항목만 읽었습니다 (신곡 %zu 개, 가격 %zu 개, 등록일 %zu 개)..",
                                        path.c_str(), loaded.newSongs.size(), loaded.prices.size(), loaded.registerDates.size()));
     }
     return loaded;
@@ -225,11 +214,11 @@ int CSongCatalogue::OpenList(const std::string& path)
     auto prices = static_cast<int>(m_prices.size());
     auto newSongs = static_cast<int>(m_newSongs.size());
     if (prices != 0 && newSongs != 0)
-        m_shell.ShowMessage(Format("가격이 정해진 곡이 %d 개, 신곡이 %d 개 있습니다..", prices, newSongs));
+        m_shell.ShowMessage(FormatText("가격이 정해진 곡이 %d 개, 신곡이 %d 개 있습니다..", prices, newSongs));
     else if (prices != 0)
-        m_shell.ShowMessage(Format("가격이 정해진 곡이 %d 개 있습니다..", prices));
+        m_shell.ShowMessage(FormatText("가격이 정해진 곡이 %d 개 있습니다..", prices));
     else if (newSongs != 0)
-        m_shell.ShowMessage(Format("신곡이 %d 개 있습니다..", newSongs));
+        m_shell.ShowMessage(FormatText("신곡이 %d 개 있습니다..", newSongs));
     else
         m_shell.ShowMessage("가격이 정해진 곡도, 신곡도 없습니다..");
     return 1;
@@ -291,7 +280,7 @@ int CSongCatalogue::WriteScannedList()
     const std::uint32_t noEntries[2] = { 0, 0 };
     list.Write(noEntries, sizeof noEntries);
     list.Commit();
-    m_shell.ShowMessage(Format("Total : %d", static_cast<int>(m_records.size())));
+    m_shell.ShowMessage(FormatText("Total : %d", static_cast<int>(m_records.size())));
     return 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include "catalogue/song_catalogue.h"
 #include "framework/code_page.h"
+#include "framework/format_text.h"
 #include "view/columns.h"
 #include "view/grid_layout.h"
 
@@ -13,28 +14,15 @@
 
 namespace {
 
-// Formats into a string as long as the text needs (texts are quoted into some findings).
-template <typename... Args>
-std::string Format(const char* format, Args... args)
-{
-    int length = std::snprintf(nullptr, 0, format, args...);
-    if (length <= 0)
-        return {};
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format, args...);
-    text.resize(static_cast<std::size_t>(length));
-    return text;
-}
-
 // Where a finding is: a song's row, or an entry of a side table that belongs to no row.
 std::string AtRow(int record, std::int32_t songId)
 {
-    return Format("%d 행, ID %d: ", record + 1, songId);
+    return FormatText("%d 행, ID %d: ", record + 1, songId);
 }
 
 std::string AtEntry(const char* table, std::size_t entry, std::int32_t songId)
 {
-    return Format("%s 항목 %zu, ID %d: ", table, entry + 1, songId);
+    return FormatText("%s 항목 %zu, ID %d: ", table, entry + 1, songId);
 }
 
 const char* Title(int column)
@@ -77,10 +65,10 @@ private:
         std::string_view text = FieldText(field);
         if (!codepage::Decodes(text))
             Add(CheckFinding::Kind::Undecodable, record, songId,
-                where + Format("%s 의 바이트를 코드 페이지 %s 로 읽을 수 없습니다..", Title(column), codepage::Current().c_str()));
+                where + FormatText("%s 의 바이트를 코드 페이지 %s 로 읽을 수 없습니다..", Title(column), codepage::Current().c_str()));
         if (text.size() == N)
             Add(CheckFinding::Kind::Unterminated, record, songId,
-                where + Format("%s 이(가) %zu 바이트를 NUL 없이 모두 채웁니다..", Title(column), N));
+                where + FormatText("%s 이(가) %zu 바이트를 NUL 없이 모두 채웁니다..", Title(column), N));
     }
 
     void CheckRecord(int index)
@@ -90,10 +78,10 @@ private:
         auto [first, inserted] = m_firstRecordOfId.try_emplace(record.songId, index);
         if (!inserted)
             Add(CheckFinding::Kind::RepeatedId, index, record.songId,
-                where + Format("곡 ID 가 %d 행의 곡과 같습니다..", first->second + 1));
+                where + FormatText("곡 ID 가 %d 행의 곡과 같습니다..", first->second + 1));
         if (record.genre >= layout::kGenreCount)
             Add(CheckFinding::Kind::GenreOutside, index, record.songId,
-                where + Format("장르 번호 %u 은(는) 장르 표(0~%d)에 없습니다..", unsigned(record.genre), layout::kGenreCount - 1));
+                where + FormatText("장르 번호 %u 은(는) 장르 표(0~%d)에 없습니다..", unsigned(record.genre), layout::kGenreCount - 1));
         CheckText(record.title, layout::ColTitle, index, record.songId, where);
         CheckText(record.artist, layout::ColArtist, index, record.songId, where);
         CheckText(record.editor, layout::ColEditor, index, record.songId, where);
@@ -115,7 +103,7 @@ private:
                 Add(noSong, -1, id, AtEntry(name, i, id) + "이 ID 의 곡이 없습니다..");
             auto [first, inserted] = firstEntry.try_emplace(id, i);
             if (!inserted) {
-                std::string what = Format("%s 항목 %zu 은(는) 항목 %zu 과(와) ID 가 같아 읽히지 않습니다..", name, i + 1,
+                std::string what = FormatText("%s 항목 %zu 은(는) 항목 %zu 과(와) ID 가 같아 읽히지 않습니다..", name, i + 1,
                                           first->second + 1);
                 if (record >= 0)
                     Add(repeated, record, id, AtRow(record, id) + what);
@@ -138,14 +126,14 @@ private:
             const std::string where = hasSong ? AtRow(record, songId) : AtEntry("등록일", i, date.songId);
             if (!hasSong)
                 Add(CheckFinding::Kind::DateBeyondLast, -1, date.songId,
-                    where + Format("곡이 %zu 개뿐이라 이 등록일은 어느 곡의 것도 아닙니다..", records.size()));
+                    where + FormatText("곡이 %zu 개뿐이라 이 등록일은 어느 곡의 것도 아닙니다..", records.size()));
             else if (date.songId != songId)
                 Add(CheckFinding::Kind::DateOtherSong, record, songId,
-                    where + Format("등록일 항목 %zu 의 ID 가 %d 입니다..", i + 1, date.songId));
+                    where + FormatText("등록일 항목 %zu 의 ID 가 %d 입니다..", i + 1, date.songId));
             const std::string text(FieldText(date.registerDate));
             if (!IsCalendarDate(text))
                 Add(CheckFinding::Kind::DateNotCalendar, record, songId,
-                    where + Format("등록일이 YYYY-MM-DD 형식의 실제 날짜가 아닙니다 (%s)..", codepage::ToUtf8(text).c_str()));
+                    where + FormatText("등록일이 YYYY-MM-DD 형식의 실제 날짜가 아닙니다 (%s)..", codepage::ToUtf8(text).c_str()));
             CheckText(date.registerDate, layout::ColRegisterDate, record, songId, where);
         }
         // An empty table means no dates are known; a shorter one leaves the last songs without theirs, and
@@ -154,7 +142,7 @@ private:
             for (std::size_t i = dates.size(); i < records.size(); ++i)
                 Add(CheckFinding::Kind::DateMissing, static_cast<int>(i), records[i].songId,
                     AtRow(static_cast<int>(i), records[i].songId) +
-                        Format("등록일 항목이 없습니다 (등록일 표는 %zu 개뿐입니다; 저장하면 오늘 날짜가 들어갑니다)..", dates.size()));
+                        FormatText("등록일 항목이 없습니다 (등록일 표는 %zu 개뿐입니다; 저장하면 오늘 날짜가 들어갑니다)..", dates.size()));
     }
 
     const CSongCatalogue& m_catalogue;
