@@ -9,6 +9,9 @@ program="$1"
 cli="$2"
 command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run is not installed"; exit 77; }
 command -v xdotool >/dev/null 2>&1 || { echo "xdotool is not installed"; exit 77; }
+# Under the leak checker, what the desktop bus library keeps at exit is not ours to report.
+LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS
 scratch=$(mktemp -d) || exit 1
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/lists" "$scratch/start"
