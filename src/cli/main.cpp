@@ -248,6 +248,19 @@ Exit DiffWith(Session& s, const Operands& a)
     return changes.empty() ? Exit::Done : Exit::Negative;
 }
 
+Exit CopyBlock(Session& s, const Operands& a)
+{
+    std::cout << s.view.BlockText(a.Index(0), a.Index(1), a.Index(2), a.Index(3)) << std::flush;
+    return Exit::Done;
+}
+
+Exit PasteBlock(Session& s, const Operands& a)
+{
+    if (!s.view.PasteText(a.Index(0), a.Index(1), a[2]))
+        return Refuse("paste: nothing was pasted");
+    return Exit::Done;
+}
+
 Exit PrintGrid(Session& s, const Operands&)
 {
     std::cout << csv::FromGrid(s.view.m_grid) << std::flush;
@@ -286,6 +299,17 @@ const std::vector<ActionSpec>& Actions()
           [](Session& s, const Operands& a) { return s.Command(cmd::OpenPriceFile, "prices", a[0]); } },
         { "set", { { "ROW", Operand::Index }, { "COL", Operand::Index }, { "TEXT", Operand::Text } },
           "Type TEXT (UTF-8) into the grid cell at ROW, COL", SetCell },
+        { "copy", { { "ROW", Operand::Index }, { "COL", Operand::Index }, { "ROWS", Operand::Index }, { "COLS", Operand::Index } },
+          "Print ROWS x COLS cells from ROW, COL on as tab-separated lines (UTF-8)", CopyBlock },
+        { "paste", { { "ROW", Operand::Index }, { "COL", Operand::Index }, { "TEXT", Operand::Text } },
+          "Paste TEXT (UTF-8, fields split by tabs and newlines) from ROW, COL on, as\nthe editor's paste does: "
+          "24 fields a line fill whole rows from column 1,\nread-only cells and cells past the grid's edge are "
+          "skipped; text the\ncode page cannot hold refuses the whole paste",
+          PasteBlock },
+        { "undo", {}, "Undo the last cell change (set, paste); open, scan, prices, apply and\nappend start a new history",
+          [](Session& s, const Operands&) { return s.Command(cmd::EditUndo, "undo"); } },
+        { "redo", {}, "Redo the last undone change",
+          [](Session& s, const Operands&) { return s.Command(cmd::EditRedo, "redo"); } },
         { "sort", { { "COL", Operand::Index } }, "Click the header of column COL (sorts; a second click reverses)",
           SortByColumn },
         { "grid", {}, "Print the whole grid, header row included, as CSV (UTF-8) on stdout", PrintGrid },

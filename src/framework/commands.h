@@ -21,10 +21,12 @@ enum : int {
     FilePrint = 57607,
     FilePrintDirect = 57608,
     FilePrintPreview = 57609,
+    EditClear = 57632,        // Delete: empties the selected cells
     EditCopy = 57634,
     EditCut = 57635,
     EditPaste = 57637,
     EditUndo = 57643,
+    EditRedo = 57644,
     EditFind = 32771,
     FindNext = 32780,         // the find bar's text again, forwards
     FindPrevious = 32781,     // and backwards

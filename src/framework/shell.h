@@ -24,6 +24,13 @@ struct FileDialogSpec {
     bool keepCurrentDirectory = false;
 };
 
+// Text on the clipboard: UTF-8, its fields separated by tabs (what spreadsheets put there) or, when the
+// clipboard holds nothing but comma-separated values, by commas.
+struct ClipboardText {
+    std::string utf8;
+    char separator = '\t';
+};
+
 class Shell {
 public:
     virtual ~Shell() = default;
@@ -56,10 +63,17 @@ public:
     enum class SaveAnswer { Save, Discard, Cancel };
     virtual SaveAnswer AskSaveChanges(const std::string& text);
 
+    // The clipboard. By default one of the process's own (the command-line tool and tests have no other).
+    virtual void SetClipboardText(const std::string& utf8) { m_clipboard = ClipboardText { utf8, '\t' }; }
+    virtual std::optional<ClipboardText> GetClipboardText() { return m_clipboard; }
+
 protected:
     // Return the full path of the chosen file (the default extension already applied), or nothing.
     virtual std::optional<std::string> AskOpenFileName(const FileDialogSpec& request) = 0;
     virtual std::optional<std::string> AskSaveFileName(const FileDialogSpec& request) = 0;
+
+private:
+    std::optional<ClipboardText> m_clipboard;
 };
 
 // The local date of the system clock.

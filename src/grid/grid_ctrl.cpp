@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <sys/mman.h>
 #include <type_traits>
@@ -206,8 +207,8 @@ struct CGridCtrl::Impl {
 
     int focusRow = -1;
     int focusColumn = -1;
-    int selFirst = -1;   // selected rows: selFirst..selLast, none when -1
-    int selLast = -1;
+    // The selected rows: ranges of rows (first, last), ascending, neither overlapping nor touching.
+    std::vector<std::pair<int, int>> selection;
 
     int sortColumn = -1;
     bool sortAscending = true;
@@ -235,7 +236,7 @@ struct CGridCtrl::Impl {
     void ClearFocusAndSelection()
     {
         focusRow = focusColumn = -1;
-        selFirst = selLast = -1;
+        selection.clear();
     }
 
     // ---- Texts
@@ -518,10 +519,10 @@ bool CGridCtrl::SetRows(int count)
     d->fixedRows = std::min(d->fixedRows, count);
     if (d->focusRow >= count)
         d->focusRow = d->focusColumn = -1;
-    if (d->selFirst >= count)
-        d->selFirst = d->selLast = -1;
-    else if (d->selLast >= count)
-        d->selLast = count - 1;
+    while (!d->selection.empty() && d->selection.back().first >= count)
+        d->selection.pop_back();
+    if (!d->selection.empty())
+        d->selection.back().second = std::min(d->selection.back().second, count - 1);
     Changed();
     return true;
 }
@@ -884,29 +885,82 @@ int CGridCtrl::GetFocusColumn() const { return d->focusColumn; }
 
 void CGridCtrl::SelectRows(int firstRow, int lastRow)
 {
-    if (d->singleRowSelect)
+    d->selection.clear();
+    AddRowsToSelection(firstRow, lastRow);
+}
+
+void CGridCtrl::AddRowsToSelection(int firstRow, int lastRow)
+{
+    if (d->singleRowSelect) {
+        d->selection.clear();
         firstRow = lastRow;
+    }
     if (firstRow > lastRow)
         std::swap(firstRow, lastRow);
     firstRow = std::max(firstRow, 0);
     lastRow = std::min(lastRow, GetRows() - 1);
-    if (firstRow > lastRow)
-        d->selFirst = d->selLast = -1;
-    else {
-        d->selFirst = firstRow;
-        d->selLast = lastRow;
+    if (firstRow <= lastRow) {
+        // Ranges that overlap or touch the new one merge with it.
+        std::vector<std::pair<int, int>> merged;
+        merged.reserve(d->selection.size() + 1);
+        bool placed = false;
+        for (const auto& range : d->selection) {
+            if (range.second + 1 < firstRow) {
+                merged.push_back(range);
+            } else if (range.first > lastRow + 1) {
+                if (!placed)
+                    merged.emplace_back(firstRow, lastRow);
+                placed = true;
+                merged.push_back(range);
+            } else {
+                firstRow = std::min(firstRow, range.first);
+                lastRow = std::max(lastRow, range.second);
+            }
+        }
+        if (!placed)
+            merged.emplace_back(firstRow, lastRow);
+        d->selection.swap(merged);
     }
+    Changed();
+}
+
+void CGridCtrl::DeselectRow(int row)
+{
+    std::vector<std::pair<int, int>> kept;
+    kept.reserve(d->selection.size() + 1);
+    for (const auto& range : d->selection) {
+        if (row < range.first || row > range.second) {
+            kept.push_back(range);
+            continue;
+        }
+        if (range.first < row)
+            kept.emplace_back(range.first, row - 1);
+        if (row < range.second)
+            kept.emplace_back(row + 1, range.second);
+    }
+    d->selection.swap(kept);
     Changed();
 }
 
 bool CGridCtrl::IsRowSelected(int row) const
 {
-    return d->selFirst >= 0 && row >= d->selFirst && row <= d->selLast;
+    auto after = std::upper_bound(d->selection.begin(), d->selection.end(), row,
+                                  [](int r, const std::pair<int, int>& range) { return r < range.first; });
+    return after != d->selection.begin() && row <= std::prev(after)->second;
+}
+
+std::vector<int> CGridCtrl::SelectedRows() const
+{
+    std::vector<int> rows;
+    for (const auto& range : d->selection)
+        for (int r = range.first; r <= range.second; ++r)
+            rows.push_back(r);
+    return rows;
 }
 
 void CGridCtrl::ClearSelection()
 {
-    d->selFirst = d->selLast = -1;
+    d->selection.clear();
     Changed();
 }
 

@@ -162,7 +162,10 @@ public:
     int GetFocusRow() const;
     int GetFocusColumn() const;
     void SelectRows(int firstRow, int lastRow);   // replaces the selection; only lastRow with SelectSingleRow
+    void AddRowsToSelection(int firstRow, int lastRow);   // keeps the rows selected already
+    void DeselectRow(int row);
     bool IsRowSelected(int row) const;
+    std::vector<int> SelectedRows() const;   // ascending
     void ClearSelection();
 
     // Header sort: a click on header cell (row, column). Returns whether it sorted. Stable both ways:

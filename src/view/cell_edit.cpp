@@ -1,11 +1,12 @@
 // Cell changes as the user makes them. Every change of a data cell's text passes through ChangeCellText,
-// so what each change needs besides the text (its refusals, the cell's "edited" mark and the unsaved
-// state; an undo step next) is done in one place.
+// so what each change needs besides the text (its refusals, its undo step, the cell's "edited" mark and
+// the unsaved state) is done in one place.
 #include "view/trakdex_view.h"
 
 #include "framework/code_page.h"
 
 #include <optional>
+#include <utility>
 
 CellEdit CTrakdexView::TypeCellText(int row, int column, std::string_view utf8)
 {
@@ -27,7 +28,11 @@ CellEdit CTrakdexView::ChangeCellText(int row, int column, const std::string& by
         return CellEdit::ReadOnly;
     if (m_grid.CellText(row, column) == bytes)
         return CellEdit::Unchanged;
+    CEditHistory::Change change { m_grid.GetItemData(row), column, std::string(m_grid.CellText(row, column)), bytes,
+                                  IsCellEdited(row, column), true };
     m_grid.EditCell(row, column, bytes);
     NoteCellChanged(row, column);
+    change.markedAfter = IsCellEdited(row, column);
+    m_history.Record(std::move(change));
     return CellEdit::Stored;
 }

@@ -30,6 +30,12 @@ void CTrakdexView::BuildCommandTable()
         { cmd::ImportCsv, [this] { OnImportCsv(); }, [this] { return OnUpdateImportCsv(); }, {} },
         { cmd::CheckList, [this] { OnCheckList(); }, {}, {} },
         { cmd::CompareList, [this] { OnCompareList(); }, {}, {} },
+        { cmd::EditCopy, [this] { OnEditCopy(); }, [this] { return HasCopySource(); }, {} },
+        { cmd::EditCut, [this] { OnEditCut(); }, [this] { return CanChangeSelection(); }, {} },
+        { cmd::EditClear, [this] { OnEditClear(); }, [this] { return CanChangeSelection(); }, {} },
+        { cmd::EditPaste, [this] { OnEditPaste(); }, [this] { return CanPaste(); }, {} },
+        { cmd::EditUndo, [this] { Undo(); }, [this] { return CanUndo(); }, {} },
+        { cmd::EditRedo, [this] { Redo(); }, [this] { return CanRedo(); }, {} },
     };
 }
 
@@ -82,6 +88,8 @@ int CTrakdexView::RecordOfRow(int row) const
 
 void CTrakdexView::LayOutGrid(TitleSet titles, int totalRows)
 {
+    // Every fill and apply starts here and rewrites the cells: the history of the old cells ends.
+    m_history.Clear();
     m_grid.AllowEditing(true);
     m_grid.AllowDragDrop(false);
     m_grid.SetCellBackground(layout::kCellBackground);

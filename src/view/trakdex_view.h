@@ -8,13 +8,15 @@
 #include "view/cell_edit.h"
 #include "view/csv_exchange.h"
 #include "view/columns.h"
-#include "view/find_text.h"
+#include "view/edit_history.h"
 #include "view/edit_marks.h"
+#include "view/find_text.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class Shell;
@@ -131,6 +133,33 @@ public:
         std::function<void(const std::string&)> listFileUsed;
     };
     void SetListener(Listener listener) { m_listener = std::move(listener); }
+    // The editing commands on the selection (src/view/edit_commands.cpp). Texts in and out are UTF-8.
+    // Copy: with several rows selected, their columns 1 to 24, a tab-separated line each; else the
+    // focused cell's text. Empty when there is nothing to copy.
+    std::string SelectionText() const;
+    // Rows x columns of cells from (row, column) on, clipped to the grid, as tab-separated lines.
+    std::string BlockText(int row, int column, int rows, int columns) const;
+    // Pastes fields separated by `separator` and line breaks (quoted fields as spreadsheets quote them)
+    // from (row, column) rightwards and downwards; lines of 24 fields are whole rows and start at column
+    // 1. Values landing on read-only cells or outside the grid are dropped. Text the code page cannot
+    // hold refuses the whole paste with a message naming the cell: returns false and changes nothing.
+    // One paste is one undo step.
+    bool PasteText(int row, int column, std::string_view utf8, char separator = '\t');
+    // Empties what SelectionText copies, the ID column of whole rows excepted; one undo step.
+    void ClearSelectionCells();
+    // Undo and redo put the cells of one step back as they were, wherever a sort has moved their rows.
+    bool CanUndo() const { return m_history.CanUndo(); }
+    bool CanRedo() const { return m_history.CanRedo(); }
+    void Undo();
+    void Redo();
+
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditClear();
+    bool HasCopySource() const;
+    bool CanChangeSelection() const;
+    bool CanPaste() const;
 
     // Today's date as the grid shows it: "%d-%s-%s", month and day zero-padded.
     std::string TodayText() const;
@@ -158,6 +187,9 @@ private:
     void CatalogueChanged();   // apply, append, a price merge
     void CatalogueStored(const std::string& listFile);   // the catalogue is what a list file holds now
     void StateMayHaveChanged();
+    // The cells SelectionText copies, in its order; `emptying` leaves out the ID column of whole rows.
+    std::vector<std::pair<int, int>> SelectionCells(bool emptying) const;
+    void Replay(const CEditHistory::Step& step, bool undo);
 
     Shell& m_shell;
     CommandTable m_commands;
@@ -169,4 +201,5 @@ private:
     bool m_catalogueChanged = false;
     Listener m_listener;
     int m_notifiedState = 0;
+    CEditHistory m_history;
 };

@@ -215,6 +215,32 @@ TEST_F(CliTest, FindGoesOnRoundTheEndAndEndsTheRunWhenNothingMatches)
     EXPECT_FALSE(fs::exists(dir / "MusicPrice.dat"));   // the save after it never ran
 }
 
+TEST_F(CliTest, CopyPasteUndoRedo)
+{
+    WriteFileBytes(dir / "Trakdex.dat", ListFileImage({ MakeRecord(1, "One", "A"), MakeRecord(2, "Two", "B") }, {}, {},
+                                                      { MakeDate(1, "2001-01-01"), MakeDate(2, "2002-02-02") }));
+    // Paste a block with a quoted field and a line past the last row; undo it; redo it; copy around.
+    const CliRun run = Cli({ "open", "Trakdex.dat", "copy", "1", "10", "2", "2", "paste", "1", "10",
+                             "\"새\tx\"\tP\r\nQ\tR\r\nS\tT\r\n", "copy", "1", "10", "2", "2", "undo", "copy", "1", "10", "2", "2",
+                             "redo", "copy", "2", "10", "5", "1", "undo", "undo" });
+    EXPECT_EQ(run.status, 3) << run.err;   // the second undo has nothing to undo
+    EXPECT_NE(run.err.find("undo"), std::string::npos) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 8u) << run.out;
+    EXPECT_EQ(lines[0], "가격이 정해진 곡도, 신곡도 없습니다..");
+    EXPECT_EQ(lines[1].substr(0, 2), "A\t");
+    EXPECT_EQ(lines[3], "\"새\tx\"\tP");
+    EXPECT_EQ(lines[4], "Q\tR");
+    EXPECT_EQ(lines[5] + lines[6], lines[1] + lines[2]) << "undo puts both rows back";
+    EXPECT_EQ(lines[7], "Q");
+
+    // Text the code page cannot hold: the message names the cell, nothing changes, the run ends with 3.
+    const CliRun refused = Cli({ "open", "Trakdex.dat", "paste", "2", "9", "ok\t\u0E01", "copy", "2", "9", "1", "2" });
+    EXPECT_EQ(refused.status, 3);
+    EXPECT_NE(refused.out.find("2행 Artist 칸"), std::string::npos) << refused.out;
+    EXPECT_NE(refused.err.find("paste"), std::string::npos) << refused.err;
+}
+
 TEST_F(CliTest, ExitStatuses)
 {
     WriteFileBytes(dir / "nodates.dat", ListFileImage({ MakeRecord(1) }, {}, {}, {}));
@@ -236,6 +262,9 @@ TEST_F(CliTest, ExitStatuses)
         { { "--today", "2006-03-07x", "grid" }, 2, "usage:", "" },
         { { "--codepage", "NO-SUCH-CODEPAGE", "grid" }, 2, "usage:", "" },
         { { "apply" }, 3, "apply", "" },
+        { { "undo" }, 3, "undo", "" },
+        { { "redo" }, 3, "redo", "" },
+        { { "copy", "1", "1", "1" }, 2, "usage:", "" },
         { { "export" }, 3, "export", "" },
         { { "open", "nodates.dat", "apply" }, 3, "apply", "가격이 정해진 곡도, 신곡도 없습니다..\n" },
         { { "open", "nodates.dat", "set", "1", "0", "9" }, 3, "set", "가격이 정해진 곡도, 신곡도 없습니다..\n" },

@@ -1,0 +1,252 @@
+// Copy, cut, paste, delete, undo and redo on the grid's selection. Every cell they change goes through
+// ChangeCellText; the clipboard is the shell's, with UTF-8 text.
+#include "view/trakdex_view.h"
+
+#include "framework/code_page.h"
+#include "framework/shell.h"
+#include "view/csv.h"
+#include "view/grid_layout.h"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+
+namespace {
+
+constexpr int kFirstCopiedColumn = 1;   // whole rows: columns 1 to 24, the row number left out
+constexpr int kWholeRowFields = layout::kColumnCount - kFirstCopiedColumn;
+const csv::Dialect kTabs { '\t', "\n" };
+
+using Lines = std::vector<std::vector<std::string>>;
+
+// Splits pasted text into lines of fields. Text without a separator or a line break (one line break at
+// its end aside) is one value as it stands, quotes and all. Otherwise it is read as spreadsheets write
+// it; text that is not in that form (a stray quote) is split as it stands.
+Lines SplitPasteText(std::string_view text, char separator)
+{
+    std::string_view single = text;
+    if (single.ends_with("\r\n"))
+        single.remove_suffix(2);
+    else if (single.ends_with('\n') || single.ends_with('\r'))
+        single.remove_suffix(1);
+    if (single.find_first_of(std::string { separator, '\r', '\n' }) == std::string_view::npos)
+        return text.empty() ? Lines {} : Lines { { std::string(single) } };
+
+    Lines lines;
+    const csv::ReadResult read = csv::Read(text, csv::Dialect { separator, "\n" });
+    if (read.Ok()) {
+        for (const csv::Record& record : read.records)
+            lines.push_back(record.fields);
+        return lines;
+    }
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::vector<std::string> fields;
+        std::size_t from = start;
+        for (;;) {
+            const std::size_t cut = text.find(separator, from);
+            if (cut == std::string_view::npos || cut >= end) {
+                fields.emplace_back(text.substr(from, end - from));
+                break;
+            }
+            fields.emplace_back(text.substr(from, cut - from));
+            from = cut + 1;
+        }
+        lines.push_back(std::move(fields));
+        start = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
+    }
+    while (!lines.empty() && lines.back().size() == 1 && lines.back()[0].empty())
+        lines.pop_back();
+    return lines;
+}
+
+} // namespace
+
+bool CTrakdexView::HasCopySource() const
+{
+    return !SelectionCells(false).empty();
+}
+
+bool CTrakdexView::CanChangeSelection() const
+{
+    return m_grid.IsEditingAllowed() && HasCopySource();
+}
+
+bool CTrakdexView::CanPaste() const
+{
+    const int row = m_grid.GetFocusRow(), column = m_grid.GetFocusColumn();
+    return m_grid.IsEditingAllowed() && row >= m_grid.GetFixedRows() && row < m_grid.GetRows() && column >= 0 &&
+           column < m_grid.GetColumns();
+}
+
+std::vector<std::pair<int, int>> CTrakdexView::SelectionCells(bool emptying) const
+{
+    std::vector<std::pair<int, int>> cells;
+    std::vector<int> rows = m_grid.SelectedRows();
+    std::erase_if(rows, [this](int r) { return r < m_grid.GetFixedRows(); });
+    if (rows.size() >= 2) {
+        for (int r : rows)
+            for (int c = kFirstCopiedColumn; c < m_grid.GetColumns(); ++c)
+                if (!emptying || c != layout::ColId)
+                    cells.emplace_back(r, c);
+        return cells;
+    }
+    const int row = m_grid.GetFocusRow(), column = m_grid.GetFocusColumn();
+    if (row >= m_grid.GetFixedRows() && row < m_grid.GetRows() && column >= 0 && column < m_grid.GetColumns())
+        cells.emplace_back(row, column);
+    return cells;
+}
+
+std::string CTrakdexView::SelectionText() const
+{
+    const std::vector<std::pair<int, int>> cells = SelectionCells(false);
+    if (cells.empty())
+        return {};
+    if (cells.size() == 1)
+        return codepage::ToUtf8(m_grid.CellText(cells[0].first, cells[0].second));
+    std::string text;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            text += cells[i].first == cells[i - 1].first ? kTabs.separator : '\n';
+        csv::AppendField(text, codepage::ToUtf8(m_grid.CellText(cells[i].first, cells[i].second)), kTabs);
+    }
+    return text + std::string(kTabs.lineEnd);
+}
+
+std::string CTrakdexView::BlockText(int row, int column, int rows, int columns) const
+{
+    std::string text;
+    const int lastRow = std::min(m_grid.GetRows(), row + rows);
+    const int lastColumn = std::min(m_grid.GetColumns(), column + columns);
+    for (int r = std::max(row, 0); r < lastRow; ++r) {
+        std::vector<std::string> fields;
+        for (int c = std::max(column, 0); c < lastColumn; ++c)
+            fields.push_back(codepage::ToUtf8(m_grid.CellText(r, c)));
+        csv::AppendRecord(text, fields, kTabs);
+    }
+    return text;
+}
+
+bool CTrakdexView::PasteText(int row, int column, std::string_view utf8, char separator)
+{
+    const Lines lines = SplitPasteText(utf8, separator);
+    const bool wholeRows = !lines.empty() && std::all_of(lines.begin(), lines.end(), [](const auto& line) {
+        return line.size() == static_cast<std::size_t>(kWholeRowFields);
+    });
+    if (wholeRows)
+        column = kFirstCopiedColumn;
+
+    // Every value that lands is encoded before any cell changes, so a refusal leaves the grid as it was.
+    struct Landing {
+        int row, column;
+        std::string bytes;
+    };
+    std::vector<Landing> landings;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int r = row + static_cast<int>(i);
+        if (r >= m_grid.GetRows())
+            break;
+        for (std::size_t j = 0; j < lines[i].size(); ++j) {
+            const int c = column + static_cast<int>(j);
+            if (c >= m_grid.GetColumns())
+                break;
+            if (!m_grid.CanEditCell(r, c))
+                continue;   // dropped, never shifted
+            std::optional<std::string> bytes = codepage::FromUtf8(lines[i][j]);
+            if (!bytes) {
+                m_shell.ShowMessage(codepage::ToUtf8(m_grid.CellText(r, layout::ColRow)) + "행 " +
+                                    codepage::ToUtf8(m_grid.CellText(0, c)) + " 칸: " + codepage::Current() +
+                                    " 코드 페이지에 없는 글자는 붙여 넣을 수 없습니다..");
+                return false;
+            }
+            landings.push_back({ r, c, std::move(*bytes) });
+        }
+    }
+    EditStepScope step(m_history);
+    for (const Landing& landing : landings)
+        ChangeCellText(landing.row, landing.column, landing.bytes);
+    return true;
+}
+
+void CTrakdexView::ClearSelectionCells()
+{
+    EditStepScope step(m_history);
+    for (const auto& [row, column] : SelectionCells(true))
+        ChangeCellText(row, column, std::string());
+}
+
+void CTrakdexView::OnEditCopy()
+{
+    m_shell.SetClipboardText(SelectionText());
+}
+
+void CTrakdexView::OnEditCut()
+{
+    OnEditCopy();
+    ClearSelectionCells();
+}
+
+void CTrakdexView::OnEditClear()
+{
+    ClearSelectionCells();
+}
+
+void CTrakdexView::OnEditPaste()
+{
+    const std::optional<ClipboardText> clipboard = m_shell.GetClipboardText();
+    if (clipboard && CanPaste())
+        PasteText(m_grid.GetFocusRow(), m_grid.GetFocusColumn(), clipboard->utf8, clipboard->separator);
+}
+
+void CTrakdexView::Undo()
+{
+    if (!m_history.CanUndo())
+        return;
+    CEditHistory::Step step = m_history.TakeUndo();
+    Replay(step, true);
+    m_history.Undone(std::move(step));
+}
+
+void CTrakdexView::Redo()
+{
+    if (!m_history.CanRedo())
+        return;
+    CEditHistory::Step step = m_history.TakeRedo();
+    Replay(step, false);
+    m_history.Redone(std::move(step));
+}
+
+void CTrakdexView::Replay(const CEditHistory::Step& step, bool undo)
+{
+    // Rows are found by their record, once for the whole step.
+    std::unordered_map<std::int64_t, int> rowOf;
+    for (const CEditHistory::Change& change : step)
+        rowOf.emplace(change.item, -1);
+    for (int r = m_grid.GetFixedRows(); r < m_grid.GetRows(); ++r)
+        if (auto found = rowOf.find(m_grid.GetItemData(r)); found != rowOf.end() && found->second < 0)
+            found->second = r;
+
+    int focusRow = -1, focusColumn = -1;
+    auto apply = [&](const CEditHistory::Change& change) {
+        const int row = rowOf[change.item];
+        if (row < 0)
+            return;
+        // The text goes back through the one cell operation, then the mark as it was with that text.
+        ChangeCellText(row, change.column, undo ? change.before : change.after);
+        SetCellEdited(row, change.column, undo ? change.markedBefore : change.markedAfter);
+        focusRow = row;
+        focusColumn = change.column;
+    };
+    // Undone last change first, so a cell changed twice in a step ends as it was before the step.
+    if (undo)
+        std::for_each(step.rbegin(), step.rend(), apply);
+    else
+        std::for_each(step.begin(), step.end(), apply);
+    if (focusRow >= 0) {
+        m_grid.SetFocusCell(focusRow, focusColumn);
+        m_grid.SelectRows(focusRow, focusRow);
+    }
+}

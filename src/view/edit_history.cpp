@@ -1,0 +1,63 @@
+#include "view/edit_history.h"
+
+#include <utility>
+
+void CEditHistory::Record(Change change)
+{
+    if (m_replaying)
+        return;
+    m_redo.clear();
+    if (m_depth > 0)
+        m_open.push_back(std::move(change));
+    else
+        m_undo.push_back(Step { std::move(change) });
+}
+
+void CEditHistory::BeginStep()
+{
+    ++m_depth;
+}
+
+void CEditHistory::EndStep()
+{
+    if (m_depth == 0 || --m_depth > 0)
+        return;
+    if (!m_open.empty())
+        m_undo.push_back(std::move(m_open));
+    m_open.clear();
+}
+
+CEditHistory::Step CEditHistory::TakeUndo()
+{
+    Step step = std::move(m_undo.back());
+    m_undo.pop_back();
+    m_replaying = true;
+    return step;
+}
+
+void CEditHistory::Undone(Step step)
+{
+    m_replaying = false;
+    m_redo.push_back(std::move(step));
+}
+
+CEditHistory::Step CEditHistory::TakeRedo()
+{
+    Step step = std::move(m_redo.back());
+    m_redo.pop_back();
+    m_replaying = true;
+    return step;
+}
+
+void CEditHistory::Redone(Step step)
+{
+    m_replaying = false;
+    m_undo.push_back(std::move(step));
+}
+
+void CEditHistory::Clear()
+{
+    m_undo.clear();
+    m_redo.clear();
+    m_open.clear();
+}

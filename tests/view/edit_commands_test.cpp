@@ -1,0 +1,275 @@
+// Copy, paste, cut, delete, undo and redo through the view: what lands where, what is refused, and how
+// a step is put back, also after a sort.
+#include "view_test_helpers.h"
+
+#include "view/grid_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+using layout::ColArtist;
+using layout::ColChartFile;
+using layout::ColId;
+using layout::ColRegisterDate;
+using layout::ColTitle;
+
+class EditCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ShowCatalogue(view, { MakeRecord(10, "One", "A1"), MakeRecord(20, "Two", "A2"), MakeRecord(30, "Three", "A3") }, {},
+                      {}, { MakeDate(10, "2001-01-01"), MakeDate(20, "2002-02-02"), MakeDate(30, "2003-03-03") });
+        original = GridTexts(grid);
+    }
+
+    // The cells that differ from the grid as filled: (row, column) -> text.
+    std::map<std::pair<int, int>, std::string> Changed() const
+    {
+        std::map<std::pair<int, int>, std::string> changed;
+        for (int r = 0; r < grid.GetRows(); ++r)
+            for (int c = 0; c < grid.GetColumns(); ++c)
+                if (grid.GetCellText(r, c) != original[r][c])
+                    changed[{ r, c }] = grid.GetCellText(r, c);
+        return changed;
+    }
+
+    // A whole row of 24 fields, as copy writes it: "r<row>c<column>".
+    static std::string WholeRow(int row)
+    {
+        std::string line;
+        for (int c = 1; c < layout::kColumnCount; ++c)
+            line += (c > 1 ? "\t" : "") + ("r" + std::to_string(row) + "c" + std::to_string(c));
+        return line;
+    }
+
+    FakeShell shell;
+    CTrakdexView view { shell };
+    CGridCtrl& grid = view.m_grid;
+    std::vector<std::vector<std::string>> original;
+};
+
+TEST_F(EditCommandsTest, PasteLandsFromTheStartCellAndDropsWhatHasNoCell)
+{
+    struct Case {
+        const char* what;
+        int row, column;
+        std::string text;
+        char separator;
+        std::map<std::pair<int, int>, std::string> expected;
+    };
+    const int last = layout::kColumnCount - 1;
+    const std::vector<Case> cases = {
+        { "single value", 2, ColTitle, "새 제목", '\t', { { { 2, ColTitle }, Cp("새 제목") } } },
+        { "single value with its line break", 2, ColTitle, "x\r\n", '\t', { { { 2, ColTitle }, "x" } } },
+        { "single value keeps its quotes", 1, ColTitle, "12\" \"Mix\"", '\t', { { { 1, ColTitle }, "12\" \"Mix\"" } } },
+        { "block right and down", 1, ColTitle, "a\tb\nc\td\n", '\t',
+          { { { 1, ColTitle }, "a" }, { { 1, ColTitle + 1 }, "b" }, { { 2, ColTitle }, "c" }, { { 2, ColTitle + 1 }, "d" } } },
+        { "CRLF lines and an empty field", 1, ColArtist, "a\t\r\nb\tc\r\n", '\t',
+          { { { 1, ColArtist }, "a" }, { { 1, ColArtist + 1 }, "" }, { { 2, ColArtist }, "b" }, { { 2, ColArtist + 1 }, "c" } } },
+        { "quoted fields keep tabs, line breaks and quotes", 1, ColTitle, "\"a\tb\"\t\"x\ny\"\t\"say \"\"hi\"\"\"\n", '\t',
+          { { { 1, ColTitle }, "a\tb" }, { { 1, ColTitle + 1 }, "x\ny" }, { { 1, ColTitle + 2 }, "say \"hi\"" } } },
+        { "a stray quote is text as it stands", 1, ColTitle, "5\" disk\tz\n", '\t',
+          { { { 1, ColTitle }, "5\" disk" }, { { 1, ColTitle + 1 }, "z" } } },
+        { "past the last column and row", 3, last - 1, "p\tq\tr\ns\tt\n", '\t', { { { 3, last - 1 }, "p" }, { { 3, last }, "q" } } },
+        { "comma-separated clipboard", 1, ColTitle, "a,\"b,c\"\n", ',', { { { 1, ColTitle }, "a" }, { { 1, ColTitle + 1 }, "b,c" } } },
+        { "whole rows start at column 1 of the start row", 2, ColArtist, WholeRow(2) + "\n" + WholeRow(3) + "\n" + WholeRow(4),
+          '\t', {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        EXPECT_TRUE(view.PasteText(c.row, c.column, c.text, c.separator));
+        std::map<std::pair<int, int>, std::string> expected = c.expected;
+        if (expected.empty())   // whole rows: rows 2 and 3, every column but the row number; row 4 is not there
+            for (int r = 2; r <= 3; ++r)
+                for (int col = 1; col < layout::kColumnCount; ++col)
+                    expected[{ r, col }] = "r" + std::to_string(r) + "c" + std::to_string(col);
+        EXPECT_EQ(Changed(), expected);
+        EXPECT_EQ(grid.GetRows(), 4) << "no row is added";
+        EXPECT_TRUE(shell.messages.empty());
+        // One paste, one step.
+        view.Undo();
+        EXPECT_TRUE(Changed().empty());
+        EXPECT_FALSE(view.CanUndo());
+    }
+}
+
+TEST_F(EditCommandsTest, ReadOnlyCellsDropTheirValueAndTheOthersStayInPlace)
+{
+    grid.SetCellState(1, ColTitle + 1, CGridCtrl::CellReadOnly);
+    EXPECT_TRUE(view.PasteText(1, ColTitle - 1, "a\tb\tc\n", '\t'));
+    // Column 2 is the chart file, 3 the title, 4 read-only now.
+    EXPECT_EQ(Changed(), (std::map<std::pair<int, int>, std::string> { { { 1, ColChartFile }, "a" }, { { 1, ColTitle }, "b" } }));
+    // Pasted on the row-number column, the first value is dropped, not moved into the ID.
+    EXPECT_TRUE(view.PasteText(2, layout::ColRow, "9\t77\n", '\t'));
+    EXPECT_EQ(grid.GetCellText(2, layout::ColRow), original[2][layout::ColRow]);
+    EXPECT_EQ(grid.GetCellText(2, ColId), "77");
+}
+
+TEST_F(EditCommandsTest, TextTheCodePageCannotHoldRefusesTheWholePasteNamingTheCell)
+{
+    EXPECT_FALSE(view.PasteText(1, ColTitle, "fine\tok\nstill fine\ta\u0E01b\n", '\t'));
+    EXPECT_TRUE(Changed().empty());
+    EXPECT_FALSE(view.CanUndo());
+    ASSERT_EQ(shell.messages.size(), 1u);
+    EXPECT_NE(shell.messages[0].find("2행"), std::string::npos) << shell.messages[0];
+    EXPECT_NE(shell.messages[0].find(codepage::ToUtf8(grid.GetCellText(0, ColTitle + 1))), std::string::npos);
+    EXPECT_TRUE(shell.messages[0].ends_with("..")) << shell.messages[0];
+    // A value that would be dropped anyway refuses nothing.
+    EXPECT_TRUE(view.PasteText(3, layout::kColumnCount - 1, "x\t\u0E01\n", '\t'));
+}
+
+TEST_F(EditCommandsTest, CopyGivesTheFocusedCellOrWholeSelectedRows)
+{
+    EXPECT_FALSE(view.HasCopySource());
+    EXPECT_EQ(view.SelectionText(), "");
+
+    grid.SetFocusCell(2, ColTitle);
+    grid.SelectRows(2, 2);
+    EXPECT_EQ(view.SelectionText(), "Two");
+
+    // Rows 1 and 3 (Ctrl with a click): columns 1 to 24, tab-separated, a line each.
+    grid.SetCellText(3, ColArtist, "tab\there");
+    grid.SelectRows(1, 1);
+    grid.AddRowsToSelection(3, 3);
+    const std::string copied = view.SelectionText();
+    std::string expected;
+    for (int r : { 1, 3 }) {
+        for (int c = 1; c < layout::kColumnCount; ++c) {
+            const std::string text = codepage::ToUtf8(grid.GetCellText(r, c));
+            expected += (c > 1 ? "\t" : "") + (text.find('\t') != std::string::npos ? "\"" + text + "\"" : text);
+        }
+        expected += "\n";
+    }
+    EXPECT_EQ(copied, expected);
+
+    // What copy writes, paste puts back as whole rows (from column 1 of the focused row).
+    view.ClearSelectionCells();
+    EXPECT_EQ(grid.GetCellText(1, ColTitle), "");
+    EXPECT_TRUE(view.PasteText(1, ColRegisterDate, copied));
+    EXPECT_EQ(GridTexts(grid)[1], original[1]);
+}
+
+TEST_F(EditCommandsTest, CutAndDeleteEmptyTheCopiedCellsButNeverTheIdOfWholeRows)
+{
+    grid.SelectRows(1, 2);
+    view.OnEditCut();
+    ASSERT_TRUE(shell.GetClipboardText());
+    EXPECT_EQ(shell.GetClipboardText()->utf8, [&] {
+        std::string text;
+        for (int r = 1; r <= 2; ++r) {
+            for (int c = 1; c < layout::kColumnCount; ++c)
+                text += (c > 1 ? "\t" : "") + codepage::ToUtf8(original[r][c]);
+            text += "\n";
+        }
+        return text;
+    }());
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 1; c < layout::kColumnCount; ++c)
+            EXPECT_EQ(grid.GetCellText(r, c), c == ColId ? original[r][c] : "") << r << "," << c;
+    EXPECT_EQ(GridTexts(grid)[3], original[3]);
+    view.Undo();
+    EXPECT_TRUE(Changed().empty()) << "one cut, one step";
+
+    // A single focused cell is emptied whatever its column; delete leaves the clipboard alone.
+    shell.SetClipboardText("kept");
+    grid.SelectRows(3, 3);
+    grid.SetFocusCell(3, ColId);
+    view.OnEditClear();
+    EXPECT_EQ(Changed(), (std::map<std::pair<int, int>, std::string> { { { 3, ColId }, "" } }));
+    EXPECT_EQ(shell.GetClipboardText()->utf8, "kept");
+}
+
+TEST_F(EditCommandsTest, UndoAndRedoFollowTheirRecordsThroughASort)
+{
+    Type(view, 1, ColTitle, "typed");                              // record 0
+    EXPECT_TRUE(view.PasteText(2, ColArtist, "p1\tp2\nq1\tq2\n"));  // records 1 and 2
+    grid.SetFocusCell(3, ColTitle);
+    grid.SelectRows(3, 3);
+    view.OnEditCut();                                              // record 2's title
+
+    // Sort by id, descending: rows move, the history still names the records.
+    ASSERT_TRUE(grid.OnHeaderClick(0, ColId));
+    ASSERT_TRUE(grid.OnHeaderClick(0, ColId));
+    auto cell = [&](int id, int column) { return grid.GetCellText(RowOfId(grid, id), column); };
+    ASSERT_EQ(RowOfId(grid, 10), 3);
+
+    view.Undo();   // the cut
+    EXPECT_EQ(cell(30, ColTitle), "Three");
+    EXPECT_EQ(grid.GetFocusRow(), RowOfId(grid, 30)) << "the undone cell gets the focus";
+    view.Undo();   // the paste
+    EXPECT_EQ(cell(20, ColArtist), "A2");
+    EXPECT_EQ(cell(30, ColArtist + 1), original[3][ColArtist + 1]);
+    view.Undo();   // the typing
+    EXPECT_EQ(cell(10, ColTitle), "One");
+    EXPECT_FALSE(view.CanUndo());
+
+    view.Redo();
+    view.Redo();
+    EXPECT_EQ(cell(10, ColTitle), "typed");
+    EXPECT_EQ(cell(30, ColArtist), "q1");
+    EXPECT_TRUE(view.CanRedo());
+
+    // A new change ends what could be redone.
+    Type(view, RowOfId(grid, 20), ColTitle, "new");
+    EXPECT_FALSE(view.CanRedo());
+    view.Undo();
+    EXPECT_EQ(cell(20, ColTitle), "Two");
+    // Typing what a cell already holds is no step.
+    Type(view, RowOfId(grid, 20), ColTitle, "Two");
+    EXPECT_TRUE(view.CanRedo());
+}
+
+TEST_F(EditCommandsTest, AFillOrAnApplyStartsANewHistory)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> fill;
+    };
+    const std::vector<Case> cases = {
+        { "catalogue fill", [&] { view.FillCatalogueGrid(); } },
+        { "price fill", [&] { view.FillPriceGrid(); } },
+        { "apply", [&] { view.OnApplyEdits(); } },
+        { "append", [&] { view.OnAppendSong(); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Type(view, 1, ColTitle, "a");
+        Type(view, 1, ColTitle, "b");
+        view.Undo();
+        ASSERT_TRUE(view.CanUndo() && view.CanRedo());
+        c.fill();
+        EXPECT_FALSE(view.CanUndo());
+        EXPECT_FALSE(view.CanRedo());
+    }
+}
+
+TEST_F(EditCommandsTest, EnableRulesFollowTheSelectionAndTheHistory)
+{
+    CommandRouter router(shell);
+    router.AddTarget(&view);
+    for (int id : { cmd::EditCopy, cmd::EditCut, cmd::EditClear, cmd::EditPaste, cmd::EditUndo, cmd::EditRedo })
+        EXPECT_FALSE(router.IsEnabled(id)) << id;
+    grid.SetFocusCell(1, ColTitle);
+    grid.SelectRows(1, 1);
+    for (int id : { cmd::EditCopy, cmd::EditCut, cmd::EditClear, cmd::EditPaste })
+        EXPECT_TRUE(router.IsEnabled(id)) << id;
+    shell.SetClipboardText("pasted");
+    router.Execute(cmd::EditPaste);
+    EXPECT_EQ(grid.GetCellText(1, ColTitle), "pasted");
+    EXPECT_TRUE(router.IsEnabled(cmd::EditUndo));
+    router.Execute(cmd::EditUndo);
+    EXPECT_TRUE(router.IsEnabled(cmd::EditRedo));
+    EXPECT_FALSE(router.IsEnabled(cmd::EditUndo));
+    grid.AllowEditing(false);
+    EXPECT_TRUE(router.IsEnabled(cmd::EditCopy));
+    EXPECT_FALSE(router.IsEnabled(cmd::EditCut));
+    EXPECT_FALSE(router.IsEnabled(cmd::EditPaste));
+}
+
+} // namespace
