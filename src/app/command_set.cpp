@@ -40,6 +40,9 @@ const std::vector<Menu>& MainMenu()
           } },
         { "编辑(&V)",
           {
+              { cmd::EditUndo, "撤销(&U)\tCtrl+Z" },
+              { cmd::EditRedo, "重做(&R)\tCtrl+Y" },
+              { 0, nullptr },
               { cmd::ViewToolbar, "按钮(&T)" },
               { cmd::ViewStatusBar, "状态栏(&S)" },
               { 0, nullptr },
@@ -70,6 +73,9 @@ const std::vector<Accelerator>& Accelerators()
         { Qt::SHIFT | Qt::Key_Insert, cmd::EditPaste },
         { Qt::CTRL | Qt::Key_Z, cmd::EditUndo },
         { Qt::ALT | Qt::Key_Backspace, cmd::EditUndo },
+        { Qt::CTRL | Qt::Key_Y, cmd::EditRedo },
+        { Qt::CTRL | Qt::SHIFT | Qt::Key_Z, cmd::EditRedo },
+        { QKeyCombination(Qt::Key_Delete), cmd::EditClear },
         { Qt::CTRL | Qt::Key_F, cmd::EditFind },
         { QKeyCombination(Qt::Key_F3), cmd::FindNext },
         { Qt::SHIFT | Qt::Key_F3, cmd::FindPrevious },
@@ -128,6 +134,8 @@ const Prompt kPrompts[] = {
     { cmd::FindPrevious, "지정한 텍스트를 이전 칸에서 찾습니다\n이전 찾기" },
     { cmd::ExportCsv, "표 전체를 CSV 파일로 내보냅니다\nCSV로 내보내기" },
     { cmd::ImportCsv, "CSV 파일에서 바뀐 값을 표에 가져옵니다\nCSV 가져오기" },
+    { cmd::EditRedo, "마지막으로 취소한 동작을 다시 실행합니다\n다시 실행" },
+    { cmd::EditClear, "선택 부분을 지웁니다\n지우기" },
     { cmd::NextPane, "다음 창으로 전환합니다\n다음 창" },
     { cmd::PrevPane, "이전 창으로 전환합니다\n이전 창" },
 };

@@ -363,8 +363,13 @@ void CMainFrame::RunCommand(int id)
     if (m_router->IsEnabled(id)) {
         // Typing in an open cell editor belongs to the grid before any command sees the grid. A text the
         // code page cannot hold stays in the editor, and the command does not run.
-        if (CommitCellEditor())
+        if (CommitCellEditor()) {
             m_router->Execute(id);
+            // An undone or redone cell may lie out of sight: it has the focus now, and comes into view.
+            CGridWidget* grid = GridWidget();
+            if (grid && (id == cmd::EditUndo || id == cmd::EditRedo))
+                grid->EnsureVisible(m_view->m_grid.GetFocusRow(), m_view->m_grid.GetFocusColumn());
+        }
     }
     RefreshAfterCommand();
 }
@@ -498,17 +503,27 @@ bool CMainFrame::IsOurKeyTarget(QObject* watched) const
 
 bool CMainFrame::IsTextEditingKeyOfTextField(QObject* watched, const QKeyEvent& key) const
 {
-    // Text fields of the window other than the grid's cell editor (whose keys are the accelerator
-    // table's, as ever): the keys with which every text field copies, cuts, pastes, undoes, redoes
-    // and selects all, as the platform binds them, go to the field; other accelerators keep their rule.
+    // Text fields of the window, the grid's cell editor among them: the keys with which text fields copy,
+    // cut, paste, delete, undo, redo and select all go to the field, whether the platform binds them or the
+    // accelerator table binds them to the grid's commands of the same kind. Other accelerators keep their
+    // rule: the cell editor is committed first, then the command runs.
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || (GridWidget() && widget == GridWidget()->Editor()))
+    if (!widget)
         return false;
     if (!qobject_cast<QLineEdit*>(widget) && !qobject_cast<QTextEdit*>(widget) && !qobject_cast<QPlainTextEdit*>(widget)
         && !qobject_cast<QAbstractSpinBox*>(widget))
         return false;
+    switch (appres::CommandForKey(key.keyCombination())) {
+    case cmd::EditCopy:
+    case cmd::EditCut:
+    case cmd::EditPaste:
+    case cmd::EditClear:
+    case cmd::EditUndo:
+    case cmd::EditRedo: return true;
+    default: break;
+    }
     for (QKeySequence::StandardKey editing : { QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo,
-                                               QKeySequence::Redo, QKeySequence::SelectAll })
+                                               QKeySequence::Redo, QKeySequence::SelectAll, QKeySequence::Delete })
         if (key.matches(editing))
             return true;
     return false;
@@ -523,8 +538,8 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
             break;
         auto* key = static_cast<QKeyEvent*>(event);
         // The accelerator table is consulted before any window sees the key: a listed key never reaches
-        // the grid or its cell editor, even when its command is disabled. A text field of the window
-        // keeps its own editing keys.
+        // the grid, even when its command is disabled. A text field of the window, the grid's cell
+        // editor included, keeps its own editing keys.
         int id = appres::CommandForKey(key->keyCombination());
         if (!id || IsTextEditingKeyOfTextField(watched, *key))
             break;

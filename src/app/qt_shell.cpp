@@ -3,8 +3,11 @@
 #include "app/command_set.h"
 #include "app/list_dialog.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QMessageBox>
 
 QStringList QtNameFilters(const std::string& classicFilter)
@@ -83,4 +86,22 @@ std::optional<std::string> QtShell::AskFileName(const FileDialogSpec& request, b
         return std::nullopt;
     std::string path = QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString();
     return WithDefaultExtension(path, request.defaultExt);
+}
+
+void QtShell::SetClipboardText(const std::string& utf8)
+{
+    QGuiApplication::clipboard()->setText(QString::fromStdString(utf8));
+}
+
+std::optional<ClipboardText> QtShell::GetClipboardText()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data)
+        return std::nullopt;
+    if (data->hasText())
+        return ClipboardText { data->text().toStdString(), '\t' };
+    const QString csv = QStringLiteral("text/csv");
+    if (data->hasFormat(csv))
+        return ClipboardText { QString::fromUtf8(data->data(csv)).toStdString(), ',' };
+    return std::nullopt;
 }

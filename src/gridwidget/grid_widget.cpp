@@ -304,7 +304,21 @@ void CGridWidget::mousePressEvent(QMouseEvent* event)
         m_pressColumn = column;
         return;
     }
-    MoveFocusTo(row, column, event->modifiers() & Qt::ShiftModifier);
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    if (ctrl && !shift && m_grid.IsRowSelectMode()) {
+        // Ctrl with a click adds a row to the selection, or takes a selected one out.
+        const bool selected = m_grid.IsRowSelected(row);
+        m_grid.SetFocusCell(row, column);
+        if (selected)
+            m_grid.DeselectRow(row);
+        else
+            m_grid.AddRowsToSelection(row, row);
+        m_anchorRow = row;
+        EnsureVisible(row, column);
+        return;
+    }
+    MoveFocusTo(row, column, shift, ctrl);
     m_selectingRows = true;
 }
 
@@ -352,13 +366,16 @@ void CGridWidget::mouseDoubleClickEvent(QMouseEvent* event)
 
 // ---- Keyboard
 
-void CGridWidget::MoveFocusTo(int row, int column, bool extendSelection)
+void CGridWidget::MoveFocusTo(int row, int column, bool extendSelection, bool keepSelection)
 {
     m_grid.SetFocusCell(row, column);
     if (m_grid.IsRowSelectMode()) {
         if (!extendSelection || m_anchorRow < 0)
             m_anchorRow = row;
-        m_grid.SelectRows(m_anchorRow, row);
+        if (keepSelection)
+            m_grid.AddRowsToSelection(m_anchorRow, row);
+        else
+            m_grid.SelectRows(m_anchorRow, row);
     } else {
         m_anchorRow = row;
     }
@@ -411,7 +428,9 @@ void CGridWidget::keyPressEvent(QKeyEvent* event)
         // A page key scrolls by the page as well as moving the focus.
         if (*action == CursorAction::PageUp || *action == CursorAction::PageDown)
             verticalScrollBar()->setValue(verticalScrollBar()->value() + (*action == CursorAction::PageUp ? -page : page));
-        MoveFocusTo(target->row, target->column, shift);
+        // Shift extends the selection from its anchor, Ctrl adds the row it moves to.
+        const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+        MoveFocusTo(target->row, target->column, shift, ctrl && arrow);
         return;
     }
     if (key == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {

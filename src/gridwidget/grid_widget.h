@@ -101,7 +101,9 @@ private:
     void CloseEditor();
     void RefuseEdit();
     void QueueRelayout();
-    void MoveFocusTo(int row, int column, bool extendSelection);
+    // Focuses a cell; in row-select mode its row becomes the selection, or with extendSelection the rows
+    // from the anchor to it; keepSelection adds them to the rows already selected.
+    void MoveFocusTo(int row, int column, bool extendSelection, bool keepSelection = false);
     int VisibleScrolledRows() const;
     GridShape Shape() const;   // the grid's counts, as the cursor keys see them
 

@@ -59,6 +59,9 @@ const std::vector<ExpectedMenu> kMenu = {
       } },
     { "编辑(&V)",
       {
+          { 57643, "撤销(&U)\tCtrl+Z", "마지막으로 한 동작을 취소합니다\n실행 취소" },
+          { 57644, "重做(&R)\tCtrl+Y", "마지막으로 취소한 동작을 다시 실행합니다\n다시 실행" },
+          { 0, nullptr, nullptr },
           { 59392, "按钮(&T)", "도구 모음을 보이거나 감춥니다\n도구 모음 전환" },
           { 59393, "状态栏(&S)", "상태 표시줄을 표시하거나 감춥니다\n상태 표시줄 전환" },
           { 0, nullptr, nullptr },
@@ -180,6 +183,9 @@ TEST(CommandKeys, AcceleratorTableWithExactModifiers)
         { Qt::SHIFT | Qt::Key_Insert, 57637 },
         { Qt::CTRL | Qt::Key_Z, 57643 },
         { Qt::ALT | Qt::Key_Backspace, 57643 },
+        { Qt::CTRL | Qt::Key_Y, 57644 },
+        { Qt::CTRL | Qt::SHIFT | Qt::Key_Z, 57644 },
+        { QKeyCombination(Qt::Key_Delete), 57632 },
         { Qt::CTRL | Qt::Key_F, 32771 },
         { QKeyCombination(Qt::Key_F3), 32780 },
         { Qt::SHIFT | Qt::Key_F3, 32781 },
@@ -191,7 +197,7 @@ TEST(CommandKeys, AcceleratorTableWithExactModifiers)
         { Qt::CTRL | Qt::SHIFT | Qt::Key_C, 0 },
         { Qt::CTRL | Qt::ALT | Qt::Key_S, 0 },
         { QKeyCombination(Qt::Key_C), 0 },
-        { QKeyCombination(Qt::Key_Delete), 0 },
+        { Qt::CTRL | Qt::Key_Delete, 0 },
         { QKeyCombination(Qt::Key_Backspace), 0 },
         // The keypad's Insert is the same key.
         { QKeyCombination(Qt::ShiftModifier | Qt::KeypadModifier, Qt::Key_Insert), 57637 },
@@ -200,7 +206,7 @@ TEST(CommandKeys, AcceleratorTableWithExactModifiers)
         SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
         EXPECT_EQ(appres::CommandForKey(c.key), c.id);
     }
-    EXPECT_EQ(appres::Accelerators().size(), 17u);
+    EXPECT_EQ(appres::Accelerators().size(), 20u);
 }
 
 } // namespace
