@@ -99,7 +99,7 @@ QLineEdit* TypeIntoTitle(CGridWidget& grid, const QString& text)
     return editor;
 }
 
-TEST_F(FrameTest, CommandKeysNeverReachAnOpenCellEditor)
+TEST_F(FrameTest, TextKeysWorkInsideTheCellEditorAndOtherCommandsCommitItFirst)
 {
     ASSERT_TRUE(Start());
     OpenList(WriteList("Trakdex.dat", { MakeRecord(1, "One"), MakeRecord(2, "Two") }));
@@ -108,25 +108,113 @@ TEST_F(FrameTest, CommandKeysNeverReachAnOpenCellEditor)
     QLineEdit* editor = TypeIntoTitle(*grid, QStringLiteral("abc"));
     ASSERT_NE(editor, nullptr);
     ASSERT_EQ(editor->text(), QStringLiteral("abc"));
-    QApplication::clipboard()->setText(QStringLiteral("sentinel"));
 
-    // Copy, cut, paste, undo and the pane keys are bound to commands nobody handles. (Find commits the
-    // editor and opens the find bar: find_bar_test.cpp.)
-    const QKeyCombination keys[] = {
-        Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_Insert, Qt::CTRL | Qt::Key_X,     Qt::SHIFT | Qt::Key_Delete,
-        Qt::CTRL | Qt::Key_V, Qt::SHIFT | Qt::Key_Insert, Qt::CTRL | Qt::Key_Z,    Qt::ALT | Qt::Key_Backspace,
-        QKeyCombination(Qt::Key_F6), Qt::SHIFT | Qt::Key_F6,
+    // Each key on "abc" with the cursor at its end and the last two letters selected by Shift+Left.
+    struct Case {
+        QKeyCombination key;
+        QString text;        // the editor's text afterwards
+        QString clipboard;   // the desktop clipboard afterwards
     };
-    for (QKeyCombination key : keys) {
-        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
-        editor->selectAll();
+    const QString sentinel = QStringLiteral("sentinel");
+    const Case cases[] = {
+        { Qt::CTRL | Qt::Key_C, QStringLiteral("abc"), QStringLiteral("bc") },
+        { Qt::CTRL | Qt::Key_Insert, QStringLiteral("abc"), QStringLiteral("bc") },
+        { Qt::CTRL | Qt::Key_X, QStringLiteral("a"), QStringLiteral("bc") },
+        { Qt::SHIFT | Qt::Key_Delete, QStringLiteral("a"), QStringLiteral("bc") },
+        { Qt::CTRL | Qt::Key_V, QStringLiteral("asentinel"), sentinel },
+        { Qt::SHIFT | Qt::Key_Insert, QStringLiteral("asentinel"), sentinel },
+        { QKeyCombination(Qt::Key_Delete), QStringLiteral("a"), sentinel },
+        { QKeyCombination(Qt::Key_Home), QStringLiteral("abc"), sentinel },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+        QApplication::clipboard()->setText(sentinel);
+        editor->setText(QStringLiteral("abc"));
+        editor->end(false);
+        QTest::keyClick(editor, Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(editor, Qt::Key_Left, Qt::ShiftModifier);
+        ASSERT_EQ(editor->selectedText(), QStringLiteral("bc"));
+        QTest::keyClick(editor, c.key.key(), c.key.keyboardModifiers());
+        EXPECT_TRUE(grid->IsEditing());
+        EXPECT_EQ(editor->text(), c.text);
+        EXPECT_EQ(QApplication::clipboard()->text(), c.clipboard);
+    }
+    // Home and End move the cursor; Ctrl+Z undoes the editor's own typing.
+    editor->setText(QStringLiteral("abc"));
+    QTest::keyClick(editor, Qt::Key_Home);
+    EXPECT_EQ(editor->cursorPosition(), 0);
+    QTest::keyClick(editor, Qt::Key_End);
+    EXPECT_EQ(editor->cursorPosition(), 3);
+    QTest::keyClicks(editor, QStringLiteral("d"));
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), QStringLiteral("abc"));
+    EXPECT_EQ(View().m_grid.GetCellText(1, layout::ColTitle), "One");   // nothing was committed
+    EXPECT_FALSE(View().CanUndo());
+    EXPECT_FALSE(shell.GetClipboardText()) << "no grid command ran";
+
+    // Keys of commands nobody handles never reach the editor and change nothing.
+    for (QKeyCombination key : { QKeyCombination(Qt::Key_F6), Qt::SHIFT | Qt::Key_F6 }) {
         QTest::keyClick(editor, key.key(), key.keyboardModifiers());
         EXPECT_TRUE(grid->IsEditing());
         EXPECT_EQ(editor->text(), QStringLiteral("abc"));
-        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("sentinel"));
     }
-    EXPECT_EQ(View().m_grid.GetCellText(1, layout::ColTitle), "One");   // nothing was committed either
+    // Another command's key commits the editor first, then runs: the typing is one undo step.
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(grid->IsEditing());
+    EXPECT_EQ(View().m_grid.GetCellText(1, layout::ColTitle), "abc");
+    EXPECT_TRUE(View().CanUndo());
     EXPECT_TRUE(shell.saveSpecs.empty());
+}
+
+// Copy, paste, cut, delete, undo and redo on the grid through the window's keys, menu and buttons.
+TEST_F(FrameTest, EditingCommandsOnTheGridThroughKeysMenuAndButtons)
+{
+    ASSERT_TRUE(Start());
+    OpenList(WriteList("Trakdex.dat", { MakeRecord(1, "One"), MakeRecord(2, "Two"), MakeRecord(3, "Three") }));
+    CGridWidget* grid = Grid();
+    ASSERT_NE(grid, nullptr);
+    CGridCtrl& cells = View().m_grid;
+    emit Frame().Menus()[1]->aboutToShow();
+    for (int id : { 57634, 57635, 57637, 57643, 57644 })
+        EXPECT_FALSE(Frame().Action(id)->isEnabled()) << id;
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(1, layout::ColTitle).center());
+    emit Frame().Menus()[1]->aboutToShow();
+    for (int id : { 57634, 57635, 57637 })
+        EXPECT_TRUE(Frame().Action(id)->isEnabled()) << id;
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(shell.GetClipboardText());
+    EXPECT_EQ(shell.GetClipboardText()->utf8, "One");
+
+    // Paste a block onto row 2, then undo it from the menu, redo it with Ctrl+Y.
+    QTest::keyClick(grid, Qt::Key_Down);
+    shell.SetClipboardText("x	y
+z	w
+");
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(cells.GetCellText(2, layout::ColTitle), "x");
+    EXPECT_EQ(cells.GetCellText(3, layout::ColTitle + 1), "w");
+    emit Frame().Menus()[1]->aboutToShow();
+    ASSERT_TRUE(Frame().Action(57643)->isEnabled());
+    EXPECT_FALSE(Frame().Action(57644)->isEnabled());
+    Frame().Action(57643)->trigger();
+    EXPECT_EQ(cells.GetCellText(2, layout::ColTitle), "Two");
+    EXPECT_EQ(cells.GetCellText(3, layout::ColTitle), "Three");
+    QTest::keyClick(grid, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(cells.GetCellText(3, layout::ColTitle), "z");
+
+    // Delete on the grid empties the focused cell; Alt+Backspace undoes it; the cut button empties and copies.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(2, layout::ColTitle).center());
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(cells.GetCellText(2, layout::ColTitle), "");
+    QTest::keyClick(grid, Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(cells.GetCellText(2, layout::ColTitle), "x");
+    shell.SetClipboardText("kept");
+    Frame().Action(57635)->trigger();
+    EXPECT_EQ(cells.GetCellText(2, layout::ColTitle), "");
+    EXPECT_EQ(shell.GetClipboardText()->utf8, "x");
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);   // nothing to redo
+    EXPECT_EQ(cells.GetCellText(2, layout::ColTitle), "");
     EXPECT_TRUE(shell.messages.size() == 1);   // only the open's count message
 }
 

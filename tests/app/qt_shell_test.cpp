@@ -6,6 +6,8 @@
 #include "test_support.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -132,6 +134,36 @@ TEST(QtShellTest, OpenDialogAndFolderBrowser)
 
     OnModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
     EXPECT_FALSE(shell.BrowseForFolder("Select the fodler that JMN files are included"));
+}
+
+// The editor's clipboard is the desktop's: UTF-8 text, and comma-separated values only when the
+// clipboard offers nothing else.
+TEST(QtShellTest, ClipboardTextAndCommaSeparatedValues)
+{
+    QtShell shell;
+    shell.SetClipboardText("새\tb\n");
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("새\tb\n"));
+    std::optional<ClipboardText> text = shell.GetClipboardText();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->utf8, "새\tb\n");
+    EXPECT_EQ(text->separator, '\t');
+
+    auto* csv = new QMimeData;
+    csv->setData(QStringLiteral("text/csv"), QByteArray("a,\"b,c\"\r\n"));
+    QApplication::clipboard()->setMimeData(csv);
+    text = shell.GetClipboardText();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->utf8, "a,\"b,c\"\r\n");
+    EXPECT_EQ(text->separator, ',');
+
+    auto* both = new QMimeData;
+    both->setData(QStringLiteral("text/csv"), QByteArray("a,b"));
+    both->setText(QStringLiteral("a\tb"));
+    QApplication::clipboard()->setMimeData(both);
+    EXPECT_EQ(shell.GetClipboardText()->separator, '\t');
+
+    QApplication::clipboard()->setMimeData(new QMimeData);
+    EXPECT_FALSE(shell.GetClipboardText());
 }
 
 } // namespace

@@ -322,9 +322,26 @@ TEST(GridCtrl, FocusAndSelectionStayInsideTheGrid)
     grid.SetRows(6);
     EXPECT_EQ(selected(), (std::vector<int>{}));   // regrown rows are not selected again
 
+    // Separate rows: added ranges merge where they meet, a row taken out splits its range.
+    grid.SelectRows(1, 1);
+    grid.AddRowsToSelection(3, 3);
+    EXPECT_EQ(selected(), (std::vector<int>{1, 3}));
+    grid.AddRowsToSelection(2, 2);
+    grid.AddRowsToSelection(5, 4);
+    EXPECT_EQ(selected(), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(grid.SelectedRows(), selected());
+    grid.DeselectRow(3);
+    grid.DeselectRow(5);
+    EXPECT_EQ(selected(), (std::vector<int>{1, 2, 4}));
+    grid.SetRows(4);         // rows cut off leave the selection
+    EXPECT_EQ(selected(), (std::vector<int>{1, 2}));
+    grid.SetRows(6);
+
     grid.SelectSingleRow(true);
     grid.SelectRows(1, 3);
     EXPECT_EQ(selected(), (std::vector<int>{3}));
+    grid.AddRowsToSelection(4, 5);   // one row only, still
+    EXPECT_EQ(selected(), (std::vector<int>{5}));
     grid.ClearSelection();
     EXPECT_EQ(selected(), (std::vector<int>{}));
     grid.SetFocusCell(1, 3);   // outside: no focus

@@ -451,6 +451,27 @@ TEST_F(GridEditTest, ClicksAndKeysSelectWholeRows)
     }
 }
 
+TEST_F(GridEditTest, ShiftAndCtrlExtendTheSelectionToSeveralRows)
+{
+    auto selected = [&] { return grid.SelectedRows(); };
+    using Rows = std::vector<int>;
+    Click(2, 2);
+    QTest::keyClick(widget, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(widget, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(selected(), (Rows { 2, 3, 4 }));
+    Click(7, 2, Qt::ControlModifier);   // a separate row joins
+    EXPECT_EQ(selected(), (Rows { 2, 3, 4, 7 }));
+    EXPECT_EQ(grid.GetFocusRow(), 7);
+    QTest::keyClick(widget, Qt::Key_Down, Qt::ControlModifier);   // Ctrl with an arrow adds the next row
+    EXPECT_EQ(selected(), (Rows { 2, 3, 4, 7, 8 }));
+    Click(3, 2, Qt::ControlModifier);   // and Ctrl with a click on a selected row takes it out
+    EXPECT_EQ(selected(), (Rows { 2, 4, 7, 8 }));
+    Click(10, 2, Qt::ControlModifier | Qt::ShiftModifier);   // Ctrl+Shift adds the rows from the last one
+    EXPECT_EQ(selected(), (Rows { 2, 3, 4, 5, 6, 7, 8, 9, 10 }));
+    Click(5, 2);   // a plain click starts again
+    EXPECT_EQ(selected(), (Rows { 5 }));
+}
+
 TEST_F(GridEditTest, KeepsTheFocusRowInViewAndPagesByWholeScreens)
 {
     grid.SetRows(500);
