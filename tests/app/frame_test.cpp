@@ -188,9 +188,7 @@ TEST_F(FrameTest, EditingCommandsOnTheGridThroughKeysMenuAndButtons)
 
     // Paste a block onto row 2, then undo it from the menu, redo it with Ctrl+Y.
     QTest::keyClick(grid, Qt::Key_Down);
-    shell.SetClipboardText("x	y
-z	w
-");
+    shell.SetClipboardText("x\ty\nz\tw\n");
     QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(cells.GetCellText(2, layout::ColTitle), "x");
     EXPECT_EQ(cells.GetCellText(3, layout::ColTitle + 1), "w");
