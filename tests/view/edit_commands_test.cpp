@@ -224,6 +224,27 @@ TEST_F(EditCommandsTest, UndoAndRedoFollowTheirRecordsThroughASort)
     EXPECT_TRUE(view.CanRedo());
 }
 
+TEST_F(EditCommandsTest, UndoAndRedoPutTheEditedMarkBackWithTheText)
+{
+    // A cell typed before the paste stays marked when the paste is undone; an untouched one is untouched again.
+    Type(view, 1, ColTitle, "typed");
+    EXPECT_TRUE(view.PasteText(1, ColTitle, "pasted\tp2\n"));
+    ASSERT_TRUE(view.IsCellEdited(1, ColTitle + 1));
+    ASSERT_TRUE(grid.OnHeaderClick(0, ColId));
+    ASSERT_TRUE(grid.OnHeaderClick(0, ColId));   // record 0 is in row 3 now
+    view.Undo();
+    EXPECT_EQ(grid.GetCellText(3, ColTitle), "typed");
+    EXPECT_TRUE(view.IsCellEdited(3, ColTitle));
+    EXPECT_FALSE(view.IsCellEdited(3, ColTitle + 1));
+    view.Undo();
+    EXPECT_FALSE(view.IsCellEdited(3, ColTitle));
+    EXPECT_TRUE(view.EditMarks().Empty());
+    view.Redo();
+    view.Redo();
+    EXPECT_TRUE(view.IsCellEdited(3, ColTitle));
+    EXPECT_TRUE(view.IsCellEdited(3, ColTitle + 1));
+}
+
 TEST_F(EditCommandsTest, AFillOrAnApplyStartsANewHistory)
 {
     struct Case {
