@@ -313,7 +313,7 @@ const std::vector<ActionSpec>& Actions()
         { "sort", { { "COL", Operand::Index } }, "Click the header of column COL (sorts; a second click reverses)",
           SortByColumn },
         { "grid", {}, "Print the whole grid, header row included, as CSV (UTF-8) on stdout", PrintGrid },
-        { "apply", {}, "Carry the grid's edits into the records (enabled once the list has dates)",
+        { "apply", {}, "Carry the grid's edited cells into the records (enabled once the list has\ndates); cells nobody edited keep their stored bytes",
           [](Session& s, const Operands&) { return s.Command(cmd::ApplyEdits, "apply"); } },
         { "append", {}, "Apply, then add a new song row",
           [](Session& s, const Operands&) { return s.Command(cmd::AppendSong, "append"); } },

@@ -72,7 +72,7 @@ NewSong MakeNewSong(int songId)
 
 namespace {
 
-using Apply = std::optional<std::string>;
+using Apply = Applied;
 using celltext::Int;
 
 // Rewrites the record's artist to its canonical name. Each alias row is searched, by character, in what
@@ -186,25 +186,32 @@ struct TextColumn {
     static Apply Read(std::string_view text, SongEdit& s, const CellContext&) { return StoreText(s.Record().*Field, text); }
 };
 
+// A cell nobody edited keeps the song's stored bytes and its own text.
+Apply KeepStored(std::string_view, const CellContext&) { return std::nullopt; }
+
 std::string Empty(const NewSong&, const CellContext&) { return std::string(); }
 std::string Zero(const NewSong&, const CellContext&) { return "0"; }
 std::string RowNumber(const SongView&, const CellContext& at) { return Int(at.row); }
+
+// An empty date cell shows today, which the next apply stores (the cell stays edited until then).
+Apply EmptyDate(const CellContext& at) { return Apply::NotStoredYet(std::string(at.today)); }
 
 // A side-table column: an integer cell, editable in both layouts, empty in a new row.
 template <typename Side>
 constexpr Column EntryColumn(layout::Column id, const char* catalogueTitle, const char* priceTitle, int group)
 {
     return { id, catalogueTitle, priceTitle, group, kRight, { false, false }, Kind::Integer, nullptr, Side::Show, Side::Read,
-             Side::Save, Empty };
+             nullptr, Side::Save, Empty };
 }
 
 // A value of the record alone, with the same title in both layouts.
 constexpr Column RecordColumn(layout::Column id, const char* title, int group, Kind kind,
                               std::string (*show)(const SongView&, const CellContext&),
-                              std::optional<std::string> (*apply)(std::string_view, SongEdit&, const CellContext&),
-                              std::string (*appended)(const NewSong&, const CellContext&))
+                              Apply (*apply)(std::string_view, SongEdit&, const CellContext&),
+                              std::string (*appended)(const NewSong&, const CellContext&),
+                              Apply (*keepUnedited)(std::string_view, const CellContext&) = KeepStored)
 {
-    return { id, title, title, group, kRight, { false, false }, kind, nullptr, show, apply, nullptr, appended };
+    return { id, title, title, group, kRight, { false, false }, kind, nullptr, show, apply, keepUnedited, nullptr, appended };
 }
 
 // A text field of the record, with the same title in both layouts.
@@ -212,7 +219,8 @@ template <typename Field>
 constexpr Column TextFieldColumn(layout::Column id, const char* title, bool (*rewriteOnFill)(ChartHeader&),
                                  std::string (*appended)(const NewSong&, const CellContext&))
 {
-    return { id, title, title, -1, kRight, { false, false }, Kind::Text, rewriteOnFill, Field::Show, Field::Read, nullptr, appended };
+    return { id, title, title, -1, kRight, { false, false }, Kind::Text, rewriteOnFill, Field::Show, Field::Read, KeepStored,
+             nullptr, appended };
 }
 
 } // namespace
@@ -224,7 +232,7 @@ constexpr Column kTable[layout::kColumnCount] = {
     { layout::ColRow, "#**#", "#**#", -1, CGridCtrl::FormatCentred, { true, true }, Kind::RowNumber, nullptr,
       RowNumber,
       [](std::string_view, SongEdit&, const CellContext& at) -> Apply { return Int(at.row); },
-      nullptr,
+      nullptr, nullptr,
       [](const NewSong&, const CellContext& at) { return Int(at.row); } },
     { layout::ColId, "ID", "ID", -1, kRight, { false, false }, Kind::Integer, nullptr,
       [](const SongView& s, const CellContext&) { return Int(s.record.songId); },
@@ -232,6 +240,7 @@ constexpr Column kTable[layout::kColumnCount] = {
           s.Record().songId = celltext::ReadInteger(text);
           return std::nullopt;
       },
+      KeepStored,
       [](std::string_view text, SavedRow& row) {
           row.marks.songId = row.prices.songId = row.date.songId = celltext::ReadInteger(text);
       },
@@ -244,7 +253,7 @@ constexpr Column kTable[layout::kColumnCount] = {
                                                 : celltext::QntNameFromQmd(FieldText(s.record.qmdFileName));
       },
       [](std::string_view text, SongEdit&, const CellContext&) -> Apply { return celltext::QntNameFromQmd(text); },
-      nullptr,
+      nullptr, nullptr,
       [](const NewSong& song, const CellContext&) { return song.chartName; } },
     TextFieldColumn<TextColumn<64, &ChartHeader::title>>(layout::ColTitle, "Title", nullptr,
         [](const NewSong& song, const CellContext&) { return song.chartName; }),
@@ -278,7 +287,7 @@ constexpr Column kTable[layout::kColumnCount] = {
     RecordColumn(layout::ColGenre, "GENRE", -1, Kind::Text,
       [](const SongView& s, const CellContext&) { return layout::GenreName(s.record.genre); },
       [](std::string_view, SongEdit& s, const CellContext&) -> Apply { return layout::GenreName(s.Record().genre); },
-      [](const NewSong&, const CellContext&) { return layout::GenreName(0); }),
+      [](const NewSong&, const CellContext&) { return layout::GenreName(0); }, nullptr),
     // Shown as a whole number (truncated), read back as a decimal number.
     RecordColumn(layout::ColBpm, "BPM", -1, Kind::Decimal,
       [](const SongView& s, const CellContext&) { return Int(celltext::TruncateToInt(s.record.bpm)); },
@@ -294,19 +303,20 @@ constexpr Column kTable[layout::kColumnCount] = {
       DecimalColumn<&ChartHeader::ver>::Show, DecimalColumn<&ChartHeader::ver>::Read,
       [](const NewSong&, const CellContext&) { return celltext::Fixed0(0.0f); }),
     // Dates belong to records by position. A record past the end of the date table shows today; apply
-    // shows today in an empty cell without storing it, and a cell of a record without an entry keeps its
-    // text until a save stores it. A save stores every row's date.
+    // shows today in an empty cell without storing it (the next apply stores it), and a cell of a record
+    // without an entry keeps its text until a save stores it. A save stores every row's date.
     { layout::ColRegisterDate, "Register Date", "Register Date", -1, kRight, { false, false }, Kind::Text, nullptr,
       [](const SongView& s, const CellContext& at) {
           return s.date ? std::string(FieldText(s.date->registerDate)) : std::string(at.today);
       },
       [](std::string_view text, SongEdit& s, const CellContext& at) -> Apply {
           if (text.empty())
-              return std::string(at.today);
+              return EmptyDate(at);
           if (RegisterDateEntry* date = s.Date())
               return StoreText(date->registerDate, text);
           return std::nullopt;
       },
+      [](std::string_view text, const CellContext& at) -> Apply { return text.empty() ? EmptyDate(at) : KeepStored(text, at); },
       [](std::string_view text, SavedRow& row) { StoreFieldText(row.date.registerDate, text); },
       [](const NewSong&, const CellContext& at) { return std::string(at.today); } },
 };

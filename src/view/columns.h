@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class CSongCatalogue;
@@ -80,6 +81,24 @@ struct SavedRow {
     RegisterDateEntry date {};
 };
 
+// What apply leaves in a cell: the text the cell must show now (nothing: it keeps its own), and whether the
+// cell stays edited because that text is not what the song stores yet (an empty date shown as today is
+// stored by the next apply, as a typed one would be).
+struct Applied {
+    Applied(std::nullopt_t) {}
+    Applied(std::string shown) : text(std::move(shown)) {}
+    Applied(const char* shown) : text(shown) {}
+    static Applied NotStoredYet(std::string shown)
+    {
+        Applied applied(std::move(shown));
+        applied.staysEdited = true;
+        return applied;
+    }
+
+    std::optional<std::string> text;
+    bool staysEdited = false;
+};
+
 // The song a new row stands for: its record (every byte not set is zero) and the names it was given.
 struct NewSong {
     ChartHeader record;
@@ -102,10 +121,15 @@ struct Column {
     bool (*rewriteOnFill)(ChartHeader& record);
     // The cell text of a song. Never changes anything: a diff or export can call it without a grid.
     std::string (*show)(const SongView& song, const CellContext& at);
-    // Reads a cell's text back into the song and returns the text the cell must show now, or nothing
-    // when it keeps its own. Each cell is independent of the others but the id, which comes first and
-    // decides the side-table entries found; a cell left unread changes nothing.
-    std::optional<std::string> (*apply)(std::string_view text, SongEdit& song, const CellContext& at);
+    // Reads a cell's text back into the song and says what the cell shows now. Each cell is independent
+    // of the others but the id, which comes first and decides the side-table entries found; a cell left
+    // unread changes nothing.
+    Applied (*apply)(std::string_view text, SongEdit& song, const CellContext& at);
+    // What apply does instead with a cell whose text nobody changed since a fill or an apply wrote it: the
+    // song's stored bytes stay as they are, since its text need not give them back (a BPM of 149.99 shows
+    // as 149, a NaN version as "nan", a title filling its whole field has no room for the NUL a read-back
+    // adds). Null for the columns apply reads back or rewrites whether edited or not.
+    Applied (*keepUnedited)(std::string_view text, const CellContext& at);
     // What the cell gives to the side tables a save rebuilds; null when it gives nothing.
     void (*save)(std::string_view text, SavedRow& row);
     // The text of the row the append command adds.

@@ -331,7 +331,7 @@ TEST_F(FrameTest, ScriptedSessionOpensEditsAppliesAndSaves)
     router.AddTarget(&headless);
     headlessShell.openAnswers.push_back(copy);
     ASSERT_EQ(router.Execute(57601), CommandRouter::Result::Done);
-    ASSERT_TRUE(headless.m_grid.EditCell(1, layout::ColTitle, Cp("새 노래")));
+    ASSERT_EQ(headless.TypeCellText(1, layout::ColTitle, "새 노래"), CellEdit::Stored);
     ASSERT_EQ(router.Execute(32777), CommandRouter::Result::Done);
     ASSERT_EQ(router.Execute(57603), CommandRouter::Result::Done);
     EXPECT_EQ(after, ReadFileBytes(copy));

@@ -159,7 +159,7 @@ TEST_F(CliTest, PathsAreTakenFromWhereTheToolWasStarted)
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::exists(dir / "out.dat"));
     EXPECT_TRUE(fs::exists(dir / "MUSICINFO.txt"));   // the save dialog moved the current directory back here
-    EXPECT_EQ(ReadFileBytes(dir / "MusicPrice.dat"), ListFileImage({}, {}, { { 4, 40, 0, 0 } }, { SavedDate(4, "d2") }, false));
+    EXPECT_EQ(ReadFileBytes(dir / "MusicPrice.dat"), ListFileImage({}, {}, { { 4, 40, 0, 0 } }, { MakeDate(4, "d2") }, false));
 }
 
 TEST_F(CliTest, CsvLeavesForASpreadsheetAndComesBack)

@@ -2,7 +2,9 @@
 // and what every cell shows afterwards.
 #include "commands_fixture.h"
 
+#include <cstring>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -208,6 +210,65 @@ TEST_F(ApplyTest, DateWithoutAnEntryStaysOnScreen)
     EXPECT_EQ(catalogue.RegisterDates().size(), 1u);
     router.Execute(cmd::FileSave);
     EXPECT_EQ(std::string(catalogue.RegisterDates()[2].registerDate), "1999-12-31");
+}
+
+TEST_F(ApplyTest, ApplyAndSaveLeaveTheBytesOfEveryCellNobodyEdited)
+{
+    // Values whose cell text does not give their bytes back: a BPM shown without its decimals, versions
+    // shown with two, a NaN, a negative zero, texts that fill their whole field without a NUL, bytes
+    // after a NUL, a date with bytes after its NUL and one filling its whole field.
+    ChartHeader fractional = MakeRecord(1, "One", "someone");
+    fractional.bpm = 149.99f;
+    fractional.qntVer = 1.005f;
+    fractional.ver = 2.345f;
+    ChartHeader odd = MakeRecord(2, "Two");
+    odd.ver = std::numeric_limits<float>::quiet_NaN();
+    odd.bpm = -0.0f;
+    odd.qntVer = 1e30f;
+    std::memset(odd.title, 'T', sizeof odd.title);
+    std::memset(odd.artist, 'a', sizeof odd.artist);
+    ChartHeader korean = MakeRecord(3);
+    const std::string ga = Cp("가");
+    for (std::size_t i = 0; i + 1 < sizeof korean.title; i += 2)
+        std::memcpy(korean.title + i, ga.data(), 2);
+    RegisterDateEntry fullDate = MakeDate(2, "");
+    std::memset(fullDate.registerDate, '9', sizeof fullDate.registerDate);
+    const std::vector<ChartHeader> records = { fractional, odd, korean };
+    const std::vector<RegisterDateEntry> dates = { MakeDate(1, "2001-01-01"), fullDate, MakeDate(3, "2003-03-03") };
+    ShowCatalogue(view, records, {}, {}, dates);
+
+    Type(view, 3, 11, "new editor");   // the one edit: the third song's editor
+    ASSERT_EQ(router.Execute(cmd::ApplyEdits), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(cmd::FileSave), CommandRouter::Result::Done);
+
+    std::vector<ChartHeader> expected = records;
+    StoreFieldText(expected[2].editor, "new editor");
+    EXPECT_EQ(ListOnDisk(), ListFileImage(expected, {}, {}, dates));
+
+    // A second apply, with nothing edited, changes nothing either.
+    view.OnApplyEdits();
+    EXPECT_TRUE(SameBytes(catalogue.Records(), expected));
+    EXPECT_TRUE(SameBytes(catalogue.RegisterDates(), dates));
+}
+
+TEST_F(ApplyTest, EditedCellsAreReadBackEvenWhereTheirTextLooksUnchanged)
+{
+    // Typing over a cell reads it back, also when the text typed is what the cell showed before an undo
+    // or another edit: the mark, not the text, decides. Undo puts the mark back as it was.
+    ChartHeader record = MakeRecord(1);
+    record.bpm = 149.99f;
+    ShowCatalogue(view, { record }, {}, {}, { MakeDate(1, "2001-01-01") });
+    Type(view, 1, 19, "150");
+    Type(view, 1, 19, "149");
+    view.OnApplyEdits();
+    EXPECT_EQ(catalogue.Records()[0].bpm, 149.0f);   // typed: read back as the text says
+
+    ShowCatalogue(view, { record }, {}, {}, { MakeDate(1, "2001-01-01") });
+    Type(view, 1, 19, "150");
+    view.Undo();
+    EXPECT_FALSE(view.IsCellEdited(1, 19));
+    view.OnApplyEdits();
+    EXPECT_EQ(catalogue.Records()[0].bpm, 149.99f);   // undone: untouched again
 }
 
 // ---- Append song row

@@ -20,7 +20,8 @@ TEST_F(SaveTest, TitleEditReachesTheFileOnlyThroughApply)
     Type(view, 2, 24, "2020-12-31");
 
     ASSERT_EQ(router.Execute(cmd::FileSave), CommandRouter::Result::Done);
-    const std::vector<RegisterDateEntry> dates = { SavedDate(1, "2001-01-01"), SavedDate(2, "2020-12-31") };
+    // The date nobody touched keeps its bytes (also those after its NUL); the typed one is stored as typed.
+    const std::vector<RegisterDateEntry> dates = { MakeDate(1, "2001-01-01"), SavedDate(2, "2020-12-31") };
     EXPECT_EQ(ListOnDisk(), ListFileImage(records, {}, {}, dates));
     EXPECT_EQ(PricesOnDisk(), ListFileImage({}, {}, {}, dates, false));
     EXPECT_TRUE(shell.messages.empty());
@@ -28,9 +29,7 @@ TEST_F(SaveTest, TitleEditReachesTheFileOnlyThroughApply)
     ASSERT_EQ(router.Execute(cmd::ApplyEdits), CommandRouter::Result::Done);
     ASSERT_EQ(router.Execute(cmd::FileSave), CommandRouter::Result::Done);
     std::vector<ChartHeader> applied = records;
-    StoreFieldText(applied[0].title, "Uno");
-    for (ChartHeader& record : applied)
-        record.bpm = 120.0f;   // apply stores what the cell shows: 120.5 is shown as 120
+    StoreFieldText(applied[0].title, "Uno");   // only the edited cell: a BPM of 120.5, shown as 120, stays
     EXPECT_EQ(ListOnDisk(), ListFileImage(applied, {}, {}, dates));
 }
 

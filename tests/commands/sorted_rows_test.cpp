@@ -91,9 +91,7 @@ TEST(SortedRowsTest, EachRowGoesIntoItsOwnRecordAndDatesStayWithTheirSongs)
     for (int r = 1; r <= 5; ++r)
         EXPECT_EQ(view.m_grid.GetCellText(r, 0), std::to_string(r));
     std::vector<ChartHeader> expected = before;
-    StoreFieldText(expected[2].title, "India!");
-    for (ChartHeader& record : expected)
-        record.bpm = 120.0f;   // shown as 120, so stored as 120
+    StoreFieldText(expected[2].title, "India!");   // and nothing else (a BPM of 120.5 shown as 120 stays)
     EXPECT_TRUE(SameBytes(view.m_catalogue.Records(), expected));
 
     view.OnFileSave();

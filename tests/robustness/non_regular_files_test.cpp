@@ -93,11 +93,13 @@ TEST_F(EditorTest, FilesThatAreNotRegularFilesAreRefusedInEveryRole)
                 EXPECT_NE(shell.errors[0].find(path), std::string::npos) << shell.errors[0];
             } else {
                 EXPECT_TRUE(shell.errors.empty());
-                if (*expected.message)
+                if (*expected.message) {
                     EXPECT_EQ(shell.messages.back(), expected.message);
+                }
             }
-            if (role != Role::SaveTarget)   // a save rebuilds the side tables from the grid first
+            if (role != Role::SaveTarget) {   // a save rebuilds the side tables from the grid first
                 EXPECT_EQ(CatalogueBytes(), catalogue);
+            }
             EXPECT_EQ(ReadFileBytes(dir / "Trakdex.dat"), list.ListImage());   // a failed scan wrote nothing
 
             // The special file is what it was; a dangling link as the save target now leads to the list.
