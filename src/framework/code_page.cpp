@@ -87,6 +87,17 @@ public:
     void Decode(std::string_view bytes, std::u32string& out) const
     {
         out.clear();
+        EachCharacter(bytes, [&out](char32_t c) {
+            out.push_back(c);
+            return true;
+        });
+    }
+
+    // Hands each character of the text to take, in order, while take returns true. Returns whether every
+    // character was taken.
+    template <typename Take>
+    bool EachCharacter(std::string_view bytes, Take&& take) const
+    {
         const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
         for (std::size_t i = 0, n = bytes.size(); i < n;) {
             char32_t c = m_single[p[i]];
@@ -95,9 +106,11 @@ public:
                 c = i + 1 < n ? m_pairs[p[i] * 256u + p[i + 1]] : kInvalid;
                 used = c == kInvalid ? 1 : 2;
             }
-            out.push_back(c == kInvalid || c == kInvalidPair ? char32_t(0xFFFD) : c);
+            if (!take(c == kInvalid || c == kInvalidPair ? char32_t(0xFFFD) : c))
+                return false;
             i += used;
         }
+        return true;
     }
 
 private:
@@ -165,6 +178,15 @@ Converters& Cache()
         cache.table.reset();
     }
     return cache;
+}
+
+// The current code page's table, when it has a usable one.
+const ByteTable* UsableTable()
+{
+    Converters& cache = Cache();
+    if (!cache.table)
+        cache.table = std::make_unique<ByteTable>(cache.name.c_str());
+    return cache.table->usable() ? cache.table.get() : nullptr;
 }
 
 } // namespace
@@ -327,6 +349,31 @@ std::string ToUtf8(std::string_view bytes)
     return out;
 }
 
+bool ReadsAs(std::string_view bytes, std::string_view utf8)
+{
+    if (IsAscii(bytes))
+        return bytes == utf8;
+    const ByteTable* table = UsableTable();
+    if (!table)
+        return ToUtf8(bytes) == utf8;
+    // Each decoded character against the UTF-8 bytes at its place, encoded as ToUtf8 writes it.
+    const auto* text = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t size = utf8.size();
+    std::size_t at = 0;
+    auto next = [&](char32_t byte) { return at < size && text[at++] == byte; };
+    const bool same = table->EachCharacter(bytes, [&](char32_t c) {
+        if (c < 0x80)
+            return next(c);
+        if (c < 0x800)
+            return next(0xC0 | c >> 6) && next(0x80 | (c & 0x3F));
+        if (c < 0x10000)
+            return next(0xE0 | c >> 12) && next(0x80 | (c >> 6 & 0x3F)) && next(0x80 | (c & 0x3F));
+        return next(0xF0 | c >> 18) && next(0x80 | (c >> 12 & 0x3F)) && next(0x80 | (c >> 6 & 0x3F)) &&
+               next(0x80 | (c & 0x3F));
+    });
+    return same && at == size;
+}
+
 bool Decodes(std::string_view bytes)
 {
     if (IsAscii(bytes))
@@ -357,16 +404,13 @@ void ToUtf32(std::string_view bytes, std::u32string& result)
         result.assign(bytes.begin(), bytes.end());
         return;
     }
-    Converters& cache = Cache();
-    if (!cache.table)
-        cache.table = std::make_unique<ByteTable>(cache.name.c_str());
-    if (cache.table->usable()) {
-        cache.table->Decode(bytes, result);
+    if (const ByteTable* table = UsableTable()) {
+        table->Decode(bytes, result);
         return;
     }
     std::string raw;
     static const char32_t kReplacement = 0xFFFD;
-    Convert(cache.toUtf32->get(), bytes, raw, std::string_view(reinterpret_cast<const char*>(&kReplacement), sizeof kReplacement));
+    Convert(Cache().toUtf32->get(), bytes, raw, std::string_view(reinterpret_cast<const char*>(&kReplacement), sizeof kReplacement));
     result.resize(raw.size() / 4);
     for (std::size_t i = 0; i < result.size(); ++i) {
         const unsigned char* p = reinterpret_cast<const unsigned char*>(raw.data()) + 4 * i;

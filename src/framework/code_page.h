@@ -32,6 +32,10 @@ bool IsAscii(std::string_view bytes);
 // an unassigned code) becomes U+FFFD; decoding never fails.
 std::string ToUtf8(std::string_view bytes);
 
+// Whether bytes, decoded as ToUtf8 decodes them, are exactly the UTF-8 text utf8. Compares character by
+// character without building the decoded text: for checking many cells against texts read back.
+bool ReadsAs(std::string_view bytes, std::string_view utf8);
+
 // Whether every byte of the text decodes in the current code page (no cut lead byte, no unassigned code).
 bool Decodes(std::string_view bytes);
 

@@ -59,9 +59,7 @@ std::optional<std::int32_t> WholeId(std::string_view text)
 // the same value.
 bool SameAsCell(std::string_view field, std::string_view cellBytes, columns::Kind kind)
 {
-    // A cell with bytes beyond ASCII never decodes to plain ASCII, so only then is it decoded at all.
-    if (codepage::IsAscii(cellBytes) ? field == cellBytes
-                                     : !codepage::IsAscii(field) && field == codepage::ToUtf8(cellBytes))
+    if (codepage::ReadsAs(cellBytes, field))
         return true;
     if (kind != columns::Kind::Integer && kind != columns::Kind::Decimal)
         return false;
@@ -188,16 +186,32 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
                       "\" (표: \"" + expected + "\").");
     }
 
-    // The rows of each song id, in grid order: the k-th line with an id goes to the k-th row with it.
+    // The k-th line with a song id goes to the k-th row with it. A file that keeps the grid's order names
+    // the rows one after the other: while each line names the id of the next row in turn, that row is its
+    // row, as every id has come as often in the lines before as in the rows before. From the first line
+    // that leaves the order on, the rows of each id are looked up; those lines took exactly the rows
+    // before, so the rows from there on are all that is left.
     struct RowsOfId {
         std::vector<int> rows;
         std::size_t linesSeen = 0;
     };
     std::unordered_map<std::int32_t, RowsOfId> rowsOfId;
-    rowsOfId.reserve(static_cast<std::size_t>(m_grid.GetRows()));
-    for (int r = m_grid.GetFixedRows(); r < m_grid.GetRows(); ++r)
-        if (std::optional<std::int32_t> id = WholeId(m_grid.CellText(r, layout::ColId)))
-            rowsOfId[*id].rows.push_back(r);
+    int nextInOrder = m_grid.GetFixedRows();   // -1 once the lines have left the grid's order
+    auto rowOfLine = [&](std::int32_t id) {
+        if (nextInOrder >= 0) {
+            if (nextInOrder < m_grid.GetRows() && WholeId(m_grid.CellText(nextInOrder, layout::ColId)) == id)
+                return nextInOrder++;
+            rowsOfId.reserve(static_cast<std::size_t>(m_grid.GetRows() - nextInOrder));
+            for (int r = nextInOrder; r < m_grid.GetRows(); ++r)
+                if (std::optional<std::int32_t> rowId = WholeId(m_grid.CellText(r, layout::ColId)))
+                    rowsOfId[*rowId].rows.push_back(r);
+            nextInOrder = -1;
+        }
+        const auto rows = rowsOfId.find(id);
+        if (rows == rowsOfId.end() || rows->second.linesSeen >= rows->second.rows.size())
+            return -1;
+        return rows->second.rows[rows->second.linesSeen++];
+    };
 
     // First every line is checked and its changes gathered, so that a bad line changes nothing.
     struct Change {
@@ -214,12 +228,11 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
         const std::optional<std::int32_t> id = WholeId(line.fields[layout::ColId]);
         if (!id)
             return refuse(lineText(line.line) + "의 곡 ID \"" + line.fields[layout::ColId] + "\"를 읽을 수 없습니다.");
-        const auto rows = rowsOfId.find(*id);
-        if (rows == rowsOfId.end() || rows->second.linesSeen >= rows->second.rows.size()) {
+        const int row = rowOfLine(*id);
+        if (row < 0) {
             result.skippedLines.push_back(line.line);
             continue;
         }
-        const int row = rows->second.rows[rows->second.linesSeen++];
         // The row number is where the row stands in the grid, not a value of the song: lines are matched
         // by id, so a spreadsheet may reorder them.
         for (int c = layout::ColRow + 1; c < kColumns; ++c) {

@@ -150,8 +150,9 @@ std::string Utf8Of(const std::u32string& text)
 } // namespace
 
 // Decoding to UTF-32 (by table for one- and two-byte code pages) reads every byte sequence as decoding to
-// UTF-8 (iconv, a text at a time) does: each one- and two-byte sequence, and random texts with cut and
-// invalid bytes, in code pages with and without longer sequences or shift states.
+// UTF-8 (iconv, a text at a time) does, and the comparison with a UTF-8 text (by table too) takes exactly
+// that text and no other: each one- and two-byte sequence, and random texts with cut and invalid bytes, in
+// code pages with and without longer sequences or shift states.
 TEST(CodePageTest, BothDecodingsAgreeOnEverySequence)
 {
     CodePageGuard guard;
@@ -165,7 +166,14 @@ TEST(CodePageTest, BothDecodingsAgreeOnEverySequence)
         ASSERT_TRUE(codepage::SetCurrent(name));
         int disagreements = 0;
         auto check = [&](const std::string& bytes) {
-            if (Utf8Of(codepage::ToUtf32(bytes)) != codepage::ToUtf8(bytes) && ++disagreements <= 5)
+            const std::string utf8 = codepage::ToUtf8(bytes);
+            std::string changed = utf8;
+            changed.back() = static_cast<char>(changed.back() ^ 1);
+            const bool agree = Utf8Of(codepage::ToUtf32(bytes)) == utf8 && codepage::ReadsAs(bytes, utf8) &&
+                               !codepage::ReadsAs(bytes, utf8 + "A") && !codepage::ReadsAs(bytes, utf8.substr(1)) &&
+                               !codepage::ReadsAs(bytes, utf8.substr(0, utf8.size() - 1)) &&
+                               !codepage::ReadsAs(bytes, changed);
+            if (!agree && ++disagreements <= 5)
                 ADD_FAILURE() << testing::PrintToString(bytes);
         };
         for (int a = 0; a < 256; ++a) {

@@ -124,6 +124,20 @@ TEST_F(CsvExchangeTest, ImportTypesWhatDiffersAndLeavesTheRest)
               return Text(l);
           },
           2, 2, {}, { { 1, layout::ColTitle, "first seven" }, { 3, layout::ColTitle, "second seven" } } },
+        { "lines that leave the grid's order after the first row",
+          [](Lines& l) {
+              l[2][layout::ColTitle] = "eight";
+              l[3][layout::ColTitle] = "second seven";
+              std::swap(l[2], l[3]);   // the second line with id 7 now comes before the line with id 8
+              return Text(l);
+          },
+          2, 2, {}, { { 1, layout::ColTitle, "첫 노래" }, { 2, layout::ColTitle, "eight" }, { 3, layout::ColTitle, "second seven" } } },
+        { "a Korean text that differs in its last character only",
+          [](Lines& l) {
+              l[1][layout::ColTitle] = "첫 노랑";
+              return Text(l);
+          },
+          1, 1, {}, { { 1, layout::ColTitle, "첫 노랑" } } },
         { "ids without a row are skipped with their line",
           [](Lines& l) {
               l.push_back(l[2]);
