@@ -186,11 +186,10 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
                       "\" (표: \"" + expected + "\").");
     }
 
-    // The k-th line with a song id goes to the k-th row with it. A file that keeps the grid's order names
-    // the rows one after the other: while each line names the id of the next row in turn, that row is its
-    // row, as every id has come as often in the lines before as in the rows before. From the first line
-    // that leaves the order on, the rows of each id are looked up; those lines took exactly the rows
-    // before, so the rows from there on are all that is left.
+    // The k-th line with a song id goes to the k-th row with it. An export left in its order names the
+    // rows one after another, so while each line names the id of the next row, that row is its row (each
+    // id has come as often in the lines so far as in the rows so far). At the first line that does not,
+    // the lines so far have taken exactly the rows so far, and the rows left are gathered by id.
     struct RowsOfId {
         std::vector<int> rows;
         std::size_t linesSeen = 0;
