@@ -208,6 +208,7 @@ void CTrakdexView::Undo()
     CEditHistory::Step step = m_history.TakeUndo();
     Replay(step, true);
     m_history.Undone(std::move(step));
+    HistoryMoved();
 }
 
 void CTrakdexView::Redo()
@@ -217,6 +218,7 @@ void CTrakdexView::Redo()
     CEditHistory::Step step = m_history.TakeRedo();
     Replay(step, false);
     m_history.Redone(std::move(step));
+    HistoryMoved();
 }
 
 void CTrakdexView::Replay(const CEditHistory::Step& step, bool undo)

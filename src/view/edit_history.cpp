@@ -6,6 +6,8 @@ void CEditHistory::Record(Change change)
 {
     if (m_replaying)
         return;
+    if (!m_redo.empty() && m_savedAt > static_cast<std::ptrdiff_t>(m_undo.size()))
+        m_savedAt = -1;   // the saved point was among the steps that can no longer be redone
     m_redo.clear();
     if (m_depth > 0)
         m_open.push_back(std::move(change));
@@ -60,4 +62,10 @@ void CEditHistory::Clear()
     m_undo.clear();
     m_redo.clear();
     m_open.clear();
+    m_savedAt = 0;
+}
+
+void CEditHistory::MarkSaved()
+{
+    m_savedAt = static_cast<std::ptrdiff_t>(m_undo.size());
 }

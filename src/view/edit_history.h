@@ -4,6 +4,7 @@
 // paste, a whole cut.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,15 +37,51 @@ public:
     Step TakeRedo();
     void Redone(Step step);
 
-    // A fill rewrites every cell: what came before can no longer be undone.
+    // A fill rewrites every cell: what came before can no longer be undone. The filled cells are the
+    // saved point.
     void Clear();
 
+    // Notes the history as it stands as the point where the cells were last saved.
+    void MarkSaved();
+    // Whether any change between the saved point and now meets the condition (an undo back to the saved
+    // point leaves none); always true once the saved point can no longer be reached by undo or redo.
+    template <typename Condition>
+    bool AnyChangeSinceSaved(Condition condition) const;
+
 private:
+    template <typename Condition>
+    static bool AnyChange(const Step* first, const Step* last, Condition condition);
+
     std::vector<Step> m_undo, m_redo;
     Step m_open;
     int m_depth = 0;
     bool m_replaying = false;
+    std::ptrdiff_t m_savedAt = 0;   // the undo list's length at the saved point; -1: out of reach
 };
+
+template <typename Condition>
+bool CEditHistory::AnyChange(const Step* first, const Step* last, Condition condition)
+{
+    for (; first != last; ++first)
+        for (const Change& change : *first)
+            if (condition(change))
+                return true;
+    return false;
+}
+
+template <typename Condition>
+bool CEditHistory::AnyChangeSinceSaved(Condition condition) const
+{
+    if (m_savedAt < 0 || AnyChange(&m_open, &m_open + 1, condition))
+        return true;
+    const std::ptrdiff_t now = static_cast<std::ptrdiff_t>(m_undo.size());
+    if (now >= m_savedAt)   // steps done since the save
+        return AnyChange(m_undo.data() + m_savedAt, m_undo.data() + now, condition);
+    // Steps undone since the save: the newest ones on the redo list.
+    const std::ptrdiff_t undone = m_savedAt - now;
+    return AnyChange(m_redo.data() + (static_cast<std::ptrdiff_t>(m_redo.size()) - undone),
+                     m_redo.data() + m_redo.size(), condition);
+}
 
 // Marks a group of changes as one step for as long as it lives.
 class EditStepScope {

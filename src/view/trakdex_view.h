@@ -183,6 +183,8 @@ private:
     // Called by ChangeCellText for every cell whose text a user's change changed: marks the cell and, for a
     // column Save keeps by itself, notes a change that the files do not have yet.
     void NoteCellChanged(int row, int column);
+    // After an undo or redo: whether the cells Save takes from the grid still differ from the last save.
+    void HistoryMoved();
     int AskToSave();
     void CatalogueChanged();   // apply, append, a price merge
     void CatalogueStored(const std::string& listFile);   // the catalogue is what a list file holds now

@@ -44,6 +44,14 @@ bool CTrakdexView::IsSavedFromGrid(int column)
     return column > 0 && column < layout::kColumnCount && columns::kTable[column].save && column != layout::ColId;
 }
 
+void CTrakdexView::HistoryMoved()
+{
+    // An undo back to the saved point leaves nothing unsaved in the cells a save takes from the grid.
+    m_savedCellsChanged =
+        m_history.AnyChangeSinceSaved([](const CEditHistory::Change& change) { return IsSavedFromGrid(change.column); });
+    StateMayHaveChanged();
+}
+
 bool CTrakdexView::HasUnsavedRecordCells() const
 {
     if (m_editMarks.Empty())
@@ -118,6 +126,7 @@ void CTrakdexView::CatalogueStored(const std::string& listFile)
 {
     m_catalogueChanged = false;
     m_savedCellsChanged = false;
+    m_history.MarkSaved();
     StateMayHaveChanged();
     if (!listFile.empty() && m_listener.listFileUsed)
         m_listener.listFileUsed(AbsolutePath(listFile));

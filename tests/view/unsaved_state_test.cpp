@@ -187,6 +187,28 @@ TEST_F(UnsavedStateTest, WhichCommandAsksInWhichState)
         { "title typed", [&] { Edit(view, 1, layout::ColTitle, "x"); }, true, true },
         { "price typed", [&] { Edit(view, 1, layout::ColWonPrice, "7"); }, true, true },
         { "price typed and saved", [&] { Edit(view, 1, layout::ColWonPrice, "7"); router.Execute(cmd::FileSave); }, false, false },
+        // Undo back to what was last saved or opened leaves nothing unsaved; past it, or redone, it does.
+        { "price typed and undone", [&] { Edit(view, 1, layout::ColWonPrice, "7"); view.Undo(); }, false, false },
+        { "price typed, undone and redone", [&] { Edit(view, 1, layout::ColWonPrice, "7"); view.Undo(); view.Redo(); }, true, true },
+        { "price typed, saved and undone",
+          [&] { Edit(view, 1, layout::ColWonPrice, "7"); router.Execute(cmd::FileSave); view.Undo(); }, true, true },
+        { "two prices typed, saved, undone, redone",
+          [&] {
+              Edit(view, 1, layout::ColWonPrice, "7");
+              Edit(view, 1, layout::ColGemPrice, "8");
+              router.Execute(cmd::FileSave);
+              view.Undo();
+              view.Redo();
+          },
+          false, false },
+        { "price typed, undone, another typed", [&] {
+              Edit(view, 1, layout::ColWonPrice, "7");
+              router.Execute(cmd::FileSave);
+              view.Undo();
+              Edit(view, 1, layout::ColGemPrice, "8");   // the saved point can no longer be reached
+              view.Undo();
+          },
+          true, true },
         { "title typed and saved", [&] { Edit(view, 1, layout::ColTitle, "x"); router.Execute(cmd::FileSave); }, true, true },
         { "applied", [&] { Edit(view, 1, layout::ColTitle, "x"); router.Execute(cmd::ApplyEdits); }, true, false },
         { "appended", [&] { router.Execute(cmd::AppendSong); }, true, false },
