@@ -203,21 +203,21 @@ void CTrakdexView::OnEditPaste()
 
 void CTrakdexView::Undo()
 {
-    if (!m_history.CanUndo())
-        return;
-    CEditHistory::Step step = m_history.TakeUndo();
-    Replay(step, true);
-    m_history.Undone(std::move(step));
-    HistoryMoved();
+    StepThroughHistory(CEditHistory::Direction::Undo);
 }
 
 void CTrakdexView::Redo()
 {
-    if (!m_history.CanRedo())
+    StepThroughHistory(CEditHistory::Direction::Redo);
+}
+
+void CTrakdexView::StepThroughHistory(CEditHistory::Direction direction)
+{
+    if (!m_history.Can(direction))
         return;
-    CEditHistory::Step step = m_history.TakeRedo();
-    Replay(step, false);
-    m_history.Redone(std::move(step));
+    CEditHistory::Step step = m_history.Take(direction);
+    Replay(step, direction == CEditHistory::Direction::Undo);
+    m_history.Replayed(direction, std::move(step));
     HistoryMoved();
 }
 

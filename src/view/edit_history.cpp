@@ -29,32 +29,19 @@ void CEditHistory::EndStep()
     m_open.clear();
 }
 
-CEditHistory::Step CEditHistory::TakeUndo()
+CEditHistory::Step CEditHistory::Take(Direction direction)
 {
-    Step step = std::move(m_undo.back());
-    m_undo.pop_back();
+    std::vector<Step>& steps = From(direction);
+    Step step = std::move(steps.back());
+    steps.pop_back();
     m_replaying = true;
     return step;
 }
 
-void CEditHistory::Undone(Step step)
+void CEditHistory::Replayed(Direction direction, Step step)
 {
     m_replaying = false;
-    m_redo.push_back(std::move(step));
-}
-
-CEditHistory::Step CEditHistory::TakeRedo()
-{
-    Step step = std::move(m_redo.back());
-    m_redo.pop_back();
-    m_replaying = true;
-    return step;
-}
-
-void CEditHistory::Redone(Step step)
-{
-    m_replaying = false;
-    m_undo.push_back(std::move(step));
+    To(direction).push_back(std::move(step));
 }
 
 void CEditHistory::Clear()

@@ -27,15 +27,15 @@ public:
     void BeginStep();
     void EndStep();
 
+    enum class Direction { Undo, Redo };
     bool CanUndo() const { return !m_undo.empty(); }
     bool CanRedo() const { return !m_redo.empty(); }
+    bool Can(Direction direction) const { return direction == Direction::Undo ? CanUndo() : CanRedo(); }
 
     // Takes the step to undo (or redo) off its list; the caller replays it and hands it back with
-    // Undone (or Redone), which puts it on the other list. Recording is off in between.
-    Step TakeUndo();
-    void Undone(Step step);
-    Step TakeRedo();
-    void Redone(Step step);
+    // Replayed, which puts it on the other list. Recording is off in between.
+    Step Take(Direction direction);
+    void Replayed(Direction direction, Step step);
 
     // A fill rewrites every cell: what came before can no longer be undone. The filled cells are the
     // saved point.
@@ -49,6 +49,8 @@ public:
     bool AnyChangeSinceSaved(Condition condition) const;
 
 private:
+    std::vector<Step>& From(Direction direction) { return direction == Direction::Undo ? m_undo : m_redo; }
+    std::vector<Step>& To(Direction direction) { return direction == Direction::Undo ? m_redo : m_undo; }
     template <typename Condition>
     static bool AnyChange(const Step* first, const Step* last, Condition condition);
 

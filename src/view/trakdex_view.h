@@ -191,6 +191,7 @@ private:
     void StateMayHaveChanged();
     // The cells SelectionText copies, in its order; `emptying` leaves out the ID column of whole rows.
     std::vector<std::pair<int, int>> SelectionCells(bool emptying) const;
+    void StepThroughHistory(CEditHistory::Direction direction);
     void Replay(const CEditHistory::Step& step, bool undo);
 
     Shell& m_shell;

@@ -100,3 +100,28 @@ bool SameBytes(const std::vector<T>& a, const std::vector<T>& b)
 {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
+
+// A small clean list for the check and the diff: three songs (a Korean title in the second), new-song
+// marks for one, prices for one and a date for each. Tests change one thing and look for it.
+struct ThreeSongList {
+    std::vector<ChartHeader> records;
+    std::vector<NewSongEntry> newSongs;
+    std::vector<PriceEntry> prices;
+    std::vector<RegisterDateEntry> dates;
+
+    ThreeSongList()
+    {
+        records = { MakeRecord(10, "One"), MakeRecord(20), MakeRecord(30, "Three") };
+        StoreFieldText(records[1].title, Cp("노래"));
+        newSongs = { { 20, 1, 0, 0 } };
+        prices = { { 10, 100, 5, 0 } };
+        for (const ChartHeader& record : records)
+            dates.push_back(SavedDate(record.songId, "2006-03-07"));
+    }
+
+    void Into(CSongCatalogue& catalogue) const
+    {
+        catalogue.ReplaceAll(SongListImage { records, newSongs, prices, dates });
+    }
+    std::string FileBytes() const { return ListFileImage(records, newSongs, prices, dates); }
+};

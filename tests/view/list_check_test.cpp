@@ -14,28 +14,8 @@ namespace {
 
 using Kind = CheckFinding::Kind;
 
-// Three songs with a Korean title, marks for one, prices for one and a date for each: nothing to find.
-struct List {
-    std::vector<ChartHeader> records;
-    std::vector<NewSongEntry> newSongs;
-    std::vector<PriceEntry> prices;
-    std::vector<RegisterDateEntry> dates;
-
-    List()
-    {
-        records = { MakeRecord(10, "One"), MakeRecord(20, "노래"), MakeRecord(30, "Three") };
-        StoreFieldText(records[1].title, Cp("노래"));
-        newSongs = { { 20, 1, 0, 0 } };
-        prices = { { 10, 100, 5, 0 } };
-        for (const ChartHeader& record : records)
-            dates.push_back(SavedDate(record.songId, "2006-03-07"));
-    }
-
-    void Into(CSongCatalogue& catalogue) const
-    {
-        catalogue.ReplaceAll(SongListImage { records, newSongs, prices, dates });
-    }
-};
+// As it stands, nothing to find in it.
+using List = ThreeSongList;
 
 class ListCheckTest : public ::testing::Test {
 protected:

@@ -12,28 +12,7 @@
 
 namespace {
 
-struct List {
-    std::vector<ChartHeader> records;
-    std::vector<NewSongEntry> newSongs;
-    std::vector<PriceEntry> prices;
-    std::vector<RegisterDateEntry> dates;
-
-    List()
-    {
-        records = { MakeRecord(10, "One"), MakeRecord(20), MakeRecord(30, "Three") };
-        StoreFieldText(records[1].title, Cp("노래"));
-        newSongs = { { 20, 1, 0, 0 } };
-        prices = { { 10, 100, 5, 0 } };
-        for (const ChartHeader& record : records)
-            dates.push_back(SavedDate(record.songId, "2006-03-07"));
-    }
-
-    void Into(CSongCatalogue& catalogue) const
-    {
-        catalogue.ReplaceAll(SongListImage { records, newSongs, prices, dates });
-    }
-    std::string FileBytes() const { return ListFileImage(records, newSongs, prices, dates); }
-};
+using List = ThreeSongList;
 
 class ListDiffTest : public ::testing::Test {
 protected:
