@@ -7,16 +7,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace benchfix;
 
 namespace {
 
 // The same bytes as the export, written in one pass over the cells, then put in place as a crash-safe
-// writer must: a temporary file, fsync, rename.
+// writer must (WriteDurably: a temporary file, fsync, rename, and the folder synced as our saves do).
 std::size_t FloorWriteCsv(const CGridCtrl& grid, const std::string& path)
 {
     std::string out = "\xEF\xBB\xBF";
@@ -37,13 +34,8 @@ std::size_t FloorWriteCsv(const CGridCtrl& grid, const std::string& path)
         }
         out += "\r\n";
     }
-    const std::string temp = path + ".floor";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0 || ::write(fd, out.data(), out.size()) != static_cast<ssize_t>(out.size()) || ::fsync(fd) != 0)
-        std::abort();
-    ::close(fd);
-    if (std::rename(temp.c_str(), path.c_str()) != 0)
-        std::abort();
+    const iovec part { out.data(), out.size() };
+    WriteDurably(path, &part, 1);
     return out.size();
 }
 

@@ -2,10 +2,14 @@
 // itself as `trakdex_memory --measure FILE N` in a fresh process that opens the list, fills the grid and
 // reports the peak of the heap (every block from the C allocator, which operator new also uses, counted
 // with its real size) and of the resident set, relative to what the process held before the open.
+// A block aligned to a large boundary is counted with the slack that put it on that boundary, which
+// depends on where the system maps it: the figures move by a few bytes a song between runs, so each
+// size is measured in several fresh processes and the run with the median peak is reported.
 #include "bench_support.h"
 
 #include "view/trakdex_view.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +18,8 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -106,6 +112,39 @@ void* valloc(std::size_t size) { return memalign(4096, size); }
 void* pvalloc(std::size_t size) { return memalign(4096, (size + 4095) & ~std::size_t(4095)); }
 }
 
+namespace {
+
+// Runs the measurement in a fresh process and returns its line (without the line feed).
+bool MeasureInChild(const char* self, const std::string& path, long songs, std::string& line)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return false;
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        std::string count = std::to_string(songs);
+        ::execl("/proc/self/exe", self, "--measure", path.c_str(), count.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    char buffer[512];
+    ssize_t got;
+    line.clear();
+    while ((got = ::read(out[0], buffer, sizeof buffer)) > 0)
+        line.append(buffer, static_cast<std::size_t>(got));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    while (!line.empty() && line.back() == '\n')
+        line.pop_back();
+    return child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 && !line.empty();
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--measure") == 0)
@@ -114,23 +153,25 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s SONGS...\n", argv[0]);
         return 2;
     }
-    std::printf("songs\tpeak heap bytes\theld heap bytes\tpeak/song\theld/song\tpeak RSS/song\n");
+    std::printf("songs\tpeak heap bytes\theld heap bytes\tpeak/song\theld/song\tpeak RSS/song\tpeak/song over 5 runs\n");
     std::fflush(stdout);
     for (int i = 1; i < argc; ++i) {
         const long songs = std::strtol(argv[i], nullptr, 10);
         benchfix::TempFolder folder("trakdex-memory");
         const std::string path = folder / "Trakdex.dat";
         benchfix::WritePlainFile(path, benchfix::MakeSongList(static_cast<std::size_t>(songs)).ListFileBytes());
-        pid_t child = ::fork();
-        if (child == 0) {
-            std::string count = std::to_string(songs);
-            ::execl("/proc/self/exe", argv[0], "--measure", path.c_str(), count.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
+        constexpr int kRuns = 5;
+        std::vector<std::pair<std::size_t, std::string>> runs;   // (peak heap, the line reported)
+        for (int run = 0; run < kRuns; ++run) {
+            std::string line;
+            if (!MeasureInChild(argv[0], path, songs, line))
+                return 1;
+            runs.emplace_back(std::strtoull(line.c_str() + line.find('\t') + 1, nullptr, 10), line);
         }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            return 1;
+        std::sort(runs.begin(), runs.end());
+        std::printf("%s\t%.0f-%.0f\n", runs[kRuns / 2].second.c_str(), double(runs.front().first) / double(songs),
+                    double(runs.back().first) / double(songs));
+        std::fflush(stdout);
     }
     return 0;
 }

@@ -23,6 +23,12 @@ void CRawFileReader::Close()
 
 bool CRawFileReader::Open(const std::string& name, std::uint32_t access, std::uint32_t share, std::uint32_t disposition)
 {
+    return OpenAt(AT_FDCWD, name.c_str(), access, share, disposition);
+}
+
+bool CRawFileReader::OpenAt(int folder, const char* name, std::uint32_t access, std::uint32_t share,
+                            std::uint32_t disposition)
+{
     Close();
     bool reading = access & GenericRead;
     bool writing = access & GenericWrite;
@@ -36,7 +42,7 @@ bool CRawFileReader::Open(const std::string& name, std::uint32_t access, std::ui
     case TruncateExisting: break;
     default: return false;
     }
-    int fd = ::open(name.c_str(), flags, 0666);
+    int fd = ::openat(folder, name, flags, 0666);
     if (fd < 0)
         return false;
     struct stat st {};
@@ -62,6 +68,11 @@ bool CRawFileReader::Open(const std::string& name, std::uint32_t access, std::ui
 bool CRawFileReader::OpenRead(const std::string& name)
 {
     return Open(name, GenericRead, ShareRead, OpenExisting);
+}
+
+bool CRawFileReader::OpenReadIn(int folder, const char* name)
+{
+    return OpenAt(folder, name, GenericRead, ShareRead, OpenExisting);
 }
 
 long CRawFileReader::ReadRequest(void* buffer, std::uint32_t count)

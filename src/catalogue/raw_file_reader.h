@@ -22,6 +22,9 @@ public:
     bool Open(const std::string& name, std::uint32_t access, std::uint32_t share, std::uint32_t disposition);
     // Read access, others may read meanwhile, the file must exist.
     bool OpenRead(const std::string& name);
+    // The same for a file named inside an open folder (a file descriptor of the folder): the folder's own
+    // path is not looked up again for every file in it.
+    bool OpenReadIn(int folder, const char* name);
     // Reads count bytes at the current position; returns the bytes delivered, 0 on failure. A failed
     // request of more than 65,535 bytes is retried in pieces of at most 65,535 bytes.
     std::uint32_t Read(void* buffer, std::uint32_t count);
@@ -35,5 +38,7 @@ protected:
     virtual long ReadRequest(void* buffer, std::uint32_t count);
 
 private:
+    bool OpenAt(int folder, const char* name, std::uint32_t access, std::uint32_t share, std::uint32_t disposition);
+
     int m_fd = -1;
 };

@@ -13,6 +13,7 @@
 #include <memory>
 #include <strings.h>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -112,13 +113,6 @@ bool HasChartExtension(const char* name)
 {
     std::size_t length = std::strlen(name);
     return length >= 4 && ::strcasecmp(name + length - 4, ".qnt") == 0;
-}
-
-std::string JoinPath(const std::string& folder, const char* name)
-{
-    if (!folder.empty() && folder.back() == '/')
-        return folder + name;
-    return folder + "/" + name;
 }
 
 } // namespace
@@ -297,7 +291,7 @@ int CSongCatalogue::ScanChartFolder(const std::string& folder)
         if (!HasChartExtension(entry->d_name))
             continue;
         found = true;
-        if (!reader.OpenRead(JoinPath(folder, entry->d_name)))
+        if (!reader.OpenReadIn(::dirfd(dir.get()), entry->d_name))
             return 0;   // the catalogue keeps what it had
         ChartHeader header {};   // a short chart leaves zeros in the tail
         reader.Read(&header, sizeof header);
@@ -307,16 +301,23 @@ int CSongCatalogue::ScanChartFolder(const std::string& folder)
     if (!found)
         return 0;
 
-    std::stable_sort(records.begin(), records.end(), [](const ChartHeader& a, const ChartHeader& b) {
-        return static_cast<std::uint32_t>(a.songId) < static_cast<std::uint32_t>(b.songId);
-    });
+    // By song id (unsigned), charts of the same id in the order the folder listed them. The keys are
+    // sorted and the 300-byte records moved once, into their places.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> order(records.size());   // (id, position read)
+    for (std::size_t i = 0; i < records.size(); ++i)
+        order[i] = { static_cast<std::uint32_t>(records[i].songId), static_cast<std::uint32_t>(i) };
+    std::sort(order.begin(), order.end());
+    std::vector<ChartHeader> sorted;
+    sorted.reserve(records.size());
+    for (const auto& [id, at] : order)
+        sorted.push_back(records[at]);
 
-    SongListImage before = TakeSnapshot();
-    m_records = std::move(records);
+    // Only the records change: the old ones come back if the list cannot be written.
+    std::vector<ChartHeader> before = std::exchange(m_records, std::move(sorted));
     try {
         WriteScannedList();
     } catch (...) {
-        Restore(std::move(before));
+        m_records = std::move(before);
         throw;
     }
     return 1;
