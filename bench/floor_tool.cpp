@@ -3,7 +3,8 @@
 //   trakdex_floor list N FILE        write a list of N songs (the benchmarks' fixture)
 //   trakdex_floor charts N DIR       write N charts into the existing folder DIR
 //   trakdex_floor open FILE          read the list and format every record's texts once
-//   trakdex_floor scan DIR           read each chart's header, sort, write Trakdex.dat durably (here)
+//   trakdex_floor scan DIR           read each chart's header, sort, write Trakdex.dat durably (here),
+//                                    then open's floor on it (the scan command shows the list it wrote)
 //   trakdex_floor save FILE          open's floor, then write the list and price file durably (here)
 //   trakdex_floor time CMD ARG...    run CMD (its output discarded); print its wall-clock milliseconds,
 //                                    peak resident kilobytes and exit status
@@ -61,6 +62,7 @@ int main(int argc, char** argv)
     if (argc == 3 && action == "scan") {
         std::vector<ChartHeader> records;
         std::printf("Total : %zu\n", FloorScan(argv[2], records));
+        std::printf("%zu\n", FloorReadAndFormat("Trakdex.dat"));
         return 0;
     }
     if (argc == 3 && action == "save") {

@@ -67,7 +67,21 @@ Lines SplitPasteText(std::string_view text, char separator)
 
 bool CTrakdexView::HasCopySource() const
 {
-    return !SelectionCells(false).empty();
+    // Asked at every refresh of the commands' states: decided without listing the cells.
+    return SelectedDataRows().size() >= 2 || IsFocusOnCell();
+}
+
+std::vector<int> CTrakdexView::SelectedDataRows() const
+{
+    std::vector<int> rows = m_grid.SelectedRows();
+    std::erase_if(rows, [this](int r) { return r < m_grid.GetFixedRows(); });
+    return rows;
+}
+
+bool CTrakdexView::IsFocusOnCell() const
+{
+    const int row = m_grid.GetFocusRow(), column = m_grid.GetFocusColumn();
+    return row >= m_grid.GetFixedRows() && row < m_grid.GetRows() && column >= 0 && column < m_grid.GetColumns();
 }
 
 bool CTrakdexView::CanChangeSelection() const
@@ -77,16 +91,13 @@ bool CTrakdexView::CanChangeSelection() const
 
 bool CTrakdexView::CanPaste() const
 {
-    const int row = m_grid.GetFocusRow(), column = m_grid.GetFocusColumn();
-    return m_grid.IsEditingAllowed() && row >= m_grid.GetFixedRows() && row < m_grid.GetRows() && column >= 0 &&
-           column < m_grid.GetColumns();
+    return m_grid.IsEditingAllowed() && IsFocusOnCell();
 }
 
 std::vector<std::pair<int, int>> CTrakdexView::SelectionCells(bool emptying) const
 {
     std::vector<std::pair<int, int>> cells;
-    std::vector<int> rows = m_grid.SelectedRows();
-    std::erase_if(rows, [this](int r) { return r < m_grid.GetFixedRows(); });
+    const std::vector<int> rows = SelectedDataRows();
     if (rows.size() >= 2) {
         for (int r : rows)
             for (int c = kFirstCopiedColumn; c < m_grid.GetColumns(); ++c)
@@ -94,9 +105,8 @@ std::vector<std::pair<int, int>> CTrakdexView::SelectionCells(bool emptying) con
                     cells.emplace_back(r, c);
         return cells;
     }
-    const int row = m_grid.GetFocusRow(), column = m_grid.GetFocusColumn();
-    if (row >= m_grid.GetFixedRows() && row < m_grid.GetRows() && column >= 0 && column < m_grid.GetColumns())
-        cells.emplace_back(row, column);
+    if (IsFocusOnCell())
+        cells.emplace_back(m_grid.GetFocusRow(), m_grid.GetFocusColumn());
     return cells;
 }
 

@@ -191,6 +191,8 @@ private:
     void StateMayHaveChanged();
     // The cells SelectionText copies, in its order; `emptying` leaves out the ID column of whole rows.
     std::vector<std::pair<int, int>> SelectionCells(bool emptying) const;
+    std::vector<int> SelectedDataRows() const;   // the selected rows below the header
+    bool IsFocusOnCell() const;                  // the focus is on a data cell
     void StepThroughHistory(CEditHistory::Direction direction);
     void Replay(const CEditHistory::Step& step, bool undo);
 
