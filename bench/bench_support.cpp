@@ -64,6 +64,28 @@ const T* Table(const std::string& bytes, std::size_t& pos, std::uint32_t& count)
     return entries;
 }
 
+// A list file's four tables, in place in its bytes.
+struct ListTables {
+    std::uint32_t n = 0, a = 0, b = 0, c = 0;   // records, new-song marks, prices, dates
+    const ChartHeader* records;
+    const NewSongEntry* marks;
+    const PriceEntry* prices;
+    const RegisterDateEntry* dates;
+    bool whole;   // the counts stay within the bytes
+};
+
+ListTables TablesOf(const std::string& bytes)
+{
+    std::size_t pos = 0;
+    ListTables t;
+    t.records = Table<ChartHeader>(bytes, pos, t.n);
+    t.marks = Table<NewSongEntry>(bytes, pos, t.a);
+    t.prices = Table<PriceEntry>(bytes, pos, t.b);
+    t.dates = Table<RegisterDateEntry>(bytes, pos, t.c);
+    t.whole = pos <= bytes.size();
+    return t;
+}
+
 int Len(const char* field, std::size_t width)
 {
     return static_cast<int>(::strnlen(field, width));
@@ -83,25 +105,17 @@ std::string ReadPlainFile(const std::string& path)
 
 SongList SongListFromBytes(const std::string& bytes)
 {
-    std::size_t pos = 0;
-    std::uint32_t n, a, b, c;
-    const ChartHeader* records = Table<ChartHeader>(bytes, pos, n);
-    const NewSongEntry* marks = Table<NewSongEntry>(bytes, pos, a);
-    const PriceEntry* prices = Table<PriceEntry>(bytes, pos, b);
-    const RegisterDateEntry* dates = Table<RegisterDateEntry>(bytes, pos, c);
-    if (pos > bytes.size())
+    const ListTables t = TablesOf(bytes);
+    if (!t.whole)
         throw std::runtime_error("not a whole list file");
-    return { { records, records + n }, { marks, marks + a }, { prices, prices + b }, { dates, dates + c } };
+    return { { t.records, t.records + t.n }, { t.marks, t.marks + t.a }, { t.prices, t.prices + t.b },
+             { t.dates, t.dates + t.c } };
 }
 
 std::size_t FloorFormat(const std::string& bytes)
 {
-    std::size_t pos = 0;
-    std::uint32_t n, a, b, c;
-    const ChartHeader* records = Table<ChartHeader>(bytes, pos, n);
-    const NewSongEntry* marks = Table<NewSongEntry>(bytes, pos, a);
-    const PriceEntry* prices = Table<PriceEntry>(bytes, pos, b);
-    const RegisterDateEntry* dates = Table<RegisterDateEntry>(bytes, pos, c);
+    const auto [n, a, b, c, records, marks, prices, dates, whole] = TablesOf(bytes);
+    (void)whole;   // the floor is only given whole files
 
     std::string out;
     out.resize(std::size_t(n) * 320);
