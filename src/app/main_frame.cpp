@@ -363,13 +363,8 @@ void CMainFrame::RunCommand(int id)
     if (m_router->IsEnabled(id)) {
         // Typing in an open cell editor belongs to the grid before any command sees the grid. A text the
         // code page cannot hold stays in the editor, and the command does not run.
-        if (CommitCellEditor()) {
+        if (CommitCellEditor())
             m_router->Execute(id);
-            // An undone or redone cell may lie out of sight: it has the focus now, and comes into view.
-            CGridWidget* grid = GridWidget();
-            if (grid && (id == cmd::EditUndo || id == cmd::EditRedo))
-                grid->EnsureVisible(m_view->m_grid.GetFocusRow(), m_view->m_grid.GetFocusColumn());
-        }
     }
     RefreshAfterCommand();
 }

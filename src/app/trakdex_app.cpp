@@ -207,9 +207,7 @@ void CTrakdexApp::OnOpenRecentFile(int index)
     if (!m_frame || index < 0 || index >= static_cast<int>(m_recentFiles.size()))
         return;
     const std::string path = m_recentFiles[static_cast<std::size_t>(index)];   // the open reorders the list
-    CTrakdexView& view = m_frame->View();
-    if (view.SaveModified())
-        view.OpenListFile(path);
+    m_frame->OpenListFile(path);
 }
 
 void CTrakdexApp::OnAppExit()

@@ -118,21 +118,13 @@ bool HasChartExtension(const char* name)
 } // namespace
 
 struct CSongCatalogue::Loaded {
-    std::vector<ChartHeader> records;
-    std::vector<NewSongEntry> newSongs;
-    std::vector<PriceEntry> prices;
-    std::vector<RegisterDateEntry> registerDates;
+    SongListImage list;
     bool damaged = false;
 };
 
 CSongCatalogue::CSongCatalogue(Shell& shell) : m_shell(shell) {}
 
 CSongCatalogue::~CSongCatalogue() = default;
-
-void CSongCatalogue::ClearRecords()
-{
-    m_records.clear();
-}
 
 void CSongCatalogue::Clear()
 {
@@ -170,30 +162,29 @@ CSongCatalogue::Loaded CSongCatalogue::ReadListFile(const std::string& path, boo
     CFile file(path, CFile::Mode::Read);
     TableReader reader(file);
     Loaded loaded;
+    SongListImage& list = loaded.list;
     if (withRecords)
-        reader.ReadEntries(reader.ReadCount(), loaded.records);
-    reader.ReadEntries(reader.ReadCount(), loaded.newSongs);
-    reader.ReadEntries(reader.ReadCount(), loaded.prices);
-    reader.ReadEntries(reader.ReadCount(), loaded.registerDates);
+        reader.ReadEntries(reader.ReadCount(), list.records);
+    reader.ReadEntries(reader.ReadCount(), list.newSongs);
+    reader.ReadEntries(reader.ReadCount(), list.prices);
+    reader.ReadEntries(reader.ReadCount(), list.registerDates);
     loaded.damaged = reader.damaged();
     file.Close();
     if (loaded.damaged) {
         if (withRecords)
             m_shell.ShowMessage(FormatText("%s 파일이 중간에 끝났습니다. 온전한 항목만 읽었습니다 (곡 %zu 개, 신곡 %zu 개, 가격 %zu 개, 등록일 %zu 개)..",
-                                       path.c_str(), loaded.records.size(), loaded.newSongs.size(), loaded.prices.size(),
-                                       loaded.registerDates.size()));
+                                       path.c_str(), list.records.size(), list.newSongs.size(), list.prices.size(),
+                                       list.registerDates.size()));
         else
             m_shell.ShowMessage(FormatText("%s 파일이 중간에 끝났습니다. 온전한 항목만 읽었습니다 (신곡 %zu 개, 가격 %zu 개, 등록일 %zu 개)..",
-                                       path.c_str(), loaded.newSongs.size(), loaded.prices.size(), loaded.registerDates.size()));
+                                       path.c_str(), list.newSongs.size(), list.prices.size(), list.registerDates.size()));
     }
     return loaded;
 }
 
 void CSongCatalogue::LoadList(const std::string& path)
 {
-    Loaded loaded = ReadListFile(path, true);
-    ReplaceAll(SongListImage { std::move(loaded.records), std::move(loaded.newSongs), std::move(loaded.prices),
-                               std::move(loaded.registerDates) });
+    ReplaceAll(std::move(ReadListFile(path, true).list));
 }
 
 void CSongCatalogue::ReloadList()
@@ -221,9 +212,9 @@ int CSongCatalogue::OpenList(const std::string& path)
 void CSongCatalogue::LoadPriceFile(const std::string& path)
 {
     Loaded loaded = ReadListFile(path, false);
-    m_newSongs.insert(m_newSongs.end(), loaded.newSongs.begin(), loaded.newSongs.end());
-    m_prices = std::move(loaded.prices);
-    m_registerDates = std::move(loaded.registerDates);
+    m_newSongs.insert(m_newSongs.end(), loaded.list.newSongs.begin(), loaded.list.newSongs.end());
+    m_prices = std::move(loaded.list.prices);
+    m_registerDates = std::move(loaded.list.registerDates);
 }
 
 std::string CSongCatalogue::ListFileBytes() const

@@ -40,12 +40,10 @@ public:
     }
     void AppendRecord(const ChartHeader& record) { m_records.push_back(record); }
     void SetNewSong(std::size_t index, const NewSongEntry& entry) { m_newSongs[index] = entry; }
-    void AddNewSong(const NewSongEntry& entry) { m_newSongs.push_back(entry); }
     void SetPrice(std::size_t index, const PriceEntry& entry) { m_prices[index] = entry; }
     void AddPrice(const PriceEntry& entry) { m_prices.push_back(entry); }
     void SetRegisterDate(std::size_t index, const RegisterDateEntry& entry) { m_registerDates[index] = entry; }
     void AddRegisterDate(const RegisterDateEntry& entry) { m_registerDates.push_back(entry); }
-    void ClearRecords();
     void Clear();
 
     // The whole catalogue as it is now, and back to it: what an operation that fails half-way restores.

@@ -11,10 +11,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <iostream>
-#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -96,22 +94,15 @@ int ParseIndex(const std::string& text, const char* name)
     return value;
 }
 
-// A real calendar date written YYYY-MM-DD (year 1 to 9999).
+// A real calendar date written YYYY-MM-DD (year 1 to 9999), as the list check takes a register date.
 std::optional<LocalDate> ParseDate(const std::string& text)
 {
-    auto digits = [&](std::size_t at, std::size_t count, int& value) {
-        const char* first = text.data() + at;
-        auto result = std::from_chars(first, first + count, value);
-        return result.ec == std::errc() && result.ptr == first + count && (first[0] >= '0' && first[0] <= '9');
-    };
+    if (!IsCalendarDate(text))
+        return std::nullopt;
     LocalDate date;
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !digits(0, 4, date.year) || !digits(5, 2, date.month) ||
-        !digits(8, 2, date.day) || date.year < 1)
-        return std::nullopt;
-    const std::chrono::year_month_day day { std::chrono::year(date.year), std::chrono::month(static_cast<unsigned>(date.month)),
-                                            std::chrono::day(static_cast<unsigned>(date.day)) };
-    if (!day.ok())
-        return std::nullopt;
+    std::from_chars(text.data(), text.data() + 4, date.year);
+    std::from_chars(text.data() + 5, text.data() + 7, date.month);
+    std::from_chars(text.data() + 8, text.data() + 10, date.day);
     return date;
 }
 
@@ -224,17 +215,13 @@ Exit CheckList(Session& s, const Operands&)
 Exit DiffWith(Session& s, const Operands& a)
 {
     std::vector<ListChange> changes;
-    try {
+    const Exit read = Outcome(s.router.Run([&] {
         CSongCatalogue other(s.shell);
         other.LoadList(a[0]);
         changes = DiffCatalogues(s.view.m_catalogue, other);
-    } catch (const FileError& error) {
-        s.shell.ShowError(error.Message());
-        return Exit::FileError;
-    } catch (const std::bad_alloc&) {
-        s.shell.ShowError(kOutOfMemoryMessage);
-        return Exit::FileError;
-    }
+    }), "diff");
+    if (read != Exit::Done)
+        return read;
     std::string out;
     if (a[1].empty()) {
         for (const ListChange& change : changes)

@@ -4,7 +4,6 @@
 #include "framework/shell.h"
 #include "view/columns.h"
 
-#include <cstring>
 #include <vector>
 
 void CTrakdexView::OnFileSave()
@@ -49,17 +48,12 @@ void CTrakdexView::RebuildSideTablesFromGrid()
     const std::vector<RegisterDateEntry>& storedDates = m_catalogue.RegisterDates();
     for (int r : order) {
         columns::SavedRow row;
+        const int record = RecordOfRow(r);
+        if (record >= 0 && static_cast<std::size_t>(record) < storedDates.size())
+            row.date = storedDates[static_cast<std::size_t>(record)];
         for (const columns::Column& column : columns::kTable)
             if (column.save)
                 column.save(m_grid.CellText(r, column.id), row);
-        // A date cell still showing its record's stored date keeps that date's bytes: what follows its NUL,
-        // or a date that fills its whole field, is more than the text gives back.
-        const int record = RecordOfRow(r);
-        if (record >= 0 && static_cast<std::size_t>(record) < storedDates.size()) {
-            const RegisterDateEntry& stored = storedDates[static_cast<std::size_t>(record)];
-            if (FieldText(stored.registerDate) == m_grid.CellText(r, layout::ColRegisterDate))
-                std::memcpy(row.date.registerDate, stored.registerDate, sizeof row.date.registerDate);
-        }
         const NewSongEntry& m = row.marks;
         if (m.newMark != 0 || m.latestMark != 0 || m.updateMark != 0)
             newSongs.push_back(m);

@@ -353,10 +353,8 @@ struct CGridCtrl::Impl {
             for (int c = 0; c < kept; ++c) {
                 Cell& from = cells[row.first + static_cast<std::size_t>(c)];
                 to[c] = from;
-                if (compactTexts) {
+                if (compactTexts)
                     StoreText(to[c], Text(from), freshArena);
-                    to[c].look = from.look;
-                }
                 live += Footprint(to[c], Text(from));
                 if ((from.look & kLookMask) == kLookElsewhere)
                     freshOverflow[next + static_cast<std::size_t>(c)] = overflowLooks.at(CellIndex(from));

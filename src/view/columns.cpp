@@ -317,7 +317,14 @@ constexpr Column kTable[layout::kColumnCount] = {
           return std::nullopt;
       },
       [](std::string_view text, const CellContext& at) -> Apply { return text.empty() ? EmptyDate(at) : KeepStored(text, at); },
-      [](std::string_view text, SavedRow& row) { StoreFieldText(row.date.registerDate, text); },
+      // A cell still showing its stored date keeps that date's bytes: what follows its NUL, or a date that
+      // fills its whole field, is more than the text gives back.
+      [](std::string_view text, SavedRow& row) {
+          if (FieldText(row.date.registerDate) == text)
+              return;
+          std::memset(row.date.registerDate, 0, sizeof row.date.registerDate);
+          StoreFieldText(row.date.registerDate, text);
+      },
       [](const NewSong&, const CellContext& at) { return std::string(at.today); } },
 };
 // clang-format on

@@ -74,7 +74,8 @@ private:
     RegisterDateEntry m_date {};
 };
 
-// The side-table entries a save builds from one row's texts.
+// The side-table entries a save builds from one row's texts. The date starts as the row's record has it
+// stored (zeros when it has none), so that a cell still showing that date can keep its bytes.
 struct SavedRow {
     NewSongEntry marks {};
     PriceEntry prices {};

@@ -257,8 +257,9 @@ void CTrakdexView::Replay(const CEditHistory::Step& step, bool undo)
         std::for_each(step.rbegin(), step.rend(), apply);
     else
         std::for_each(step.begin(), step.end(), apply);
-    if (focusRow >= 0) {
+    if (focusRow >= 0) {   // the cell changed last may lie out of sight: it gets the focus and comes into view
         m_grid.SetFocusCell(focusRow, focusColumn);
         m_grid.SelectRows(focusRow, focusRow);
+        m_grid.EnsureVisible(focusRow, focusColumn);
     }
 }

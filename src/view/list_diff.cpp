@@ -11,9 +11,10 @@
 #include <cstring>
 #include <utility>
 
-const char* const kOtherBytesColumn = "(other bytes)";
-
 namespace {
+
+// The name under which changes of bytes that no column shows appear.
+const char* const kOtherBytesColumn = "(other bytes)";
 
 // Which part of the comparison a column belongs to. The row number and the chart file name follow from
 // the row and the id, which pair the songs: they never differ.

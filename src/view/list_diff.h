@@ -42,6 +42,3 @@ std::string ChangeLine(const ListChange& change);
 // The same change as the fields of a table row under ChangeTableHeader().
 std::vector<std::string> ChangeFields(const ListChange& change);
 const std::vector<std::string>& ChangeTableHeader();
-
-// The name under which changes of bytes that no column shows appear.
-extern const char* const kOtherBytesColumn;
