@@ -707,6 +707,11 @@ public:
         if (m_widget)
             m_widget->Print();
     }
+    void EnsureVisible(int row, int column) override
+    {
+        if (m_widget)
+            m_widget->EnsureVisible(row, column);
+    }
     TextMetrics* Metrics() override { return m_widget ? m_widget->Metrics() : nullptr; }
     CGridWidget* Widget() const { return m_widget.data(); }
 

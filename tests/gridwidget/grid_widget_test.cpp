@@ -647,3 +647,25 @@ TEST(GridWindowOwnershipTest, EitherSideMayGoFirst)
         EXPECT_TRUE(parent.findChildren<CGridWidget*>().isEmpty());
     }
 }
+
+// The view asks the grid (not the widget) to bring a cell into view, after an undo or when a finding is
+// activated; the window the factory made must do it.
+TEST(GridWindowOwnershipTest, TheGridAsksItsWindowToScroll)
+{
+    InstallGridWidgetFactory();
+    QWidget parent;
+    parent.resize(300, 200);
+    CGridCtrl grid;
+    ASSERT_TRUE(grid.CreateGridWindow(GridRect { 0, 0, 300, 200 }, &parent, 103, WS_CHILD | WS_VISIBLE));
+    grid.SetRows(500);
+    grid.SetColumns(3);
+    grid.SetFixedRows(1);
+    parent.show();
+    CGridWidget* widget = GridWidgetOf(grid);
+    ASSERT_NE(widget, nullptr);
+    ASSERT_EQ(widget->FirstScrolledRow(), 1);
+    grid.EnsureVisible(400, 1);
+    EXPECT_GT(widget->FirstScrolledRow(), 1);
+    EXPECT_LE(widget->FirstScrolledRow(), 400);
+    EXPECT_LE(widget->CellRect(400, 1).bottom(), widget->viewport()->height() - 1);
+}
