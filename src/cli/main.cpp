@@ -4,7 +4,7 @@
 #include "framework/commands.h"
 #include "framework/file.h"
 #include "framework/shell.h"
-#include "view/csv.h"
+#include "grid/grid_csv.h"
 #include "view/list_check.h"
 #include "view/list_diff.h"
 #include "view/trakdex_view.h"

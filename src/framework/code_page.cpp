@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <cuchar>
+#include <cwchar>
 #include <iconv.h>
+#include <locale.h>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -416,6 +419,43 @@ void ToUtf32(std::string_view bytes, std::u32string& result)
         const unsigned char* p = reinterpret_cast<const unsigned char*>(raw.data()) + 4 * i;
         result[i] = char32_t(p[0]) | char32_t(p[1]) << 8 | char32_t(p[2]) << 16 | char32_t(p[3]) << 24;
     }
+}
+
+namespace {
+
+// UTF-8 decoding comes from the C library's C.UTF-8 locale, whatever locale the process runs in.
+locale_t Utf8Locale()
+{
+    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+    return locale;
+}
+
+} // namespace
+
+std::optional<std::u32string> DecodeUtf8(std::string_view utf8)
+{
+    locale_t utf8Locale = Utf8Locale();
+    if (!utf8Locale)
+        return std::nullopt;
+    const locale_t previous = uselocale(utf8Locale);
+    std::u32string text;
+    std::mbstate_t state {};
+    bool valid = true;
+    for (std::size_t at = 0; at < utf8.size();) {
+        char32_t c = 0;
+        const std::size_t used = std::mbrtoc32(&c, utf8.data() + at, utf8.size() - at, &state);
+        if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2) ||
+            used == static_cast<std::size_t>(-3)) {
+            valid = false;
+            break;
+        }
+        text.push_back(c);
+        at += used == 0 ? 1 : used;   // 0: a NUL character, one byte long
+    }
+    uselocale(previous);
+    if (!valid)
+        return std::nullopt;
+    return text;
 }
 
 std::optional<std::string> FromUtf8(std::string_view utf8)

@@ -44,6 +44,10 @@ std::u32string ToUtf32(std::string_view bytes);
 // The same into out, whose storage is reused: for many short texts in a row.
 void ToUtf32(std::string_view bytes, std::u32string& out);
 
+// Decodes UTF-8 text to UTF-32 (for text typed or pasted by the user). Returns nothing when the text is
+// not valid UTF-8.
+std::optional<std::u32string> DecodeUtf8(std::string_view utf8);
+
 // Encodes UTF-8 text into the current code page. Returns nothing when a character has no mapping
 // (or the input is not valid UTF-8); the caller refuses the text then.
 std::optional<std::string> FromUtf8(std::string_view utf8);

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "catalogue/chart_header.h"
-#include "view/first_match.h"
+#include "framework/first_match.h"
 #include "view/grid_layout.h"
 
 #include <cstddef>

@@ -5,7 +5,7 @@
 #include "framework/code_page.h"
 #include "framework/file.h"
 #include "framework/shell.h"
-#include "view/csv.h"
+#include "grid/grid_csv.h"
 #include "view/trakdex_view.h"
 
 #include <charconv>

@@ -4,7 +4,7 @@
 
 #include "framework/code_page.h"
 #include "framework/shell.h"
-#include "view/csv.h"
+#include "framework/csv.h"
 #include "view/grid_layout.h"
 
 #include <algorithm>
@@ -16,52 +16,6 @@ namespace {
 constexpr int kFirstCopiedColumn = 1;   // whole rows: columns 1 to 24, the row number left out
 constexpr int kWholeRowFields = layout::kColumnCount - kFirstCopiedColumn;
 const csv::Dialect kTabs { '\t', "\n" };
-
-using Lines = std::vector<std::vector<std::string>>;
-
-// Splits pasted text into lines of fields. Text without a separator or a line break (one line break at
-// its end aside) is one value as it stands, quotes and all. Otherwise it is read as spreadsheets write
-// it; text that is not in that form (a stray quote) is split as it stands.
-Lines SplitPasteText(std::string_view text, char separator)
-{
-    std::string_view single = text;
-    if (single.ends_with("\r\n"))
-        single.remove_suffix(2);
-    else if (single.ends_with('\n') || single.ends_with('\r'))
-        single.remove_suffix(1);
-    if (single.find_first_of(std::string { separator, '\r', '\n' }) == std::string_view::npos)
-        return text.empty() ? Lines {} : Lines { { std::string(single) } };
-
-    Lines lines;
-    const csv::ReadResult read = csv::Read(text, csv::Dialect { separator, "\n" });
-    if (read.Ok()) {
-        for (const csv::Record& record : read.records)
-            lines.push_back(record.fields);
-        return lines;
-    }
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::vector<std::string> fields;
-        std::size_t from = start;
-        for (;;) {
-            const std::size_t cut = text.find(separator, from);
-            if (cut == std::string_view::npos || cut >= end) {
-                fields.emplace_back(text.substr(from, end - from));
-                break;
-            }
-            fields.emplace_back(text.substr(from, cut - from));
-            from = cut + 1;
-        }
-        lines.push_back(std::move(fields));
-        start = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
-    }
-    while (!lines.empty() && lines.back().size() == 1 && lines.back()[0].empty())
-        lines.pop_back();
-    return lines;
-}
 
 } // namespace
 
@@ -142,7 +96,7 @@ std::string CTrakdexView::BlockText(int row, int column, int rows, int columns) 
 
 bool CTrakdexView::PasteText(int row, int column, std::string_view utf8, char separator)
 {
-    const Lines lines = SplitPasteText(utf8, separator);
+    const csv::Lines lines = csv::SplitPastedText(utf8, separator);
     const bool wholeRows = !lines.empty() && std::all_of(lines.begin(), lines.end(), [](const auto& line) {
         return line.size() == static_cast<std::size_t>(kWholeRowFields);
     });

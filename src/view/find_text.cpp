@@ -5,7 +5,6 @@
 #include "view/grid_layout.h"
 #include "view/trakdex_view.h"
 
-#include <cuchar>
 #include <cwchar>
 #include <cwctype>
 #include <locale.h>
@@ -13,38 +12,11 @@
 
 namespace {
 
-// Unicode case mapping and UTF-8 decoding come from the C library's C.UTF-8 locale, whatever locale the
-// process runs in.
+// Unicode case mapping comes from the C library's C.UTF-8 locale, whatever locale the process runs in.
 locale_t UnicodeLocale()
 {
     static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
     return locale;
-}
-
-std::optional<std::u32string> DecodeUtf8(std::string_view utf8)
-{
-    locale_t unicode = UnicodeLocale();
-    if (!unicode)
-        return std::nullopt;
-    const locale_t previous = uselocale(unicode);
-    std::u32string text;
-    std::mbstate_t state {};
-    bool valid = true;
-    for (std::size_t at = 0; at < utf8.size();) {
-        char32_t c = 0;
-        const std::size_t used = std::mbrtoc32(&c, utf8.data() + at, utf8.size() - at, &state);
-        if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2) ||
-            used == static_cast<std::size_t>(-3)) {
-            valid = false;
-            break;
-        }
-        text.push_back(c);
-        at += used == 0 ? 1 : used;   // 0: a NUL character, one byte long
-    }
-    uselocale(previous);
-    if (!valid)
-        return std::nullopt;
-    return text;
 }
 
 inline unsigned char LowerAscii(unsigned char b)
@@ -68,7 +40,7 @@ char32_t FoldLatinCase(char32_t c)
 
 CellTextMatcher::CellTextMatcher(std::string_view utf8)
 {
-    std::optional<std::u32string> text = DecodeUtf8(utf8);
+    std::optional<std::u32string> text = codepage::DecodeUtf8(utf8);
     if (!text)
         return;
     m_folded = std::move(*text);

@@ -2,6 +2,7 @@
 
 #include "catalogue/song_catalogue.h"
 #include "framework/code_page.h"
+#include "framework/increasing_subsequence.h"
 #include "view/columns.h"
 #include "view/grid_layout.h"
 
@@ -124,31 +125,6 @@ std::vector<int> PairSongs(const ListSide& a, const ListSide& b, std::vector<int
         }
     }
     return partnerOfA;
-}
-
-// The songs of both lists that keep their order: the longest run of partners, in the open list's order,
-// whose places in the other list rise. Every other song in both lists moved.
-std::vector<bool> KeptInOrder(const std::vector<int>& partnerOfA)
-{
-    std::vector<int> tails;                       // per run length, the record of a whose partner ends it
-    std::vector<int> before(partnerOfA.size(), -1);
-    for (std::size_t i = 0; i < partnerOfA.size(); ++i) {
-        const int p = partnerOfA[i];
-        if (p < 0)
-            continue;
-        auto at = std::lower_bound(tails.begin(), tails.end(), p,
-                                   [&](int record, int place) { return partnerOfA[static_cast<std::size_t>(record)] < place; });
-        if (at != tails.begin())
-            before[i] = *(at - 1);
-        if (at == tails.end())
-            tails.push_back(static_cast<int>(i));
-        else
-            *at = static_cast<int>(i);
-    }
-    std::vector<bool> kept(partnerOfA.size(), false);
-    for (int record = tails.empty() ? -1 : tails.back(); record >= 0; record = before[static_cast<std::size_t>(record)])
-        kept[static_cast<std::size_t>(record)] = true;
-    return kept;
 }
 
 // Text fields compare by their text: the bytes after the NUL carry nothing.
@@ -323,7 +299,9 @@ std::vector<ListChange> DiffCatalogues(const CSongCatalogue& open, const CSongCa
     for (std::vector<ListChange>* section : { &newSongs, &prices, &dates })
         std::move(section->begin(), section->end(), std::back_inserter(changes));
 
-    const std::vector<bool> kept = KeptInOrder(partnerOfA);
+    // The songs of both lists that keep their order: the longest run of partners, in the open list's
+    // order, whose places in the other list rise. Every other song in both lists moved.
+    const std::vector<bool> kept = LongestIncreasingSubsequence(partnerOfA);
     for (std::size_t i = 0; i < a.Size(); ++i)
         if (partnerOfA[i] >= 0 && !kept[i])
             changes.push_back({ ListChange::Kind::Moved, static_cast<int>(i), partnerOfA[i], a.IdOf(i), {}, {}, {} });

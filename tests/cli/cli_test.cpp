@@ -1,7 +1,7 @@
 // trakdex-cli end to end: the real program run in a temporary folder on files made by the test.
 #include "view_test_helpers.h"
 
-#include "view/csv.h"
+#include "framework/csv.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace {
 
 // CP949 bytes of 가, 나, 다 and their UTF-8 forms.
@@ -189,4 +192,25 @@ TEST(CodePageTest, BothDecodingsAgreeOnEverySequence)
         }
         EXPECT_EQ(disagreements, 0);
     }
+}
+
+TEST(CodePageTest, Utf8DecodesOnlyWhenValid)
+{
+    struct Case {
+        std::string utf8;
+        std::optional<std::u32string> expected;
+    };
+    const Case cases[] = {
+        { "", U"" },
+        { "a" + kGaNaDaUtf8, U"a가나다" },
+        { std::string("x\0y", 3), std::u32string(U"x\0y", 3) },   // a NUL is a character of its own
+        { "\xF0\x9F\x8E\xB5", U"\U0001F3B5" },                      // four bytes
+        { "\xEA\xB0", std::nullopt },                                // cut at the end
+        { "a\xFF" "b", std::nullopt },                               // a byte that starts nothing
+        { "\xC0\xAF", std::nullopt },                                // an overlong form
+        { "\xED\xA0\x80", std::nullopt },                            // a surrogate
+        { kGaNaDa949, std::nullopt },                                // code-page bytes, not UTF-8
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(codepage::DecodeUtf8(c.utf8), c.expected) << testing::PrintToString(c.utf8);
 }

@@ -2,7 +2,7 @@
 // exact round trip through a spreadsheet that only re-saves the file.
 #include "view_test_helpers.h"
 
-#include "view/csv.h"
+#include "grid/grid_csv.h"
 #include "view/grid_layout.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,6 @@
-#include "view/csv.h"
+#include "framework/csv.h"
 
-#include "framework/code_page.h"
-#include "grid/grid_ctrl.h"
+#include <utility>
 
 namespace csv {
 
@@ -29,20 +28,6 @@ void AppendRecord(std::string& out, const std::vector<std::string>& fields, cons
         AppendField(out, fields[i], dialect);
     }
     out += dialect.lineEnd;
-}
-
-std::string FromGrid(const CGridCtrl& grid, const Dialect& dialect)
-{
-    std::string out;
-    for (int r = 0; r < grid.GetRows(); ++r) {
-        for (int c = 0; c < grid.GetColumns(); ++c) {
-            if (c)
-                out += dialect.separator;
-            AppendField(out, codepage::ToUtf8(grid.CellText(r, c)), dialect);
-        }
-        out += dialect.lineEnd;
-    }
-    return out;
 }
 
 Reader::Reader(std::string_view text, const Dialect& dialect) : m_text(text), m_dialect(dialect)
@@ -153,6 +138,47 @@ ReadResult Read(std::string_view text, const Dialect& dialect)
     result.error = reader.Error();
     result.errorLine = reader.ErrorLine();
     return result;
+}
+
+Lines SplitPastedText(std::string_view text, char separator)
+{
+    std::string_view single = text;
+    if (single.ends_with("\r\n"))
+        single.remove_suffix(2);
+    else if (single.ends_with('\n') || single.ends_with('\r'))
+        single.remove_suffix(1);
+    if (single.find_first_of(std::string { separator, '\r', '\n' }) == std::string_view::npos)
+        return text.empty() ? Lines {} : Lines { { std::string(single) } };
+
+    Lines lines;
+    const ReadResult read = Read(text, Dialect { separator, "\n" });
+    if (read.Ok()) {
+        for (const Record& record : read.records)
+            lines.push_back(record.fields);
+        return lines;
+    }
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::vector<std::string> fields;
+        std::size_t from = start;
+        for (;;) {
+            const std::size_t cut = text.find(separator, from);
+            if (cut == std::string_view::npos || cut >= end) {
+                fields.emplace_back(text.substr(from, end - from));
+                break;
+            }
+            fields.emplace_back(text.substr(from, cut - from));
+            from = cut + 1;
+        }
+        lines.push_back(std::move(fields));
+        start = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
+    }
+    while (!lines.empty() && lines.back().size() == 1 && lines.back()[0].empty())
+        lines.pop_back();
+    return lines;
 }
 
 } // namespace csv

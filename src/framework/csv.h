@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-class CGridCtrl;
-
 namespace csv {
 
 struct Dialect {
@@ -21,9 +19,6 @@ struct Dialect {
 void AppendField(std::string& out, std::string_view field, const Dialect& dialect = {});
 // Appends one record: the fields, separated, and the line end.
 void AppendRecord(std::string& out, const std::vector<std::string>& fields, const Dialect& dialect = {});
-
-// Every cell of the grid, the fixed rows and columns included, decoded to UTF-8, one record a row.
-std::string FromGrid(const CGridCtrl& grid, const Dialect& dialect = {});
 
 struct Record {
     std::vector<std::string> fields;
@@ -64,5 +59,13 @@ private:
 // records. A blank line elsewhere is a record of one empty field. A quote that opens no field or an
 // unterminated quoted field stops the reading with an error naming its line.
 ReadResult Read(std::string_view text, const Dialect& dialect = {});
+
+// Lines of fields, as pasted text splits into them.
+using Lines = std::vector<std::vector<std::string>>;
+
+// Splits pasted text into lines of fields. Text without a separator or a line break (one line break at
+// its end aside) is one value as it stands, quotes and all. Otherwise it is read as spreadsheets write
+// it; text that is not in that form (a stray quote) is split as it stands.
+Lines SplitPastedText(std::string_view text, char separator);
 
 } // namespace csv

@@ -1,8 +1,6 @@
 // Comma- and tab-separated text: the writer's quoting, the reader over what spreadsheets and editors
 // produce, and the round trip between them.
-#include "view_test_helpers.h"
-
-#include "view/csv.h"
+#include "framework/csv.h"
 
 #include <gtest/gtest.h>
 
@@ -130,17 +128,23 @@ TEST(CsvReadTest, WhatTheWriterWritesReadsBackTheSame)
     }
 }
 
-TEST(CsvGridTest, EveryCellDecodedOneRecordARow)
-{
-    CGridCtrl grid;
-    grid.SetRows(2);
-    grid.SetColumns(3);
-    grid.SetFixedRows(1);
-    grid.SetCellText(0, 0, "ID");
-    grid.SetCellText(0, 1, Cp("제목"));
-    grid.SetCellText(1, 0, "7");
-    grid.SetCellText(1, 1, "a,\"b\"");
-    EXPECT_EQ(csv::FromGrid(grid), "ID,제목,\r\n7,\"a,\"\"b\"\"\",\r\n");
-}
-
 } // namespace
+
+TEST(PastedTextTest, SplitsIntoLinesOfFields)
+{
+    struct Case {
+        const char* text;
+        Rows expected;
+    };
+    const Case cases[] = {
+        { "", {} },
+        { "one value", { { "one value" } } },
+        { "\"quoted\"\r\n", { { "\"quoted\"" } } },                // one value stays as it is, quotes and all
+        { "a\tb\nc\td\n", { { "a", "b" }, { "c", "d" } } },
+        { "\"x\ty\"\tz\n", { { "x\ty", "z" } } },                 // quoted as spreadsheets write it
+        { "a\"b\tc\r\nd\n\n", { { "a\"b", "c" }, { "d" } } },     // a stray quote: split as it stands
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(csv::SplitPastedText(c.text, '\t'), c.expected) << testing::PrintToString(std::string(c.text));
+    EXPECT_EQ(csv::SplitPastedText("a,b", ','), (Rows { { "a", "b" } }));
+}
