@@ -1,0 +1,286 @@
+// The cell store of a grid: every cell's text, state and format, kept so that a list of 100,000 songs
+// (2.5 million cells) stays small and fills fast. The grid (grid_ctrl.cpp and its neighbours) keeps its
+// shape, sizes, selection and sort on top of it; nothing outside src/grid sees it.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace cellstore {
+
+// A list of 100,000 songs has 2.5 million cells, so a cell is 8 bytes: where its text lies in the grid's
+// text arena, the text's length, and which (state, format) pair it has. All cells live in one array,
+// a row's cells side by side; a row names where its cells start, so a sort moves rows, not cells.
+
+// Fresh memory costs a page fault per 4 KiB page on first touch, which for a large grid weighs more than
+// writing the cells. Large blocks are placed on 2 MiB boundaries and ask the system for huge pages (it
+// grants them where it is set to do so on request), so that they fault in 2 MiB at a time.
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+struct FreeDeleter {
+    void operator()(void* block) const { std::free(block); }
+};
+
+// Zeroed memory (calloc: a large block comes from the system already zeroed, so nothing is written
+// until the cells are). `base` owns the block; the result lies inside it.
+void* ZeroedBlock(std::size_t bytes, std::unique_ptr<void, FreeDeleter>& base);
+
+// Memory the caller writes before it reads (text blocks).
+char* RawBlock(std::size_t bytes);
+
+// Texts live in blocks of at most 4 MiB, one after the other; a position is the block's number in the
+// high bits and the offset inside the block in the low ones. A text longer than a block gets a block of
+// its own. Nothing is zero-filled: every byte handed out is written by its text at once.
+class TextArena {
+public:
+    static constexpr unsigned kOffsetBits = 22;
+    static constexpr std::size_t kBlockMax = std::size_t(1) << kOffsetBits;
+    static constexpr std::size_t kMaxBlocks = std::size_t(1) << (32 - kOffsetBits);
+
+    char* At(std::uint32_t position) { return m_blocks[position >> kOffsetBits].bytes.get() + (position & (kBlockMax - 1)); }
+    const char* At(std::uint32_t position) const
+    {
+        return m_blocks[position >> kOffsetBits].bytes.get() + (position & (kBlockMax - 1));
+    }
+
+    // Room for `size` bytes (size > 0); returns its position.
+    std::uint32_t Allocate(std::size_t size)
+    {
+        if (m_blocks.empty() || m_blocks.back().capacity - m_used < size) {
+            if (m_blocks.size() >= kMaxBlocks)
+                throw std::bad_alloc();
+            // Blocks grow with the texts, so that a small grid stays small and a large one takes few.
+            std::size_t capacity = m_blocks.empty() ? kFirstBlock : std::min(m_blocks.back().capacity * 2, kBlockMax);
+            capacity = std::max(capacity, size);
+            m_blocks.push_back({ std::unique_ptr<char, FreeDeleter>(RawBlock(capacity)), capacity });
+            m_used = 0;
+        }
+        const auto position = static_cast<std::uint32_t>((m_blocks.size() - 1) << kOffsetBits | m_used);
+        m_used += size;
+        return position;
+    }
+
+    void Clear()
+    {
+        m_blocks.clear();
+        m_blocks.shrink_to_fit();
+        m_used = 0;
+    }
+
+    void Swap(TextArena& other) noexcept
+    {
+        m_blocks.swap(other.m_blocks);
+        std::swap(m_used, other.m_used);
+    }
+
+private:
+    static constexpr std::size_t kFirstBlock = 16 * 1024;
+    struct Block {
+        std::unique_ptr<char, FreeDeleter> bytes;
+        std::size_t capacity;
+    };
+    std::vector<Block> m_blocks;
+    std::size_t m_used = 0;   // bytes used in the last block
+};
+
+struct Cell {
+    std::uint32_t text;     // arena position; meaningless when the length is 0
+    std::uint16_t length;   // kLongText: the length is the 8 bytes in front of the text
+    std::uint16_t look;     // index of the cell's (state, format) pair; the top bit is kept for a mark
+};
+static_assert(sizeof(Cell) == 8);
+static_assert(std::is_trivially_copyable_v<Cell>);
+constexpr std::uint16_t kLongText = 0xFFFF;
+constexpr std::string_view kEmptyText("", 0);
+constexpr std::uint16_t kLookMask = 0x7FFF;
+constexpr std::uint16_t kLookElsewhere = kLookMask;   // the pair is in the grid's overflow map
+constexpr std::size_t kMaxLooks = kLookElsewhere;
+
+struct Look {
+    unsigned state;
+    unsigned format;
+    bool operator==(const Look&) const = default;
+    std::uint64_t Key() const { return std::uint64_t(state) << 32 | format; }
+};
+
+// A row's cells start at `first` in the cell array; its height and item value travel with it.
+struct Row {
+    std::uint32_t first;
+    int height;
+    std::int64_t itemData;
+};
+
+// The cell array, zeroed (all cells empty) when made.
+class CellArray {
+public:
+    CellArray() = default;
+    explicit CellArray(std::size_t count)
+        : m_cells(count ? static_cast<Cell*>(ZeroedBlock(count * sizeof(Cell), m_block)) : nullptr)
+    {
+    }
+    Cell* get() const { return m_cells; }
+    Cell& operator[](std::size_t i) const { return m_cells[i]; }
+    void reset()
+    {
+        m_block.reset();
+        m_cells = nullptr;
+    }
+
+private:
+    std::unique_ptr<void, FreeDeleter> m_block;
+    Cell* m_cells = nullptr;
+};
+
+// A grid's cells: the rows, each naming where its cells start in the one cell array, the texts in the
+// arena and the (state, format) pairs kept once each.
+class CellStore {
+public:
+    std::vector<Row> rows;
+    CellArray cells;
+    std::size_t cellsUsed = 0;       // cells handed out to rows
+    std::size_t cellCapacity = 0;
+    TextArena arena;
+    std::size_t liveBytes = 0;       // arena bytes of the cells' texts
+    std::size_t deadBytes = 0;       // arena bytes of texts since replaced
+    std::vector<Look> looks { Look { 0, 0 } };
+    std::unordered_map<std::uint64_t, std::size_t> lookIndex { { 0, 0 } };
+    std::size_t lastLook = 0;        // the pair found last: a fill sets the same few again and again
+    std::unordered_map<std::size_t, Look> overflowLooks;   // by cell index, for kLookElsewhere
+    int columns = 0;
+
+    bool InRange(int row, int column) const
+    {
+        return row >= 0 && row < static_cast<int>(rows.size()) && column >= 0 && column < columns;
+    }
+    const Cell* At(int row, int column) const
+    {
+        return InRange(row, column) ? &cells[rows[row].first + static_cast<std::size_t>(column)] : nullptr;
+    }
+    Cell* At(int row, int column)
+    {
+        return InRange(row, column) ? &cells[rows[row].first + static_cast<std::size_t>(column)] : nullptr;
+    }
+    const Cell* RowCells(int row) const { return &cells[rows[row].first]; }
+
+    // ---- Texts
+
+    std::string_view Text(const Cell& cell) const
+    {
+        if (cell.length == 0)
+            return kEmptyText;   // never a null pointer: callers copy from it with memcpy/memmove
+        const char* bytes = arena.At(cell.text);
+        if (cell.length != kLongText)
+            return { bytes, cell.length };
+        std::uint64_t size;
+        std::memcpy(&size, bytes, sizeof size);
+        return { bytes + sizeof size, static_cast<std::size_t>(size) };
+    }
+
+    static std::size_t Footprint(const Cell& cell, std::string_view text)
+    {
+        return cell.length == kLongText ? sizeof(std::uint64_t) + text.size() : cell.length;
+    }
+
+    // Writes the text into the arena for the cell. `text` may view the arena itself (blocks never move).
+    void StoreText(Cell& cell, std::string_view text, TextArena& into)
+    {
+        if (text.empty()) {
+            cell.text = 0;
+            cell.length = 0;
+        } else if (text.size() < kLongText) {
+            const std::uint32_t position = into.Allocate(text.size());
+            std::memcpy(into.At(position), text.data(), text.size());
+            cell.text = position;
+            cell.length = static_cast<std::uint16_t>(text.size());
+        } else {
+            const std::uint64_t size = text.size();
+            const std::uint32_t position = into.Allocate(sizeof size + text.size());
+            char* bytes = into.At(position);
+            std::memcpy(bytes, &size, sizeof size);
+            std::memcpy(bytes + sizeof size, text.data(), text.size());
+            cell.text = position;
+            cell.length = kLongText;
+        }
+    }
+
+    void SetText(Cell& cell, std::string_view text)
+    {
+        const std::size_t old = Footprint(cell, Text(cell));
+        if (!text.empty() && text.size() <= cell.length && cell.length != kLongText) {
+            // A text no longer than the one it replaces takes its place; the rest of the place is dead.
+            std::memmove(arena.At(cell.text), text.data(), text.size());
+            cell.length = static_cast<std::uint16_t>(text.size());
+            deadBytes += old - text.size();
+        } else {
+            StoreText(cell, text, arena);
+            deadBytes += old;
+        }
+        liveBytes = liveBytes - old + Footprint(cell, text);
+    }
+
+    // ---- States and formats
+
+    // A grid has few distinct pairs (a list uses three); each is kept once and cells name it. Should a
+    // grid use more than a cell can name, the further pairs are kept per cell in a map.
+    std::size_t CellIndex(const Cell& cell) const { return static_cast<std::size_t>(&cell - cells.get()); }
+
+    Look LookOf(const Cell& cell) const
+    {
+        const unsigned index = cell.look & kLookMask;
+        return index == kLookElsewhere ? overflowLooks.at(CellIndex(cell)) : looks[index];
+    }
+
+    void SetLook(Cell& cell, Look look)
+    {
+        std::size_t index = FindLook(look);
+        if ((cell.look & kLookMask) == kLookElsewhere)
+            overflowLooks.erase(CellIndex(cell));
+        if (index == kLookElsewhere)
+            overflowLooks[CellIndex(cell)] = look;
+        cell.look = static_cast<std::uint16_t>((cell.look & ~kLookMask) | index);
+    }
+
+    std::size_t FindLook(Look look)
+    {
+        if (looks[lastLook] == look)
+            return lastLook;
+        auto [it, added] = lookIndex.try_emplace(look.Key(), looks.size());
+        if (added) {
+            if (looks.size() == kMaxLooks) {
+                lookIndex.erase(it);
+                return kLookElsewhere;
+            }
+            looks.push_back(look);
+        }
+        lastLook = it->second;
+        return lastLook;
+    }
+
+    // ---- Shape
+
+    // Lays the cells out again in row order with `newColumns` columns (kept columns keep their cells,
+    // new ones start empty) and, when asked, copies the texts into a fresh arena without the dead ones.
+    void Relayout(int newColumns, bool compactTexts);
+
+    // Texts replaced by longer ones leave dead bytes behind; shape changes (which move cells anyway)
+    // drop them once they outweigh the live ones.
+    void CompactTextsIfWorthIt();
+
+    void AddRows(std::size_t added, int height);
+
+    void RemoveRows(std::size_t count);
+
+    void Clear();
+};
+
+} // namespace cellstore

@@ -1,0 +1,127 @@
+// FitColumnWidths: each column as wide as its widest text, measured without measuring every cell.
+#include "grid/grid_ctrl.h"
+
+#include "grid/grid_impl.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+using cellstore::Cell;
+
+namespace {
+
+// Estimates text widths from per-character quick widths that it asks for once each. A byte below 0x80
+// is a character of its own; any other byte starts a two-byte character, as in the double-byte code pages
+// the records are kept in (in a single-byte code page such a pair is two characters measured together).
+// Quick widths round each character up, so an estimate is never less than the text's exact width.
+class AdvanceCache {
+public:
+    AdvanceCache(TextMetrics& metrics, bool semibold) : m_metrics(metrics), m_semibold(semibold) { m_ascii.fill(-1); }
+
+    int Estimate(std::string_view text)
+    {
+        int width = 0;
+        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+        const auto* end = p + text.size();
+        while (p < end) {
+            if (*p < 0x80) {
+                int& w = m_ascii[*p];
+                if (w < 0)
+                    w = m_metrics.TextWidth(std::string(1, static_cast<char>(*p)), m_semibold);
+                width += w;
+                ++p;
+            } else {
+                const bool pair = p + 1 < end;
+                const unsigned key = pair ? (unsigned(p[0]) << 8 | p[1]) : unsigned(p[0]);
+                auto& page = m_double[key >> 8];
+                if (!page) {
+                    page = std::make_unique<std::array<int, 256>>();
+                    page->fill(-1);
+                }
+                int& w = (*page)[key & 0xFF];
+                if (w < 0)
+                    w = m_metrics.TextWidth(std::string(reinterpret_cast<const char*>(p), pair ? 2 : 1), m_semibold);
+                width += w;
+                p += pair ? 2 : 1;
+            }
+        }
+        return width;
+    }
+
+private:
+    TextMetrics& m_metrics;
+    bool m_semibold;
+    std::array<int, 128> m_ascii;
+    std::array<std::unique_ptr<std::array<int, 256>>, 256> m_double;   // by lead byte, then trail byte
+};
+
+// The few texts of a column with the widest estimates, each text once.
+struct Candidates {
+    static constexpr int kCount = 8;
+    struct Entry {
+        int estimate = -1;
+        std::string_view text;
+        bool semibold = false;
+    };
+    std::array<Entry, kCount> entries {};
+
+    int Lowest() const { return entries[kCount - 1].estimate; }
+    void Offer(int estimate, std::string_view text, bool semibold)
+    {
+        for (const Entry& e : entries)
+            if (e.estimate == estimate && e.semibold == semibold && e.text == text)
+                return;
+        int i = kCount - 1;
+        for (; i > 0 && entries[i - 1].estimate < estimate; --i)
+            entries[i] = entries[i - 1];
+        entries[i] = { estimate, text, semibold };
+    }
+};
+
+}   // namespace
+
+void CGridCtrl::FitColumnWidths()
+{
+    TextMetrics& m = Metrics();
+    const int padding = 4 * m.SpaceWidth();
+    // Measuring with the painting font is the costly part, and a list has millions of cells. Each text's
+    // width is estimated from cached per-character quick widths (never less than the exact width), and
+    // only the few texts of each column with the widest estimates are measured exactly. A text left out
+    // is no wider than the lowest estimate kept, so the column takes at least that: no text is ever cut,
+    // and when a column has no more distinct texts than are kept, its width is exact.
+    AdvanceCache faces[2] { { m, false }, { m, true } };
+    std::vector<Candidates> candidates(d->store.columns);
+    const int rowCount = GetRows();
+    for (int r = 0; r < rowCount; ++r) {
+        const Cell* cells = d->store.RowCells(r);
+        for (int c = 0; c < d->store.columns; ++c) {
+            const std::string_view text = d->store.Text(cells[c]);
+            if (text.empty())
+                continue;
+            const bool semibold = r < d->fixedRows || c < d->fixedColumns;
+            const int estimate = faces[semibold].Estimate(text);
+            if (estimate > candidates[c].Lowest())
+                candidates[c].Offer(estimate, text, semibold);
+        }
+    }
+    std::map<std::pair<std::string_view, bool>, int> exact;   // a text in several columns is measured once
+    for (int c = 0; c < d->store.columns; ++c) {
+        int widest = std::max(candidates[c].Lowest(), 0);
+        for (const Candidates::Entry& e : candidates[c].entries) {
+            if (e.estimate < 0)
+                continue;
+            auto [it, inserted] = exact.try_emplace({ e.text, e.semibold }, 0);
+            if (inserted)
+                it->second = m.ExactTextWidth(std::string(e.text), e.semibold);
+            widest = std::max(widest, it->second);
+        }
+        d->columnWidths[c] = widest + padding;
+    }
+    Changed();
+}
