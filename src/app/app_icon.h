@@ -1,4 +1,4 @@
-// The editor's icon (resource 128), drawn for this project, in 16, 32 and 48 pixels.
+// The editor's icon, drawn for this project, in 16, 32 and 48 pixels.
 #pragma once
 
 #include <QIcon>

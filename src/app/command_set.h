@@ -1,5 +1,5 @@
-// The editor's command set as resource 128 describes it: the menu, the accelerator keys, the toolbar
-// buttons and the prompt of every command. The main frame builds its widgets from these tables.
+// The editor's command set: the menu, the accelerator keys, the toolbar buttons and the prompt of every
+// command. The main frame builds its widgets from these tables.
 #pragma once
 
 #include <QKeyCombination>
@@ -25,7 +25,7 @@ struct Menu {
     std::vector<MenuItem> items;
 };
 
-// Menu 128, top-level menus in order.
+// The main menu, top-level menus in order.
 const std::vector<Menu>& MainMenu();
 
 struct Accelerator {
@@ -33,12 +33,12 @@ struct Accelerator {
     int id;
 };
 
-// Accelerator table 128. Keys compare with their Ctrl, Shift and Alt state exactly.
+// The accelerator table. Keys compare with their Ctrl, Shift and Alt state exactly.
 const std::vector<Accelerator>& Accelerators();
 // The command a key runs, or 0 when the table does not list the key.
 int CommandForKey(QKeyCombination key);
 
-// Toolbar 128: a command per button, 0 for a separator.
+// The toolbar: a command per button, 0 for a separator.
 const std::vector<int>& ToolbarButtons();
 
 // The prompt of a command ("status bar text\ntooltip"), or nullptr when the command has none.

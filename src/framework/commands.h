@@ -1,6 +1,6 @@
-// Command ids, per-target command tables and the router that runs a command the way the framework did:
-// the first target (view, document, frame, application) whose table lists the id handles it, a command
-// nobody handles is disabled, and a file error or lack of memory ends the command with the standard report.
+// Command ids, per-target command tables and the router that runs a command: the first target (view,
+// document, frame, application) whose table lists the id handles it, a command nobody handles is
+// disabled, and a file error or lack of memory ends the command with the standard report.
 #pragma once
 
 #include <functional>

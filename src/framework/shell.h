@@ -50,8 +50,8 @@ public:
     virtual std::optional<std::string> BrowseForFolder(const std::string& title) = 0;
 
     // File dialogs; nothing when cancelled. On confirmation the process's current directory moves to the
-    // folder of the chosen file, as the common dialogs always did (the saves rely on it), unless the
-    // request keeps it.
+    // folder of the chosen file, unless the request keeps it: the saves, exports and scans write their
+    // fixed-name files into the current directory, so they land beside the file the user chose.
     std::optional<std::string> GetOpenFileName(const FileDialogSpec& request);
     std::optional<std::string> GetSaveFileName(const FileDialogSpec& request);
 
