@@ -68,6 +68,36 @@ void BM_ApplyGrid(benchmark::State& state)
     pairs.Report(state);
 }
 
+// ---- Undo and redo of one typed cell: the floor is typing the cells (one step each), ours undoes and
+// redoes every one of them. Each iteration types other texts into other rows, so every step changes.
+
+void BM_UndoRedoOneCell(benchmark::State& state)
+{
+    const ListOnDisk& fixture = ListFixture(static_cast<std::size_t>(state.range(0)));
+    SilentShell shell;
+    CTrakdexView view(shell);
+    view.OpenListFile(fixture.listPath);
+    constexpr int kCells = 1000;
+    const int rows = view.m_grid.GetRows() - 1;
+    Paired pairs;
+    int round = 0;
+    for (auto _ : state) {
+        const std::string text = "typed " + std::to_string(round++);
+        const double floor = Seconds([&] {
+            for (int i = 0; i < kCells; ++i)
+                view.TypeCellText(1 + (i * 97 + round) % rows, layout::ColTitle, text);
+        });
+        const double ours = Seconds([&] {
+            for (int i = 0; i < kCells; ++i)
+                view.Undo();
+            for (int i = 0; i < kCells; ++i)
+                view.Redo();
+        });
+        pairs.Add(state, ours, floor);
+    }
+    pairs.Report(state);
+}
+
 // ---- Header sort: each sort starts from the same order, the rows sorted by the ID column; the floor
 // sorts the Title texts alone, taken in that order.
 
@@ -153,6 +183,7 @@ BENCHMARK(BM_ScanChartFolder) CHARTS;
 BENCHMARK(BM_HeaderSort) SONGS;
 BENCHMARK(BM_SaveList) SONGS;
 BENCHMARK(BM_ApplyGrid) SONGS;
+BENCHMARK(BM_UndoRedoOneCell) SONGS;
 
 } // namespace
 

@@ -133,18 +133,66 @@ void CSongCatalogue::Clear()
 
 void CSongCatalogue::ReplaceAll(SongListImage list)
 {
-    m_records = std::move(list.records);
-    m_newSongs = std::move(list.newSongs);
-    m_prices = std::move(list.prices);
-    m_registerDates = std::move(list.registerDates);
+    ReplaceTable(m_records, std::move(list.records));
+    ReplaceSideTables(std::move(list.newSongs), std::move(list.prices), std::move(list.registerDates));
 }
 
 void CSongCatalogue::ReplaceSideTables(std::vector<NewSongEntry> newSongs, std::vector<PriceEntry> prices,
                                        std::vector<RegisterDateEntry> registerDates)
 {
-    m_newSongs = std::move(newSongs);
-    m_prices = std::move(prices);
-    m_registerDates = std::move(registerDates);
+    ReplaceTable(m_newSongs, std::move(newSongs));
+    ReplaceTable(m_prices, std::move(prices));
+    ReplaceTable(m_registerDates, std::move(registerDates));
+}
+
+template <typename Entry>
+void CSongCatalogue::ReplaceTable(std::vector<Entry>& table, std::vector<Entry> with)
+{
+    if (m_journal) {
+        // Only what lies between the entries both tables start and end with changed.
+        auto same = [](const Entry& a, const Entry& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        std::size_t start = 0;
+        while (start < table.size() && start < with.size() && same(table[start], with[start]))
+            ++start;
+        std::size_t end = 0;
+        while (end < table.size() - start && end < with.size() - start &&
+               same(table[table.size() - 1 - end], with[with.size() - 1 - end]))
+            ++end;
+        if (start + end < table.size() || start + end < with.size()) {
+            auto bytes = [&](const std::vector<Entry>& of) {
+                return std::string(reinterpret_cast<const char*>(of.data() + start), (of.size() - start - end) * sizeof(Entry));
+            };
+            m_journal->push_back({ TableOf(table), start, bytes(table), bytes(with) });
+        }
+    }
+    table = std::move(with);
+}
+
+bool CSongCatalogue::Splice(const TableSplice& splice, bool undo)
+{
+    const std::string& out = undo ? splice.inserted : splice.removed;
+    const std::string& in = undo ? splice.removed : splice.inserted;
+    auto apply = [&](auto& table) {
+        using Entry = typename std::decay_t<decltype(table)>::value_type;
+        const std::size_t outCount = out.size() / sizeof(Entry);
+        const std::size_t inCount = in.size() / sizeof(Entry);
+        if (splice.at > table.size() || outCount > table.size() - splice.at)
+            return false;
+        std::vector<Entry> entries(inCount);
+        if (inCount)
+            std::memcpy(entries.data(), in.data(), inCount * sizeof(Entry));
+        const auto at = table.begin() + static_cast<std::ptrdiff_t>(splice.at);
+        table.erase(at, at + static_cast<std::ptrdiff_t>(outCount));
+        table.insert(table.begin() + static_cast<std::ptrdiff_t>(splice.at), entries.begin(), entries.end());
+        return true;
+    };
+    switch (splice.table) {
+    case SongTable::Records: return apply(m_records);
+    case SongTable::NewSongs: return apply(m_newSongs);
+    case SongTable::Prices: return apply(m_prices);
+    case SongTable::RegisterDates: return apply(m_registerDates);
+    }
+    return false;
 }
 
 SongListImage CSongCatalogue::TakeSnapshot() const
@@ -212,9 +260,9 @@ int CSongCatalogue::OpenList(const std::string& path)
 void CSongCatalogue::LoadPriceFile(const std::string& path)
 {
     Loaded loaded = ReadListFile(path, false);
-    m_newSongs.insert(m_newSongs.end(), loaded.list.newSongs.begin(), loaded.list.newSongs.end());
-    m_prices = std::move(loaded.list.prices);
-    m_registerDates = std::move(loaded.list.registerDates);
+    std::vector<NewSongEntry> newSongs = m_newSongs;
+    newSongs.insert(newSongs.end(), loaded.list.newSongs.begin(), loaded.list.newSongs.end());
+    ReplaceSideTables(std::move(newSongs), std::move(loaded.list.prices), std::move(loaded.list.registerDates));
 }
 
 std::string CSongCatalogue::ListFileBytes() const
@@ -304,6 +352,7 @@ int CSongCatalogue::ScanChartFolder(const std::string& folder)
         sorted.push_back(records[at]);
 
     // Only the records change: the old ones come back if the list cannot be written.
+    // A scan starts a new document: it is never part of a journal.
     std::vector<ChartHeader> before = std::exchange(m_records, std::move(sorted));
     try {
         WriteScannedList();

@@ -4,10 +4,27 @@
 
 #include "catalogue/chart_header.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class Shell;
+
+// The four tables of the catalogue, as a change names them.
+enum class SongTable : std::uint8_t { Records, NewSongs, Prices, RegisterDates };
+
+// One change of a table: from entry `at` on, the entries whose bytes are `removed` were replaced by the
+// entries whose bytes are `inserted` (either may be empty). Every change of the catalogue can be told as
+// such splices, so a journal of them puts a change back (newest first) and makes it again (in order).
+struct TableSplice {
+    SongTable table;
+    std::size_t at;
+    std::string removed;
+    std::string inserted;
+};
+using CatalogueJournal = std::vector<TableSplice>;
 
 // The four tables of a list file, as they are loaded, written and snapshotted.
 struct SongListImage {
@@ -32,19 +49,30 @@ public:
     void ReplaceAll(SongListImage list);
     void ReplaceSideTables(std::vector<NewSongEntry> newSongs, std::vector<PriceEntry> prices,
                            std::vector<RegisterDateEntry> registerDates);
-    void SetRecord(std::size_t index, const ChartHeader& record) { m_records[index] = record; }
+    void SetRecord(std::size_t index, const ChartHeader& record) { Put(m_records, index, record); }
     template <typename Field>
     void SetRecordField(std::size_t index, Field ChartHeader::*field, const Field& value)
     {
-        m_records[index].*field = value;
+        ChartHeader record = m_records[index];
+        record.*field = value;
+        SetRecord(index, record);
     }
-    void AppendRecord(const ChartHeader& record) { m_records.push_back(record); }
-    void SetNewSong(std::size_t index, const NewSongEntry& entry) { m_newSongs[index] = entry; }
-    void SetPrice(std::size_t index, const PriceEntry& entry) { m_prices[index] = entry; }
-    void AddPrice(const PriceEntry& entry) { m_prices.push_back(entry); }
-    void SetRegisterDate(std::size_t index, const RegisterDateEntry& entry) { m_registerDates[index] = entry; }
-    void AddRegisterDate(const RegisterDateEntry& entry) { m_registerDates.push_back(entry); }
+    void AppendRecord(const ChartHeader& record) { Put(m_records, m_records.size(), record); }
+    void SetNewSong(std::size_t index, const NewSongEntry& entry) { Put(m_newSongs, index, entry); }
+    void SetPrice(std::size_t index, const PriceEntry& entry) { Put(m_prices, index, entry); }
+    void AddPrice(const PriceEntry& entry) { Put(m_prices, m_prices.size(), entry); }
+    void SetRegisterDate(std::size_t index, const RegisterDateEntry& entry) { Put(m_registerDates, index, entry); }
+    void AddRegisterDate(const RegisterDateEntry& entry) { Put(m_registerDates, m_registerDates.size(), entry); }
     void Clear();
+
+    // While a journal is set, every change of the tables is noted in it (a change that leaves the bytes
+    // as they were is none); null stops the noting. The journal must outlive its use here.
+    void SetJournal(CatalogueJournal* journal) { m_journal = journal; }
+    // Puts a noted change back (undo) or makes it again. Splices are undone newest first and redone in
+    // the order they were noted; each finds its table as it left it. Returns false, changing nothing,
+    // when the table is too short for it.
+    bool Undo(const TableSplice& splice) { return Splice(splice, true); }
+    bool Redo(const TableSplice& splice) { return Splice(splice, false); }
 
     // The whole catalogue as it is now, and back to it: what an operation that fails half-way restores.
     // A snapshot is a plain copy of the four tables (their entries are flat bytes); Restore moves it back.
@@ -81,6 +109,16 @@ public:
 
 private:
     struct Loaded;
+    // One entry written at index (index == size appends it), noted when a journal is set.
+    template <typename Entry>
+    void Put(std::vector<Entry>& table, std::size_t index, const Entry& entry);
+    // A whole table replaced; the journal notes only the entries between the common start and end.
+    template <typename Entry>
+    void ReplaceTable(std::vector<Entry>& table, std::vector<Entry> with);
+    template <typename Entry>
+    SongTable TableOf(const std::vector<Entry>& table) const;
+    bool Splice(const TableSplice& splice, bool undo);
+
     Loaded ReadListFile(const std::string& path, bool withRecords) const;
     void WriteListAndPriceFiles(const std::string& listPath);
 
@@ -90,4 +128,35 @@ private:
     std::vector<RegisterDateEntry> m_registerDates;
 
     Shell& m_shell;
+    CatalogueJournal* m_journal = nullptr;
 };
+
+template <typename Entry>
+SongTable CSongCatalogue::TableOf(const std::vector<Entry>& table) const
+{
+    if constexpr (std::is_same_v<Entry, ChartHeader>)
+        return SongTable::Records;
+    else if constexpr (std::is_same_v<Entry, NewSongEntry>)
+        return SongTable::NewSongs;
+    else if constexpr (std::is_same_v<Entry, PriceEntry>)
+        return SongTable::Prices;
+    else
+        return (void)table, SongTable::RegisterDates;
+}
+
+template <typename Entry>
+void CSongCatalogue::Put(std::vector<Entry>& table, std::size_t index, const Entry& entry)
+{
+    const bool appended = index == table.size();
+    if (!appended && std::memcmp(&table[index], &entry, sizeof entry) == 0)
+        return;
+    if (m_journal) {
+        const char* after = reinterpret_cast<const char*>(&entry);
+        std::string before = appended ? std::string() : std::string(reinterpret_cast<const char*>(&table[index]), sizeof entry);
+        m_journal->push_back({ TableOf(table), index, std::move(before), std::string(after, sizeof entry) });
+    }
+    if (appended)
+        table.push_back(entry);
+    else
+        table[index] = entry;
+}

@@ -293,7 +293,7 @@ const std::vector<ActionSpec>& Actions()
           "24 fields a line fill whole rows from column 1,\nread-only cells and cells past the grid's edge are "
           "skipped; text the\ncode page cannot hold refuses the whole paste",
           PasteBlock },
-        { "undo", {}, "Undo the last cell change (set, paste); open, scan, prices, apply and\nappend start a new history",
+        { "undo", {}, "Undo the last change of the list (set, paste, import-csv, prices, apply,\nappend: each is one step); open and scan start a new history",
           [](Session& s, const Operands&) { return s.Command(cmd::EditUndo, "undo"); } },
         { "redo", {}, "Redo the last undone change",
           [](Session& s, const Operands&) { return s.Command(cmd::EditRedo, "redo"); } },

@@ -27,6 +27,7 @@ void CTrakdexView::OnAppendSong()
 
 void CTrakdexView::ApplyGridToCatalogue(bool appendRow)
 {
+    StepScope step(*this);   // apply, or apply and append, is one step
     const int n = static_cast<int>(m_catalogue.Records().size());
     const TitleSet titles = TitleSet::Price;
 
@@ -79,5 +80,4 @@ void CTrakdexView::ApplyGridToCatalogue(bool appendRow)
     ClearEditMarks();   // every cell was written again
     for (const auto& [row, column] : stillEdited)
         SetCellEdited(row, column, true);
-    CatalogueChanged();
 }

@@ -62,5 +62,6 @@ void CTrakdexView::RebuildSideTablesFromGrid()
             prices.push_back(p);
         dates.push_back(row.date);
     }
+    StepScope join(*this, StepScope::Kind::Join);   // part of the state the stack is at, not a step
     m_catalogue.ReplaceSideTables(std::move(newSongs), std::move(prices), std::move(dates));
 }

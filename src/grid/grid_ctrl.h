@@ -173,6 +173,10 @@ public:
     bool OnHeaderClick(int row, int column);
     int GetSortColumn() const;
     bool IsSortAscending() const;
+    // Puts the rows below the fixed ones in the order given: order[i] is the row that comes i-th after
+    // them, each of those rows named once. Rows move as a sort moves them; focus and selection are cleared.
+    // Returns false, moving nothing, when the order is not such a list.
+    bool ReorderRows(const std::vector<int>& order);
 
     // Column groups
     void AddColumnGroup(const int* columns, int count, const std::string& title);

@@ -53,3 +53,26 @@ bool CGridCtrl::OnHeaderClick(int row, int column)
 
 int CGridCtrl::GetSortColumn() const { return d->sortColumn; }
 bool CGridCtrl::IsSortAscending() const { return d->sortAscending; }
+
+bool CGridCtrl::ReorderRows(const std::vector<int>& order)
+{
+    std::vector<Row>& rows = d->store.rows;
+    const int first = d->fixedRows;
+    if (order.size() != rows.size() - static_cast<std::size_t>(first))
+        return false;
+    std::vector<bool> named(rows.size(), false);
+    for (int r : order) {
+        if (r < first || r >= static_cast<int>(rows.size()) || named[static_cast<std::size_t>(r)])
+            return false;
+        named[static_cast<std::size_t>(r)] = true;
+    }
+    std::vector<Row> reordered(rows.begin(), rows.begin() + first);
+    reordered.reserve(rows.size());
+    for (int r : order)
+        reordered.push_back(rows[static_cast<std::size_t>(r)]);
+    rows.swap(reordered);
+    d->ClearFocusAndSelection();
+    Changed();
+    return true;
+}
+

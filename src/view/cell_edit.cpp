@@ -6,7 +6,6 @@
 #include "framework/code_page.h"
 
 #include <optional>
-#include <utility>
 
 CellEdit CTrakdexView::TypeCellText(int row, int column, std::string_view utf8)
 {
@@ -28,11 +27,9 @@ CellEdit CTrakdexView::ChangeCellText(int row, int column, const std::string& by
         return CellEdit::ReadOnly;
     if (m_grid.CellText(row, column) == bytes)
         return CellEdit::Unchanged;
-    CEditHistory::Change change { m_grid.GetItemData(row), column, std::string(m_grid.CellText(row, column)), bytes,
-                                  IsCellEdited(row, column), true };
-    m_grid.EditCell(row, column, bytes);
-    NoteCellChanged(row, column);
-    change.markedAfter = IsCellEdited(row, column);
-    m_history.Record(std::move(change));
+    StepScope step(*this);   // a step of its own, or part of the action that makes it
+    StoreCellText(row, column, bytes);
+    SetCellEdited(row, column, true);
+    m_grid.Redraw();
     return CellEdit::Stored;
 }

@@ -249,6 +249,7 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
         return refuse(lineText(reader.ErrorLine()) + "의 따옴표가 맞지 않습니다.");
 
     int lastRow = -1;
+    StepScope step(*this);   // the whole import is one step
     for (const Change& change : changes) {
         const CellEdit edit = ChangeCellText(change.row, change.column, change.bytes);
         if (edit == CellEdit::Stored) {

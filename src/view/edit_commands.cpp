@@ -1,4 +1,4 @@
-// Copy, cut, paste, delete, undo and redo on the grid's selection. Every cell they change goes through
+// Copy, cut, paste and delete on the grid's selection. Every cell they change goes through
 // ChangeCellText; the clipboard is the shell's, with UTF-8 text.
 #include "view/trakdex_view.h"
 
@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <unordered_map>
 
 namespace {
 
@@ -129,7 +128,7 @@ bool CTrakdexView::PasteText(int row, int column, std::string_view utf8, char se
             landings.push_back({ r, c, std::move(*bytes) });
         }
     }
-    EditStepScope step(m_history);
+    StepScope step(*this);
     for (const Landing& landing : landings)
         ChangeCellText(landing.row, landing.column, landing.bytes);
     return true;
@@ -137,7 +136,7 @@ bool CTrakdexView::PasteText(int row, int column, std::string_view utf8, char se
 
 void CTrakdexView::ClearSelectionCells()
 {
-    EditStepScope step(m_history);
+    StepScope step(*this);
     for (const auto& [row, column] : SelectionCells(true))
         ChangeCellText(row, column, std::string());
 }
@@ -163,57 +162,4 @@ void CTrakdexView::OnEditPaste()
     const std::optional<ClipboardText> clipboard = m_shell.GetClipboardText();
     if (clipboard && CanPaste())
         PasteText(m_grid.GetFocusRow(), m_grid.GetFocusColumn(), clipboard->utf8, clipboard->separator);
-}
-
-void CTrakdexView::Undo()
-{
-    StepThroughHistory(CEditHistory::Direction::Undo);
-}
-
-void CTrakdexView::Redo()
-{
-    StepThroughHistory(CEditHistory::Direction::Redo);
-}
-
-void CTrakdexView::StepThroughHistory(CEditHistory::Direction direction)
-{
-    if (!m_history.Can(direction))
-        return;
-    CEditHistory::Step step = m_history.Take(direction);
-    Replay(step, direction == CEditHistory::Direction::Undo);
-    m_history.Replayed(direction, std::move(step));
-    HistoryMoved();
-}
-
-void CTrakdexView::Replay(const CEditHistory::Step& step, bool undo)
-{
-    // Rows are found by their record, once for the whole step.
-    std::unordered_map<std::int64_t, int> rowOf;
-    for (const CEditHistory::Change& change : step)
-        rowOf.emplace(change.item, -1);
-    for (int r = m_grid.GetFixedRows(); r < m_grid.GetRows(); ++r)
-        if (auto found = rowOf.find(m_grid.GetItemData(r)); found != rowOf.end() && found->second < 0)
-            found->second = r;
-
-    int focusRow = -1, focusColumn = -1;
-    auto apply = [&](const CEditHistory::Change& change) {
-        const int row = rowOf[change.item];
-        if (row < 0)
-            return;
-        // The text goes back through the one cell operation, then the mark as it was with that text.
-        ChangeCellText(row, change.column, undo ? change.before : change.after);
-        SetCellEdited(row, change.column, undo ? change.markedBefore : change.markedAfter);
-        focusRow = row;
-        focusColumn = change.column;
-    };
-    // Undone last change first, so a cell changed twice in a step ends as it was before the step.
-    if (undo)
-        std::for_each(step.rbegin(), step.rend(), apply);
-    else
-        std::for_each(step.begin(), step.end(), apply);
-    if (focusRow >= 0) {   // the cell changed last may lie out of sight: it gets the focus and comes into view
-        m_grid.SetFocusCell(focusRow, focusColumn);
-        m_grid.SelectRows(focusRow, focusRow);
-        m_grid.EnsureVisible(focusRow, focusColumn);
-    }
 }

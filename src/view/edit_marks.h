@@ -18,6 +18,13 @@ public:
     bool Empty() const { return m_marks.empty(); }
     std::size_t Count() const { return m_marks.size(); }
     std::size_t CountInColumn(int column) const;
+    // Calls f(item, column) for every mark, in no particular order.
+    template <typename F>
+    void ForEach(F f) const
+    {
+        for (const Key& key : m_marks)
+            f(key.item, key.column);
+    }
 
 private:
     struct Key {

@@ -72,9 +72,7 @@ void CTrakdexView::OnOpenList()
 
 void CTrakdexView::OnOpenPriceFile()
 {
-    // Its fill replaces the cells but keeps the catalogue: only edited cells are at stake.
-    if (!SaveModifiedCells())
-        return;
+    // The merge is one step: undo puts back the tables and the cells it replaced, so nothing is asked.
     std::optional<std::string> path = m_shell.GetOpenFileName(OpenDialog(kPriceFilter));
     if (!path)
         return;
@@ -82,9 +80,9 @@ void CTrakdexView::OnOpenPriceFile()
         m_shell.ShowMessage("Trakdex.dat 파일을 먼저 열어주세요..");
         return;
     }
+    StepScope step(*this);
     m_catalogue.LoadPriceFile(*path);
     FillPriceGrid();
-    CatalogueChanged();
 }
 
 void CTrakdexView::OnCompareList()

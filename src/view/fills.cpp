@@ -8,10 +8,14 @@ void CTrakdexView::SetColumnCell(int row, const columns::Column& column, TitleSe
 {
     if (column.ReadOnly(titles))
         m_grid.SetCellState(row, column.id, CGridCtrl::CellReadOnly);
-    if (text)
-        m_grid.SetCellTextAndFormat(row, column.id, *text, column.format);
-    else
+    if (text && m_stepDepth > 0 && row < m_step.shapeBefore.rows) {   // a change of a step: noted
         m_grid.SetCellFormat(row, column.id, column.format);
+        StoreCellText(row, column.id, *text);
+    } else if (text) {
+        m_grid.SetCellTextAndFormat(row, column.id, *text, column.format);
+    } else {
+        m_grid.SetCellFormat(row, column.id, column.format);
+    }
 }
 
 void CTrakdexView::FillCatalogueGrid()
@@ -27,6 +31,8 @@ void CTrakdexView::FillPriceGrid()
 void CTrakdexView::FillRows(TitleSet titles)
 {
     const std::size_t count = m_catalogue.Records().size();
+    if (m_stepDepth > 0)   // a fill that is part of a step (a price merge) notes the order it changes
+        PutRowsInRecordOrder();
     LayOutGrid(titles, static_cast<int>(count) + 1);
 
     const std::string today = TodayText();
@@ -57,4 +63,6 @@ void CTrakdexView::FillRows(TitleSet titles)
     m_grid.FitColumnWidths();
     m_grid.Redraw();
     ClearEditMarks();
+    if (m_stepDepth == 0)   // a fill outside a step shows a new document (open, scan): a new stack
+        StartNewStack();
 }

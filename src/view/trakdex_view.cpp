@@ -88,8 +88,6 @@ int CTrakdexView::RecordOfRow(int row) const
 
 void CTrakdexView::LayOutGrid(TitleSet titles, int totalRows)
 {
-    // Every fill and apply starts here and rewrites the cells: the history of the old cells ends.
-    m_history.Clear();
     m_grid.AllowEditing(true);
     m_grid.AllowDragDrop(false);
     m_grid.SetCellBackground(layout::kCellBackground);
@@ -104,14 +102,7 @@ void CTrakdexView::LayOutGrid(TitleSet titles, int totalRows)
     m_grid.SetFixedRows(1);
     m_grid.SetFixedColumns(2);
 
-    for (const columns::Column& column : columns::kTable) {
-        m_grid.SetCellState(0, column.id, CGridCtrl::CellReadOnly);
-        m_grid.SetCellFormat(0, column.id, CGridCtrl::FormatCentred);
-        // Titles are ours in UTF-8; the grid holds text in the code page of the records.
-        const char* name = column.Title(titles);
-        std::optional<std::string> title = codepage::FromUtf8(name);
-        m_grid.SetCellText(0, column.id, title ? *title : std::string(name));
-    }
+    SetTitles(titles);
 
     // Every layout declares the groups; a group that is already there is not added again, so the list
     // does not grow with each refill.
@@ -128,4 +119,16 @@ void CTrakdexView::LayOutGrid(TitleSet titles, int totalRows)
     int header = m_grid.GetRowPixels(0);
     if (header >= 0 && header < 33)
         m_grid.SetRowPixels(0, static_cast<int>(header * 1.5));
+}
+
+void CTrakdexView::SetTitles(TitleSet titles)
+{
+    for (const columns::Column& column : columns::kTable) {
+        m_grid.SetCellState(0, column.id, CGridCtrl::CellReadOnly);
+        m_grid.SetCellFormat(0, column.id, CGridCtrl::FormatCentred);
+        // Titles are ours in UTF-8; the grid holds text in the code page of the records.
+        const char* name = column.Title(titles);
+        std::optional<std::string> title = codepage::FromUtf8(name);
+        StoreCellText(0, column.id, title ? *title : std::string(name));
+    }
 }

@@ -8,7 +8,7 @@
 #include "view/cell_edit.h"
 #include "view/csv_exchange.h"
 #include "view/columns.h"
-#include "view/edit_history.h"
+#include "view/command_stack.h"
 #include "view/edit_marks.h"
 #include "view/find_text.h"
 
@@ -93,8 +93,6 @@ public:
     // paste, cut, delete, import) changed its text; a fill or apply that writes the cells clears the marks.
     // Addressed by grid row; the mark belongs to the row's record, so it follows the row through a sort.
     bool IsCellEdited(int row, int column) const;
-    // Puts a mark as it was (an undo step restores a cell's text and then its mark).
-    void SetCellEdited(int row, int column, bool edited);
     void ClearEditMarks();
     const CEditMarks& EditMarks() const { return m_editMarks; }
 
@@ -102,22 +100,19 @@ public:
     // record column, kept only once apply ("收缩..") has carried it into the records.
     static bool IsSavedFromGrid(int column);
 
-    // Unsaved state. Cells: marks in record columns, or cells of the columns Save keeps that changed since
-    // the last save or fill. Catalogue: apply, append or a price merge since the last open, scan or save.
-    bool HasUnsavedCells() const;
+    // Unsaved: the command stack is not at the point where the files were last written (or opened). A
+    // Save that leaves edited record cells out of the records leaves the list unsaved.
+    bool IsModified() const { return !m_stack.AtSavedPoint(); }
+    // Edited cells of record columns that apply has not carried into the records yet.
     bool HasUnsavedRecordCells() const;
-    bool IsCatalogueChanged() const { return m_catalogueChanged; }
-    bool IsModified() const { return HasUnsavedCells() || m_catalogueChanged; }
     // The full path of the list file Save writes ("Trakdex.dat" in the current directory), or empty while
     // there is nothing to save.
     std::string SaveTarget() const;
 
-    // The question before unsaved work would be lost. SaveModified asks while anything is unsaved,
-    // SaveModifiedCells only while cells are (for a command whose fill replaces the cells but keeps the
-    // catalogue). Returns 1 when the command may go on (saved, discarded, nothing to ask), 0 to stop.
-    // A failed save raises the file error, which ends the command.
+    // The question before unsaved work would be lost (a new document replaces the stack): asks while
+    // anything is unsaved. Returns 1 when the command may go on (saved, discarded, nothing to ask), 0 to
+    // stop. A failed save raises the file error, which ends the command.
     int SaveModified();
-    int SaveModifiedCells();
     // The question's Save: every edit reaches the files. The side-table columns as Save's rebuild takes
     // them, the record columns as apply reads them (whatever apply's enable rule says), then both files.
     int SaveAllEdits();
@@ -143,15 +138,19 @@ public:
     // from (row, column) rightwards and downwards; lines of 24 fields are whole rows and start at column
     // 1. Values landing on read-only cells or outside the grid are dropped. Text the code page cannot
     // hold refuses the whole paste with a message naming the cell: returns false and changes nothing.
-    // One paste is one undo step.
+    // One paste is one step.
     bool PasteText(int row, int column, std::string_view utf8, char separator = '\t');
-    // Empties what SelectionText copies, the ID column of whole rows excepted; one undo step.
+    // Empties what SelectionText copies, the ID column of whole rows excepted; one step.
     void ClearSelectionCells();
-    // Undo and redo put the cells of one step back as they were, wherever a sort has moved their rows.
-    bool CanUndo() const { return m_history.CanUndo(); }
-    bool CanRedo() const { return m_history.CanRedo(); }
+    // Undo and redo (src/view/change_steps.cpp) put back, or make again, one step of the command stack:
+    // the list, the grid and the edited marks as they were, wherever a sort has moved the rows.
+    bool CanUndo() const { return m_stack.CanUndo(); }
+    bool CanRedo() const { return m_stack.CanRedo(); }
     void Undo();
     void Redo();
+    const CCommandStack& Stack() const { return m_stack; }
+    // The memory the stack may hold (64 MB unless set); older steps are dropped beyond it.
+    void SetUndoMemoryBound(std::size_t bytes) { m_stack.SetMemoryBound(bytes); }
 
     void OnEditCopy();
     void OnEditCut();
@@ -176,25 +175,50 @@ public:
     static constexpr std::uint32_t kGridStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;   // 0x50810000
 
 private:
+    // Every change the view makes while a scope lives is one step of the command stack (scopes nest:
+    // the outermost makes the step). A join scope adds catalogue changes to the newest step instead
+    // (Save's rebuild of the side tables). Each user action that changes the list opens one.
+    class StepScope {
+    public:
+        enum class Kind { Step, Join };
+        explicit StepScope(CTrakdexView& view, Kind kind = Kind::Step);
+        ~StepScope();
+        StepScope(const StepScope&) = delete;
+        StepScope& operator=(const StepScope&) = delete;
+
+    private:
+        CTrakdexView& m_view;
+    };
+    void BeginStep(StepScope::Kind kind);
+    void EndStep();
+    // The one writer of a cell's text for the view's changes: notes the change in the open step.
+    void StoreCellText(int row, int column, std::string_view text);
+    void SetCellEdited(int row, int column, bool edited);
+    void SetMark(std::int64_t item, int column, bool marked);
+    // Puts the data rows in the order of their records (a fill shows record r - 1 in row r).
+    void PutRowsInRecordOrder();
+    std::vector<std::int64_t> RowItems() const;
+    bool OrderRowsBy(const std::vector<std::int64_t>& items);
+    ChangeStep::Shape GridShape() const;
+    std::vector<int> ColumnWidths() const;
+    // The row whose item value is `item`, or -1 (fast while rows keep their record order).
+    int RowOfItem(std::int64_t item) const;
+    void Replay(bool undo);
+    bool ReplayStep(const ChangeStep& step, bool undo);   // false: the list was not as the step left it
+    void StartNewStack();
+
     void FillRows(TitleSet titles);
     // Gives a cell its column's state and format and, unless text is null, the text.
     void SetColumnCell(int row, const columns::Column& column, TitleSet titles, const std::string* text);
     void BuildCommandTable();
-    // Called by ChangeCellText for every cell whose text a user's change changed: marks the cell and, for a
-    // column Save keeps by itself, notes a change that the files do not have yet.
-    void NoteCellChanged(int row, int column);
-    // After an undo or redo: whether the cells Save takes from the grid still differ from the last save.
-    void HistoryMoved();
+    void SetTitles(TitleSet titles);
     int AskToSave();
-    void CatalogueChanged();   // apply, append, a price merge
     void CatalogueStored(const std::string& listFile);   // the catalogue is what a list file holds now
     void StateMayHaveChanged();
     // The cells SelectionText copies, in its order; `emptying` leaves out the ID column of whole rows.
     std::vector<std::pair<int, int>> SelectionCells(bool emptying) const;
     std::vector<int> SelectedDataRows() const;   // the selected rows below the header
     bool IsFocusOnCell() const;                  // the focus is on a data cell
-    void StepThroughHistory(CEditHistory::Direction direction);
-    void Replay(const CEditHistory::Step& step, bool undo);
 
     Shell& m_shell;
     CommandTable m_commands;
@@ -202,9 +226,13 @@ private:
     int m_clientHeight = 0;
 
     CEditMarks m_editMarks;
-    bool m_savedCellsChanged = false;   // a cell of a column Save keeps changed since the last save or fill
-    bool m_catalogueChanged = false;
     Listener m_listener;
     int m_notifiedState = 0;
-    CEditHistory m_history;
+    CCommandStack m_stack;
+    // The step being made: its changes so far and the grid as it was when it began.
+    ChangeStep m_step;
+    int m_stepDepth = 0;
+    StepScope::Kind m_stepKind = StepScope::Kind::Step;
+    bool m_stepLost = false;   // the open step did what it cannot put back
+    mutable std::vector<int> m_rowOfItem;   // a cache of RowOfItem after a sort
 };

@@ -1,5 +1,5 @@
-// What the user changed and has not saved: the edited marks of the cells, the catalogue's own changes,
-// the question asked before a command would lose them, and the save that answers it.
+// What the user changed and has not saved: the edited marks of the cells, the command stack's saved
+// point, the question asked before a command would lose the changes, and the save that answers it.
 #include "view/trakdex_view.h"
 
 #include "framework/shell.h"
@@ -17,24 +17,14 @@ void CTrakdexView::SetCellEdited(int row, int column, bool edited)
 {
     if (row < 1 || row >= m_grid.GetRows() || column < 1 || column >= m_grid.GetColumns())
         return;
-    if (m_editMarks.SetMark(m_grid.GetItemData(row), column, edited))
-        StateMayHaveChanged();
-}
-
-void CTrakdexView::NoteCellChanged(int row, int column)
-{
-    if (row < 1 || row >= m_grid.GetRows() || column < 1 || column >= m_grid.GetColumns())
-        return;
-    m_editMarks.SetMark(m_grid.GetItemData(row), column, true);
-    if (IsSavedFromGrid(column))
-        m_savedCellsChanged = true;
-    StateMayHaveChanged();
+    SetMark(m_grid.GetItemData(row), column, edited);
 }
 
 void CTrakdexView::ClearEditMarks()
 {
+    if (m_stepDepth > 0)   // a step notes each mark it takes away
+        m_editMarks.ForEach([this](std::int64_t item, int column) { m_step.marks.push_back({ item, column, true, false }); });
     m_editMarks.Clear();
-    m_savedCellsChanged = false;
     StateMayHaveChanged();
 }
 
@@ -42,14 +32,6 @@ bool CTrakdexView::IsSavedFromGrid(int column)
 {
     // The id gives the save's entries their song id, but the record keeps its own until apply.
     return column > 0 && column < layout::kColumnCount && columns::kTable[column].save && column != layout::ColId;
-}
-
-void CTrakdexView::HistoryMoved()
-{
-    // An undo back to the saved point leaves nothing unsaved in the cells a save takes from the grid.
-    m_savedCellsChanged =
-        m_history.AnyChangeSinceSaved([](const CEditHistory::Change& change) { return IsSavedFromGrid(change.column); });
-    StateMayHaveChanged();
 }
 
 bool CTrakdexView::HasUnsavedRecordCells() const
@@ -62,11 +44,6 @@ bool CTrakdexView::HasUnsavedRecordCells() const
     return false;
 }
 
-bool CTrakdexView::HasUnsavedCells() const
-{
-    return m_savedCellsChanged || HasUnsavedRecordCells();
-}
-
 std::string CTrakdexView::SaveTarget() const
 {
     if (m_grid.GetRows() == 0)
@@ -77,11 +54,6 @@ std::string CTrakdexView::SaveTarget() const
 int CTrakdexView::SaveModified()
 {
     return IsModified() ? AskToSave() : 1;
-}
-
-int CTrakdexView::SaveModifiedCells()
-{
-    return HasUnsavedCells() ? AskToSave() : 1;
 }
 
 int CTrakdexView::AskToSave()
@@ -116,17 +88,14 @@ void CTrakdexView::OpenListFile(const std::string& path)
     CatalogueStored(full);
 }
 
-void CTrakdexView::CatalogueChanged()
-{
-    m_catalogueChanged = true;
-    StateMayHaveChanged();
-}
-
 void CTrakdexView::CatalogueStored(const std::string& listFile)
 {
-    m_catalogueChanged = false;
-    m_savedCellsChanged = false;
-    m_history.MarkSaved();
+    // Record cells that apply has not carried into the records are not in the file: the list stays
+    // unsaved until a save that has them.
+    if (HasUnsavedRecordCells())
+        m_stack.ForgetSavedPoint();
+    else
+        m_stack.MarkSaved();
     StateMayHaveChanged();
     if (!listFile.empty() && m_listener.listFileUsed)
         m_listener.listFileUsed(AbsolutePath(listFile));

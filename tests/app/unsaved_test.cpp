@@ -75,19 +75,18 @@ TEST_F(UnsavedTest, WhichCommandAsksInWhichStateAndTheTitle)
         const char* name;
         std::function<void()> make;   // after the list was opened, unless `fresh`
         bool fresh;
-        bool modified;
-        bool cells;                   // unsaved cells: the price-file command asks too
+        bool modified;                // the commands that start a new document ask; the price merge never does
         bool recordCells;             // the message pane's note
     };
     const State states[] = {
-        { "nothing opened", [] {}, true, false, false, false },
-        { "opened", [] {}, false, false, false, false },
-        { "title typed", [&] { Edit(1, layout::ColTitle, "x"); }, false, true, true, true },
-        { "price typed", [&] { Edit(2, layout::ColWonPrice, "5"); }, false, true, true, false },
-        { "price typed, saved", [&] { Edit(2, layout::ColWonPrice, "5"); Frame().RunCommand(cmd::FileSave); }, false, false, false, false },
-        { "title typed, saved", [&] { Edit(1, layout::ColTitle, "x"); Frame().RunCommand(cmd::FileSave); }, false, true, true, true },
-        { "applied", [&] { Frame().RunCommand(cmd::ApplyEdits); }, false, true, false, false },
-        { "prices merged", [&] { shell.openAnswers = { prices }; Frame().RunCommand(cmd::OpenPriceFile); }, false, true, false, false },
+        { "nothing opened", [] {}, true, false, false },
+        { "opened", [] {}, false, false, false },
+        { "title typed", [&] { Edit(1, layout::ColTitle, "x"); }, false, true, true },
+        { "price typed", [&] { Edit(2, layout::ColWonPrice, "5"); }, false, true, false },
+        { "price typed, saved", [&] { Edit(2, layout::ColWonPrice, "5"); Frame().RunCommand(cmd::FileSave); }, false, false, false },
+        { "title typed, saved", [&] { Edit(1, layout::ColTitle, "x"); Frame().RunCommand(cmd::FileSave); }, false, true, true },
+        { "applied", [&] { Frame().RunCommand(cmd::ApplyEdits); }, false, true, false },
+        { "prices merged", [&] { shell.openAnswers = { prices }; Frame().RunCommand(cmd::OpenPriceFile); }, false, true, false },
     };
     enum Way { Exit, Close, New, Open, PriceFile, Recent, Dropped };
     const char* const wayNames[] = { "exit", "close", "new", "open", "price file", "recent", "drop" };
@@ -119,7 +118,7 @@ TEST_F(UnsavedTest, WhichCommandAsksInWhichStateAndTheTitle)
             case Dropped: Drop(list); break;
             }
             QCoreApplication::processEvents();
-            const bool asks = way == PriceFile ? state.cells : state.modified;
+            const bool asks = way != PriceFile && state.modified;
             ASSERT_EQ(shell.questions.size(), asks ? 1u : 0u);
             if (asks) {
                 // Cancel: the command stopped before anything happened.

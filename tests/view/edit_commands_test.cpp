@@ -245,17 +245,18 @@ TEST_F(EditCommandsTest, UndoAndRedoPutTheEditedMarkBackWithTheText)
     EXPECT_TRUE(view.IsCellEdited(3, ColTitle + 1));
 }
 
-TEST_F(EditCommandsTest, AFillOrAnApplyStartsANewHistory)
+TEST_F(EditCommandsTest, AFillStartsANewStackAndAnApplyIsAStepOnIt)
 {
     struct Case {
         const char* what;
-        std::function<void()> fill;
+        std::function<void()> action;
+        bool isStep;
     };
     const std::vector<Case> cases = {
-        { "catalogue fill", [&] { view.FillCatalogueGrid(); } },
-        { "price fill", [&] { view.FillPriceGrid(); } },
-        { "apply", [&] { view.OnApplyEdits(); } },
-        { "append", [&] { view.OnAppendSong(); } },
+        { "catalogue fill", [&] { view.FillCatalogueGrid(); }, false },
+        { "price fill", [&] { view.FillPriceGrid(); }, false },
+        { "apply", [&] { view.OnApplyEdits(); }, true },
+        { "append", [&] { view.OnAppendSong(); }, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -264,9 +265,17 @@ TEST_F(EditCommandsTest, AFillOrAnApplyStartsANewHistory)
         Type(view, 1, ColTitle, "b");
         view.Undo();
         ASSERT_TRUE(view.CanUndo() && view.CanRedo());
-        c.fill();
-        EXPECT_FALSE(view.CanUndo());
+        c.action();
+        EXPECT_EQ(view.CanUndo(), c.isStep);
         EXPECT_FALSE(view.CanRedo());
+        if (!c.isStep)
+            continue;
+        // Undo takes the action back, then the typing before it.
+        view.Undo();
+        EXPECT_EQ(grid.GetCellText(1, ColTitle), "a");
+        view.Undo();
+        EXPECT_EQ(GridTexts(grid), original);
+        EXPECT_FALSE(view.CanUndo());
     }
 }
 

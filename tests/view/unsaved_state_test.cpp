@@ -85,21 +85,23 @@ TEST_F(UnsavedStateTest, MarksBelongToRecordsAndGoWithAFillOrApply)
     EXPECT_TRUE(view.IsCellEdited(1, layout::ColTitle));
     EXPECT_FALSE(view.IsCellEdited(2, layout::ColTitle));
 
-    // An undo puts a mark back as it was.
-    view.SetCellEdited(1, layout::ColTitle, false);
+    // An undo puts the mark back as it was, after the sort too; a redo marks the cell again.
+    view.Undo();
+    EXPECT_FALSE(view.IsCellEdited(1, layout::ColTitle));
     EXPECT_FALSE(view.IsModified());
-    view.SetCellEdited(1, layout::ColTitle, true);
+    view.Redo();
+    EXPECT_TRUE(view.IsCellEdited(1, layout::ColTitle));
     EXPECT_TRUE(view.IsModified());
 
     // Apply writes every cell: no mark is left, and the catalogue now differs from the file.
     ASSERT_EQ(router.Execute(cmd::ApplyEdits), CommandRouter::Result::Done);
     EXPECT_TRUE(view.EditMarks().Empty());
-    EXPECT_FALSE(view.HasUnsavedCells());
-    EXPECT_TRUE(view.IsCatalogueChanged());
+    EXPECT_FALSE(view.HasUnsavedRecordCells());
+    EXPECT_TRUE(view.IsModified());
 
     // A price typed and saved is kept: nothing is unsaved, though the cell stays marked for apply.
     Edit(view, 1, layout::ColGemPrice, "8");
-    EXPECT_TRUE(view.HasUnsavedCells());
+    EXPECT_TRUE(view.IsModified());
     EXPECT_FALSE(view.HasUnsavedRecordCells());
     ASSERT_EQ(router.Execute(cmd::FileSave), CommandRouter::Result::Done);
     EXPECT_FALSE(view.IsModified());
@@ -109,7 +111,7 @@ TEST_F(UnsavedStateTest, MarksBelongToRecordsAndGoWithAFillOrApply)
     Edit(view, 2, layout::ColArtist, "Someone");
     view.FillCatalogueGrid();
     EXPECT_TRUE(view.EditMarks().Empty());
-    EXPECT_FALSE(view.HasUnsavedCells());
+    EXPECT_FALSE(view.IsModified());
 }
 
 // The question's Save keeps a typed title and a price typed for a song without a price entry, both after
@@ -173,25 +175,25 @@ TEST_F(UnsavedStateTest, QuestionSaveKeepsEveryTypedCell)
     }
 }
 
-// Each command that would lose work asks while its kind of work is unsaved; Discard lets it go on.
+// Each command that starts a new document asks while anything is unsaved; the price merge, a step that
+// undo takes back, never asks. Discard lets the command go on.
 TEST_F(UnsavedStateTest, WhichCommandAsksInWhichState)
 {
     struct State {
         const char* name;
         std::function<void()> make;
         bool modified;
-        bool cells;
     };
     const State states[] = {
-        { "opened", [] {}, false, false },
-        { "title typed", [&] { Edit(view, 1, layout::ColTitle, "x"); }, true, true },
-        { "price typed", [&] { Edit(view, 1, layout::ColWonPrice, "7"); }, true, true },
-        { "price typed and saved", [&] { Edit(view, 1, layout::ColWonPrice, "7"); router.Execute(cmd::FileSave); }, false, false },
+        { "opened", [] {}, false },
+        { "title typed", [&] { Edit(view, 1, layout::ColTitle, "x"); }, true },
+        { "price typed", [&] { Edit(view, 1, layout::ColWonPrice, "7"); }, true },
+        { "price typed and saved", [&] { Edit(view, 1, layout::ColWonPrice, "7"); router.Execute(cmd::FileSave); }, false },
         // Undo back to what was last saved or opened leaves nothing unsaved; past it, or redone, it does.
-        { "price typed and undone", [&] { Edit(view, 1, layout::ColWonPrice, "7"); view.Undo(); }, false, false },
-        { "price typed, undone and redone", [&] { Edit(view, 1, layout::ColWonPrice, "7"); view.Undo(); view.Redo(); }, true, true },
+        { "price typed and undone", [&] { Edit(view, 1, layout::ColWonPrice, "7"); view.Undo(); }, false },
+        { "price typed, undone and redone", [&] { Edit(view, 1, layout::ColWonPrice, "7"); view.Undo(); view.Redo(); }, true },
         { "price typed, saved and undone",
-          [&] { Edit(view, 1, layout::ColWonPrice, "7"); router.Execute(cmd::FileSave); view.Undo(); }, true, true },
+          [&] { Edit(view, 1, layout::ColWonPrice, "7"); router.Execute(cmd::FileSave); view.Undo(); }, true },
         { "two prices typed, saved, undone, redone",
           [&] {
               Edit(view, 1, layout::ColWonPrice, "7");
@@ -200,7 +202,7 @@ TEST_F(UnsavedStateTest, WhichCommandAsksInWhichState)
               view.Undo();
               view.Redo();
           },
-          false, false },
+          false },
         { "price typed, undone, another typed", [&] {
               Edit(view, 1, layout::ColWonPrice, "7");
               router.Execute(cmd::FileSave);
@@ -208,18 +210,18 @@ TEST_F(UnsavedStateTest, WhichCommandAsksInWhichState)
               Edit(view, 1, layout::ColGemPrice, "8");   // the saved point can no longer be reached
               view.Undo();
           },
-          true, true },
-        { "title typed and saved", [&] { Edit(view, 1, layout::ColTitle, "x"); router.Execute(cmd::FileSave); }, true, true },
-        { "applied", [&] { Edit(view, 1, layout::ColTitle, "x"); router.Execute(cmd::ApplyEdits); }, true, false },
-        { "appended", [&] { router.Execute(cmd::AppendSong); }, true, false },
-        { "prices merged", [&] { shell.openAnswers = { dir / "prices.dat" }; router.Execute(cmd::OpenPriceFile); }, true, false },
-        { "applied and saved", [&] { router.Execute(cmd::ApplyEdits); router.Execute(cmd::FileSave); }, false, false },
+          true },
+        { "title typed and saved", [&] { Edit(view, 1, layout::ColTitle, "x"); router.Execute(cmd::FileSave); }, true },
+        { "applied", [&] { Edit(view, 1, layout::ColTitle, "x"); router.Execute(cmd::ApplyEdits); }, true },
+        { "appended", [&] { router.Execute(cmd::AppendSong); }, true },
+        { "prices merged", [&] { shell.openAnswers = { dir / "prices.dat" }; router.Execute(cmd::OpenPriceFile); }, true },
+        { "applied and saved", [&] { router.Execute(cmd::ApplyEdits); router.Execute(cmd::FileSave); }, false },
     };
     struct Command {
         int id;
-        bool asksForCellsOnly;
+        bool asks;   // when anything is unsaved
     };
-    const Command commands[] = { { cmd::FileNew, false }, { cmd::FileOpen, false }, { cmd::OpenPriceFile, true } };
+    const Command commands[] = { { cmd::FileNew, true }, { cmd::FileOpen, true }, { cmd::OpenPriceFile, false } };
     WriteFileBytes(dir / "prices.dat", ListFileImage({}, {}, { { 9, 1, 1, 1 } }, {}, false));
     const std::string list = WriteList(dir / "songs.dat");
     for (const State& state : states) {
@@ -229,14 +231,13 @@ TEST_F(UnsavedStateTest, WhichCommandAsksInWhichState)
             ASSERT_EQ(router.Execute(cmd::FileOpen), CommandRouter::Result::Done);
             state.make();
             EXPECT_EQ(view.IsModified(), state.modified);
-            EXPECT_EQ(view.HasUnsavedCells(), state.cells);
             shell.questions.clear();
             shell.openAnswers = { std::nullopt };
             shell.folderAnswers = { std::nullopt };
             shell.openSpecs.clear();
             shell.folderTitles.clear();
             router.Execute(command.id);
-            const bool asks = command.asksForCellsOnly ? state.cells : state.modified;
+            const bool asks = command.asks && state.modified;
             EXPECT_EQ(shell.questions.size(), asks ? 1u : 0u);
             // Discard (the default answer) lets the command go on to its dialog.
             EXPECT_EQ(shell.openSpecs.size() + shell.folderTitles.size(), 1u);

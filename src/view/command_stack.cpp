@@ -1,0 +1,128 @@
+#include "view/command_stack.h"
+
+#include <algorithm>
+#include <utility>
+
+void ChangeStep::AddCell(std::int64_t item, int column, int fixedRow, std::string_view before, std::string_view after)
+{
+    const auto at = static_cast<std::uint32_t>(texts.size());
+    texts.append(before).append(after);
+    cells.push_back({ item, column, fixedRow, at, static_cast<std::uint32_t>(before.size()),
+                      at + static_cast<std::uint32_t>(before.size()), static_cast<std::uint32_t>(after.size()) });
+}
+
+bool ChangeStep::Empty() const
+{
+    return cells.empty() && marks.empty() && catalogue.empty() && orderBefore.empty() && addedRows.empty() &&
+           shapeBefore == shapeAfter && !widthsChanged;
+}
+
+std::size_t ChangeStep::Bytes() const
+{
+    std::size_t bytes = sizeof *this + cells.capacity() * sizeof(Cell) + texts.capacity() + marks.capacity() * sizeof(Mark) +
+                        catalogue.capacity() * sizeof(TableSplice) +
+                        (orderBefore.capacity() + orderAfter.capacity()) * sizeof(std::int64_t) +
+                        (widthsBefore.capacity() + widthsAfter.capacity()) * sizeof(int);
+    for (const TableSplice& splice : catalogue)
+        bytes += splice.removed.capacity() + splice.inserted.capacity();
+    for (const Row& row : addedRows) {
+        bytes += sizeof row + (row.states.capacity() + row.formats.capacity()) * sizeof(unsigned);
+        for (const std::string& text : row.texts)
+            bytes += sizeof text + text.capacity();
+    }
+    return bytes;
+}
+
+void CCommandStack::Push(ChangeStep step)
+{
+    if (step.Empty())
+        return;
+    if (m_savedAt > static_cast<std::ptrdiff_t>(m_undo.size()))
+        m_savedAt = -1;   // the saved point was among the steps that can no longer be redone
+    for (std::size_t bytes : m_redoBytes)
+        m_bytes -= bytes;
+    m_redo.clear();
+    m_redoBytes.clear();
+    const std::size_t bytes = step.Bytes();
+    m_undo.push_back(std::move(step));
+    m_undoBytes.push_back(bytes);
+    m_bytes += bytes;
+    Trim();
+}
+
+void CCommandStack::JoinNewest(CatalogueJournal changes)
+{
+    if (changes.empty())
+        return;
+    const bool redoChangesCatalogue =
+        std::any_of(m_redo.begin(), m_redo.end(), [](const ChangeStep& step) { return !step.catalogue.empty(); });
+    if (redoChangesCatalogue) {
+        if (m_savedAt > static_cast<std::ptrdiff_t>(m_undo.size()))
+            m_savedAt = -1;
+        for (std::size_t bytes : m_redoBytes)
+            m_bytes -= bytes;
+        m_redo.clear();
+        m_redoBytes.clear();
+    }
+    if (m_undo.empty())
+        return;   // the changes are part of the state the stack starts from
+    ChangeStep& newest = m_undo.back();
+    newest.catalogue.insert(newest.catalogue.end(), std::make_move_iterator(changes.begin()),
+                            std::make_move_iterator(changes.end()));
+    m_bytes -= m_undoBytes.back();
+    m_undoBytes.back() = newest.Bytes();
+    m_bytes += m_undoBytes.back();
+    Trim();
+}
+
+void CCommandStack::Undone()
+{
+    m_redo.push_back(std::move(m_undo.back()));
+    m_redoBytes.push_back(m_undoBytes.back());
+    m_undo.pop_back();
+    m_undoBytes.pop_back();
+}
+
+void CCommandStack::Redone()
+{
+    m_undo.push_back(std::move(m_redo.back()));
+    m_undoBytes.push_back(m_redoBytes.back());
+    m_redo.pop_back();
+    m_redoBytes.pop_back();
+}
+
+void CCommandStack::Clear()
+{
+    m_undo.clear();
+    m_redo.clear();
+    m_undoBytes.clear();
+    m_redoBytes.clear();
+    m_bytes = 0;
+    m_savedAt = 0;
+}
+
+void CCommandStack::SetMemoryBound(std::size_t bytes)
+{
+    m_bound = bytes;
+    Trim();
+}
+
+void CCommandStack::Trim()
+{
+    // The newest step (the last one done) stays; the oldest go first, then the farthest redo steps.
+    while (m_bytes > m_bound && m_undo.size() + m_redo.size() > 1) {
+        if (m_undo.size() > 1) {
+            m_bytes -= m_undoBytes.front();
+            m_undo.pop_front();
+            m_undoBytes.pop_front();
+            // The state before the dropped step can no longer be reached; later states move down one.
+            m_savedAt = m_savedAt > 0 ? m_savedAt - 1 : -1;
+        } else {
+            if (m_savedAt >= static_cast<std::ptrdiff_t>(m_undo.size() + m_redo.size()))
+                m_savedAt = -1;
+            m_bytes -= m_redoBytes.front();
+            m_redo.pop_front();
+            m_redoBytes.pop_front();
+        }
+    }
+}
