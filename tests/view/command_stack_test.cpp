@@ -3,7 +3,7 @@
 // memory bound drops old steps and leaves the list unsaved.
 #include "view_test_helpers.h"
 
-#include "view/csv.h"
+#include "framework/csv.h"
 #include "view/grid_layout.h"
 
 #include <gtest/gtest.h>
