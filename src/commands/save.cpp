@@ -54,12 +54,10 @@ void CTrakdexView::RebuildSideTablesFromGrid()
         for (const columns::Column& column : columns::kTable)
             if (column.save)
                 column.save(m_grid.CellText(r, column.id), row);
-        const NewSongEntry& m = row.marks;
-        if (m.newMark != 0 || m.latestMark != 0 || m.updateMark != 0)
-            newSongs.push_back(m);
-        const PriceEntry& p = row.prices;
-        if (p.wonPrice != 0 || p.gemPrice != 0 || p.nonePrice != 0)
-            prices.push_back(p);
+        if (row.HasValues(columns::Home::NewSong))
+            newSongs.push_back(row.marks);
+        if (row.HasValues(columns::Home::Price))
+            prices.push_back(row.prices);
         dates.push_back(row.date);
     }
     StepScope join(*this, StepScope::Kind::Join);   // part of the state the stack is at, not a step

@@ -5,7 +5,10 @@
 #include "grid/grid_ctrl.h"
 #include "view/cell_text.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <type_traits>
 
 namespace columns {
 
@@ -106,85 +109,167 @@ bool CanonicalArtist(ChartHeader& record)
     return matched;
 }
 
-// Stores a text into a record field; returns what the field now holds when that is not the whole text
-// (it was cut to fit), nothing otherwise.
-template <std::size_t N>
-Apply StoreText(char (&field)[N], std::string_view text)
+// The C++ type of a stored number, and the field type of a struct member (an array's element type).
+template <FieldType T>
+struct NumberOf;
+template <>
+struct NumberOf<FieldType::Int32> {
+    using type = std::int32_t;
+};
+template <>
+struct NumberOf<FieldType::UInt16> {
+    using type = std::uint16_t;
+};
+template <>
+struct NumberOf<FieldType::UInt8> {
+    using type = std::uint8_t;
+};
+template <>
+struct NumberOf<FieldType::Float32> {
+    using type = float;
+};
+
+template <typename Member>
+constexpr FieldType TypeOf()
 {
-    std::size_t stored = StoreFieldText(field, text);
+    using Value = std::remove_all_extents_t<Member>;
+    if constexpr (std::is_same_v<Value, char>)
+        return FieldType::Text;
+    else if constexpr (std::is_same_v<Value, std::int32_t>)
+        return FieldType::Int32;
+    else if constexpr (std::is_same_v<Value, std::uint16_t>)
+        return FieldType::UInt16;
+    else if constexpr (std::is_same_v<Value, std::uint8_t>)
+        return FieldType::UInt8;
+    else if constexpr (std::is_same_v<Value, float>)
+        return FieldType::Float32;
+    else
+        static_assert(sizeof(Value) == 0, "a field type the columns do not know");
+}
+
+constexpr std::size_t WidthOf(FieldType type)
+{
+    switch (type) {
+    case FieldType::Int32:
+    case FieldType::Float32: return 4;
+    case FieldType::UInt16: return 2;
+    case FieldType::UInt8:
+    case FieldType::Text: break;
+    }
+    return 1;
+}
+
+// One value of an array member (the levels, the note counts).
+constexpr Stored Element(Stored array, std::size_t index)
+{
+    const std::size_t width = WidthOf(array.type);
+    if ((index + 1) * width > array.width)
+        throw "an element past the end of its array";   // in a constant expression: a compile error
+    return Stored { array.home, array.offset + index * width, width, array.type };
+}
+
+// A member of the record or of an entry as its struct declares it, so that the place, width and type a
+// column gives cannot disagree with the struct.
+#define STORED(home, Struct, member) \
+    Stored { home, offsetof(Struct, member), sizeof(Struct::member), TypeOf<decltype(Struct::member)>() }
+
+template <Stored F>
+using ValueOf = typename NumberOf<F.type>::type;
+
+// A stored number of the song, 0 where it has no entry of the field's home.
+template <Stored F>
+ValueOf<F> Load(const void* holder)
+{
+    static_assert(sizeof(ValueOf<F>) == F.width);
+    ValueOf<F> value {};
+    if (holder)
+        std::memcpy(&value, F.In(holder), sizeof value);
+    return value;
+}
+
+template <Stored F>
+void Store(void* holder, ValueOf<F> value)
+{
+    std::memcpy(F.In(holder), &value, sizeof value);
+}
+
+// Stores a text into a text field; returns what the field now holds when that is not the whole text (it
+// was cut to fit), nothing otherwise.
+Apply StoreText(char* field, std::size_t width, std::string_view text)
+{
+    std::size_t stored = StoreFieldText(field, width, text);
     if (stored == text.size())
         return std::nullopt;
     return std::string(text.substr(0, stored));
 }
 
-// Stores a number into the song's side-table entry, if it has one (apply never creates entries), and
-// returns what the cell shows: the stored value, or "0" for a song without an entry.
-template <typename Entry>
-Apply StoreEntryValue(Entry* entry, std::int32_t Entry::*field, std::string_view text)
+// How cells show their stored values, and how apply reads them back.
+template <Stored F>
+std::string ShowInteger(const SongView& s, const CellContext&)
 {
-    if (!entry)
-        return "0";
-    entry->*field = celltext::ReadInteger(text);
-    return Int(entry->*field);
+    return Int(Load<F>(s.Holder(F.home)));
 }
 
-// The value of a side-table entry's field, 0 for a song without the entry.
-template <typename Entry>
-std::int32_t EntryValue(const Entry* entry, std::int32_t Entry::*field)
+template <Stored F, std::string (*Format)(float)>
+std::string ShowDecimal(const SongView& s, const CellContext&)
 {
-    return entry ? entry->*field : 0;
+    return Format(Load<F>(s.Holder(F.home)));
+}
+
+template <Stored F>
+std::string ShowText(const SongView& s, const CellContext&)
+{
+    return std::string(F.TextIn(s.Holder(F.home)));
+}
+
+// A record field takes the value wrapped to its width; an entry's field is written only where the song
+// has the entry (apply never creates entries), and the cell shows the stored value, or "0" for a song
+// without the entry.
+template <Stored F>
+Apply ApplyInteger(std::string_view text, SongEdit& s, const CellContext&)
+{
+    void* holder = s.Holder(F.home);
+    if constexpr (F.home == Home::Record) {
+        Store<F>(holder, static_cast<ValueOf<F>>(celltext::ReadInteger(text)));
+        return std::nullopt;
+    } else {
+        if (!holder)
+            return "0";
+        Store<F>(holder, celltext::ReadInteger(text));
+        return Int(Load<F>(holder));
+    }
+}
+
+template <Stored F>
+Apply ApplyDecimal(std::string_view text, SongEdit& s, const CellContext&)
+{
+    static_assert(F.home == Home::Record);
+    Store<F>(s.Holder(F.home), celltext::ReadNumber(text));
+    return std::nullopt;
+}
+
+template <Stored F>
+Apply ApplyText(std::string_view text, SongEdit& s, const CellContext&)
+{
+    static_assert(F.home == Home::Record);
+    return StoreText(F.In(s.Holder(F.home)), F.width, text);
+}
+
+// What a side-table cell gives to the entry a save builds.
+template <Stored F>
+void SaveInteger(std::string_view text, SavedRow& row)
+{
+    static_assert(F.InSideTable());
+    Store<F>(row.Holder(F.home), celltext::ReadInteger(text));
+}
+
+// BPM is shown as a whole number, truncated.
+std::string WholeNumber(float value)
+{
+    return Int(celltext::TruncateToInt(value));
 }
 
 constexpr unsigned kRight = CGridCtrl::FormatRight;
-
-// Columns whose three cells are one array of the record (levels, note counts), by element.
-template <int I>
-struct Triple {
-    static std::string ShowLevel(const SongView& s, const CellContext&) { return Int(s.record.level[I]); }
-    static Apply ApplyLevel(std::string_view text, SongEdit& s, const CellContext&)
-    {
-        s.Record().level[I] = static_cast<std::uint16_t>(celltext::ReadInteger(text) & 0xFFFF);
-        return std::nullopt;
-    }
-    static std::string ShowNotes(const SongView& s, const CellContext&) { return Int(s.record.noteCount[I]); }
-    static Apply ApplyNotes(std::string_view text, SongEdit& s, const CellContext&)
-    {
-        s.Record().noteCount[I] = celltext::ReadInteger(text);
-        return std::nullopt;
-    }
-};
-
-// Decimal values of the record, shown with two decimals.
-template <float ChartHeader::*Field>
-struct DecimalColumn {
-    static std::string Show(const SongView& s, const CellContext&) { return celltext::Fixed2(s.record.*Field); }
-    static Apply Read(std::string_view text, SongEdit& s, const CellContext&)
-    {
-        s.Record().*Field = celltext::ReadNumber(text);
-        return std::nullopt;
-    }
-};
-
-// The side-table columns: a field of the new-song marks or of the prices.
-template <std::int32_t NewSongEntry::*Field>
-struct MarkColumn {
-    static std::string Show(const SongView& s, const CellContext&) { return Int(EntryValue(s.marks, Field)); }
-    static Apply Read(std::string_view text, SongEdit& s, const CellContext&) { return StoreEntryValue(s.Marks(), Field, text); }
-    static void Save(std::string_view text, SavedRow& row) { row.marks.*Field = celltext::ReadInteger(text); }
-};
-template <std::int32_t PriceEntry::*Field>
-struct PriceColumn {
-    static std::string Show(const SongView& s, const CellContext&) { return Int(EntryValue(s.prices, Field)); }
-    static Apply Read(std::string_view text, SongEdit& s, const CellContext&) { return StoreEntryValue(s.Prices(), Field, text); }
-    static void Save(std::string_view text, SavedRow& row) { row.prices.*Field = celltext::ReadInteger(text); }
-};
-
-// Record text fields shown and stored as they are.
-template <std::size_t N, char (ChartHeader::*Field)[N]>
-struct TextColumn {
-    static std::string Show(const SongView& s, const CellContext&) { return std::string(FieldText(s.record.*Field)); }
-    static Apply Read(std::string_view text, SongEdit& s, const CellContext&) { return StoreText(s.Record().*Field, text); }
-};
 
 // A cell nobody edited keeps the song's stored bytes and its own text.
 Apply KeepStored(std::string_view, const CellContext&) { return std::nullopt; }
@@ -196,31 +281,45 @@ std::string RowNumber(const SongView&, const CellContext& at) { return Int(at.ro
 // An empty date cell shows today, which the next apply stores (the cell stays edited until then).
 Apply EmptyDate(const CellContext& at) { return Apply::NotStoredYet(std::string(at.today)); }
 
+using Appended = std::string (*)(const NewSong&, const CellContext&);
+
 // A side-table column: an integer cell, editable in both layouts, empty in a new row.
-template <typename Side>
+template <Stored F>
 constexpr Column EntryColumn(layout::Column id, const char* catalogueTitle, const char* priceTitle, int group)
 {
-    return { id, catalogueTitle, priceTitle, group, kRight, { false, false }, Kind::Integer, nullptr, Side::Show, Side::Read,
-             nullptr, Side::Save, Empty };
+    return { id,      catalogueTitle, priceTitle,       group,         kRight, { false, false }, Kind::Integer, F, false,
+             nullptr, ShowInteger<F>, ApplyInteger<F>, nullptr, SaveInteger<F>, Empty };
 }
 
 // A value of the record alone, with the same title in both layouts.
-constexpr Column RecordColumn(layout::Column id, const char* title, int group, Kind kind,
+constexpr Column RecordColumn(layout::Column id, const char* title, int group, Kind kind, Stored stored,
                               std::string (*show)(const SongView&, const CellContext&),
-                              Apply (*apply)(std::string_view, SongEdit&, const CellContext&),
-                              std::string (*appended)(const NewSong&, const CellContext&),
+                              Apply (*apply)(std::string_view, SongEdit&, const CellContext&), Appended appended,
                               Apply (*keepUnedited)(std::string_view, const CellContext&) = KeepStored)
 {
-    return { id, title, title, group, kRight, { false, false }, kind, nullptr, show, apply, keepUnedited, nullptr, appended };
+    return { id, title, title, group, kRight, { false, false }, kind, stored, false, nullptr, show, apply, keepUnedited, nullptr,
+             appended };
 }
 
-// A text field of the record, with the same title in both layouts.
-template <typename Field>
-constexpr Column TextFieldColumn(layout::Column id, const char* title, bool (*rewriteOnFill)(ChartHeader&),
-                                 std::string (*appended)(const NewSong&, const CellContext&))
+template <Stored F>
+constexpr Column IntegerColumn(layout::Column id, const char* title, int group, Appended appended)
 {
-    return { id, title, title, -1, kRight, { false, false }, Kind::Text, rewriteOnFill, Field::Show, Field::Read, KeepStored,
-             nullptr, appended };
+    return RecordColumn(id, title, group, Kind::Integer, F, ShowInteger<F>, ApplyInteger<F>, appended);
+}
+
+// Decimal values of the record, shown as Format writes them.
+template <Stored F, std::string (*Format)(float)>
+constexpr Column DecimalColumn(layout::Column id, const char* title, Appended appended)
+{
+    return RecordColumn(id, title, -1, Kind::Decimal, F, ShowDecimal<F, Format>, ApplyDecimal<F>, appended);
+}
+
+// A text field of the record, shown and stored as it is.
+template <Stored F>
+constexpr Column TextColumn(layout::Column id, const char* title, bool (*rewriteOnFill)(ChartHeader&), Appended appended)
+{
+    return { id,      title, title, -1, kRight, { false, false }, Kind::Text, F, false, rewriteOnFill, ShowText<F>, ApplyText<F>,
+             KeepStored, nullptr, appended };
 }
 
 } // namespace
@@ -229,17 +328,16 @@ const char* const kGroupTitles[kGroupCount] = { "New", "Price", "Level", "Note C
 
 // clang-format off
 constexpr Column kTable[layout::kColumnCount] = {
-    { layout::ColRow, "#**#", "#**#", -1, CGridCtrl::FormatCentred, { true, true }, Kind::RowNumber, nullptr,
+    { layout::ColRow, "#**#", "#**#", -1, CGridCtrl::FormatCentred, { true, true }, Kind::RowNumber, Stored {}, false, nullptr,
       RowNumber,
       [](std::string_view, SongEdit&, const CellContext& at) -> Apply { return Int(at.row); },
       nullptr, nullptr,
       [](const NewSong&, const CellContext& at) { return Int(at.row); } },
-    { layout::ColId, "ID", "ID", -1, kRight, { false, false }, Kind::Integer, nullptr,
-      [](const SongView& s, const CellContext&) { return Int(s.record.songId); },
-      [](std::string_view text, SongEdit& s, const CellContext&) -> Apply {
-          s.Record().songId = celltext::ReadInteger(text);
-          return std::nullopt;
-      },
+    // The id's cell also gives a save's entries their song id; the record keeps its own until apply.
+    { layout::ColId, "ID", "ID", -1, kRight, { false, false }, Kind::Integer, STORED(Home::Record, ChartHeader, songId), true,
+      nullptr,
+      ShowInteger<STORED(Home::Record, ChartHeader, songId)>,
+      ApplyInteger<STORED(Home::Record, ChartHeader, songId)>,
       KeepStored,
       [](std::string_view text, SavedRow& row) {
           row.marks.songId = row.prices.songId = row.date.songId = celltext::ReadInteger(text);
@@ -247,7 +345,7 @@ constexpr Column kTable[layout::kColumnCount] = {
       [](const NewSong& song, const CellContext&) { return Int(song.record.songId); } },
     // Derived, never read back: the catalogue layout shows the chart file of the id, the price layout the
     // music file's name with the chart extension; apply rewrites the cell's own text that way.
-    { layout::ColChartFile, "FileName(QNT)", "FileName(QNT)", -1, kRight, { false, false }, Kind::Text, nullptr,
+    { layout::ColChartFile, "FileName(QNT)", "FileName(QNT)", -1, kRight, { false, false }, Kind::Text, Stored {}, false, nullptr,
       [](const SongView& s, const CellContext& at) {
           return at.layout == Layout::Catalogue ? MakeChartFileName(s.record.songId)
                                                 : celltext::QntNameFromQmd(FieldText(s.record.qmdFileName));
@@ -255,57 +353,45 @@ constexpr Column kTable[layout::kColumnCount] = {
       [](std::string_view text, SongEdit&, const CellContext&) -> Apply { return celltext::QntNameFromQmd(text); },
       nullptr, nullptr,
       [](const NewSong& song, const CellContext&) { return song.chartName; } },
-    TextFieldColumn<TextColumn<64, &ChartHeader::title>>(layout::ColTitle, "Title", nullptr,
+    TextColumn<STORED(Home::Record, ChartHeader, title)>(layout::ColTitle, "Title", nullptr,
         [](const NewSong& song, const CellContext&) { return song.chartName; }),
     // The side tables: shown as 0 for a song without an entry; apply writes only entries that exist (and
     // shows 0 otherwise); a save rebuilds the tables from these cells. A new row leaves them empty.
-    EntryColumn<MarkColumn<&NewSongEntry::newMark>>(layout::ColNewMark, "New", "E", 0),
-    EntryColumn<MarkColumn<&NewSongEntry::latestMark>>(layout::ColLatestMark, "最新歌曲", "N", 0),
-    EntryColumn<MarkColumn<&NewSongEntry::updateMark>>(layout::ColUpdateMark, "上次更新", "H", 0),
-    EntryColumn<PriceColumn<&PriceEntry::wonPrice>>(layout::ColWonPrice, "Won_Price", "E", 1),
-    EntryColumn<PriceColumn<&PriceEntry::gemPrice>>(layout::ColGemPrice, "Gem_Price", "N", 1),
-    EntryColumn<PriceColumn<&PriceEntry::nonePrice>>(layout::ColNonePrice, "None", "H", 1),
+    EntryColumn<STORED(Home::NewSong, NewSongEntry, newMark)>(layout::ColNewMark, "New", "E", 0),
+    EntryColumn<STORED(Home::NewSong, NewSongEntry, latestMark)>(layout::ColLatestMark, "最新歌曲", "N", 0),
+    EntryColumn<STORED(Home::NewSong, NewSongEntry, updateMark)>(layout::ColUpdateMark, "上次更新", "H", 0),
+    EntryColumn<STORED(Home::Price, PriceEntry, wonPrice)>(layout::ColWonPrice, "Won_Price", "E", 1),
+    EntryColumn<STORED(Home::Price, PriceEntry, gemPrice)>(layout::ColGemPrice, "Gem_Price", "N", 1),
+    EntryColumn<STORED(Home::Price, PriceEntry, nonePrice)>(layout::ColNonePrice, "None", "H", 1),
     // The fill rewrites a known artist's name to its canonical form in the record itself.
-    TextFieldColumn<TextColumn<32, &ChartHeader::artist>>(layout::ColArtist, "Artist", CanonicalArtist, Empty),
-    TextFieldColumn<TextColumn<32, &ChartHeader::editor>>(layout::ColEditor, "Editor", nullptr, Empty),
-    TextFieldColumn<TextColumn<32, &ChartHeader::qmdFileName>>(layout::ColQmdFile, "FileName(QMD)", nullptr,
+    TextColumn<STORED(Home::Record, ChartHeader, artist)>(layout::ColArtist, "Artist", CanonicalArtist, Empty),
+    TextColumn<STORED(Home::Record, ChartHeader, editor)>(layout::ColEditor, "Editor", nullptr, Empty),
+    TextColumn<STORED(Home::Record, ChartHeader, qmdFileName)>(layout::ColQmdFile, "FileName(QMD)", nullptr,
         [](const NewSong& song, const CellContext&) { return song.qmdName; }),
-    RecordColumn(layout::ColQntVer, "QNTVer.", -1, Kind::Decimal,
-      DecimalColumn<&ChartHeader::qntVer>::Show, DecimalColumn<&ChartHeader::qntVer>::Read,
-      [](const NewSong&, const CellContext&) { return celltext::Fixed2(0.0f); }),
-    RecordColumn(layout::ColFileVer, "FileVer", -1, Kind::Integer,
-      [](const SongView& s, const CellContext&) { return Int(s.record.fileVer); },
-      [](std::string_view text, SongEdit& s, const CellContext&) -> Apply {
-          s.Record().fileVer = static_cast<std::uint8_t>(celltext::ReadInteger(text) & 0xFF);
-          return std::nullopt;
-      },
-      Zero),
-    RecordColumn(layout::ColLevelE, "E", 2, Kind::Integer, Triple<0>::ShowLevel, Triple<0>::ApplyLevel, Zero),
-    RecordColumn(layout::ColLevelN, "N", 2, Kind::Integer, Triple<1>::ShowLevel, Triple<1>::ApplyLevel, Zero),
-    RecordColumn(layout::ColLevelH, "H", 2, Kind::Integer, Triple<2>::ShowLevel, Triple<2>::ApplyLevel, Zero),
+    DecimalColumn<STORED(Home::Record, ChartHeader, qntVer), celltext::Fixed2>(layout::ColQntVer, "QNTVer.",
+        [](const NewSong&, const CellContext&) { return celltext::Fixed2(0.0f); }),
+    IntegerColumn<STORED(Home::Record, ChartHeader, fileVer)>(layout::ColFileVer, "FileVer", -1, Zero),
+    IntegerColumn<Element(STORED(Home::Record, ChartHeader, level), 0)>(layout::ColLevelE, "E", 2, Zero),
+    IntegerColumn<Element(STORED(Home::Record, ChartHeader, level), 1)>(layout::ColLevelN, "N", 2, Zero),
+    IntegerColumn<Element(STORED(Home::Record, ChartHeader, level), 2)>(layout::ColLevelH, "H", 2, Zero),
     // Shown by name, stored by number and never read back: apply puts the stored genre's name back.
-    RecordColumn(layout::ColGenre, "GENRE", -1, Kind::Text,
+    RecordColumn(layout::ColGenre, "GENRE", -1, Kind::Text, STORED(Home::Record, ChartHeader, genre),
       [](const SongView& s, const CellContext&) { return layout::GenreName(s.record.genre); },
       [](std::string_view, SongEdit& s, const CellContext&) -> Apply { return layout::GenreName(s.Record().genre); },
       [](const NewSong&, const CellContext&) { return layout::GenreName(0); }, nullptr),
     // Shown as a whole number (truncated), read back as a decimal number.
-    RecordColumn(layout::ColBpm, "BPM", -1, Kind::Decimal,
-      [](const SongView& s, const CellContext&) { return Int(celltext::TruncateToInt(s.record.bpm)); },
-      [](std::string_view text, SongEdit& s, const CellContext&) -> Apply {
-          s.Record().bpm = celltext::ReadNumber(text);
-          return std::nullopt;
-      },
-      [](const NewSong&, const CellContext&) { return celltext::Fixed0(0.0f); }),
-    RecordColumn(layout::ColNotesE, "E", 3, Kind::Integer, Triple<0>::ShowNotes, Triple<0>::ApplyNotes, Zero),
-    RecordColumn(layout::ColNotesN, "N", 3, Kind::Integer, Triple<1>::ShowNotes, Triple<1>::ApplyNotes, Zero),
-    RecordColumn(layout::ColNotesH, "H", 3, Kind::Integer, Triple<2>::ShowNotes, Triple<2>::ApplyNotes, Zero),
-    RecordColumn(layout::ColVer, "Ver.", -1, Kind::Decimal,
-      DecimalColumn<&ChartHeader::ver>::Show, DecimalColumn<&ChartHeader::ver>::Read,
-      [](const NewSong&, const CellContext&) { return celltext::Fixed0(0.0f); }),
+    DecimalColumn<STORED(Home::Record, ChartHeader, bpm), WholeNumber>(layout::ColBpm, "BPM",
+        [](const NewSong&, const CellContext&) { return celltext::Fixed0(0.0f); }),
+    IntegerColumn<Element(STORED(Home::Record, ChartHeader, noteCount), 0)>(layout::ColNotesE, "E", 3, Zero),
+    IntegerColumn<Element(STORED(Home::Record, ChartHeader, noteCount), 1)>(layout::ColNotesN, "N", 3, Zero),
+    IntegerColumn<Element(STORED(Home::Record, ChartHeader, noteCount), 2)>(layout::ColNotesH, "H", 3, Zero),
+    DecimalColumn<STORED(Home::Record, ChartHeader, ver), celltext::Fixed2>(layout::ColVer, "Ver.",
+        [](const NewSong&, const CellContext&) { return celltext::Fixed0(0.0f); }),
     // Dates belong to records by position. A record past the end of the date table shows today; apply
     // shows today in an empty cell without storing it (the next apply stores it), and a cell of a record
     // without an entry keeps its text until a save stores it. A save stores every row's date.
-    { layout::ColRegisterDate, "Register Date", "Register Date", -1, kRight, { false, false }, Kind::Text, nullptr,
+    { layout::ColRegisterDate, "Register Date", "Register Date", -1, kRight, { false, false }, Kind::Text,
+      STORED(Home::Date, RegisterDateEntry, registerDate), false, nullptr,
       [](const SongView& s, const CellContext& at) {
           return s.date ? std::string(FieldText(s.date->registerDate)) : std::string(at.today);
       },
@@ -313,7 +399,7 @@ constexpr Column kTable[layout::kColumnCount] = {
           if (text.empty())
               return EmptyDate(at);
           if (RegisterDateEntry* date = s.Date())
-              return StoreText(date->registerDate, text);
+              return StoreText(date->registerDate, sizeof date->registerDate, text);
           return std::nullopt;
       },
       [](std::string_view text, const CellContext& at) -> Apply { return text.empty() ? EmptyDate(at) : KeepStored(text, at); },
@@ -329,12 +415,62 @@ constexpr Column kTable[layout::kColumnCount] = {
 };
 // clang-format on
 
+#undef STORED
+
 static_assert([] {
     for (int c = 0; c < layout::kColumnCount; ++c)
         if (kTable[c].id != c)
             return false;
     return true;
 }(), "the column table is in grid order");
+
+static_assert([] {
+    int identifying = 0;
+    for (const Column& column : kTable)
+        if (column.identifiesSong)
+            identifying += column.stored.home == Home::Record && column.stored.offset == offsetof(ChartHeader, songId) ? 1 : 2;
+    return identifying == 1;
+}(), "one column identifies the song: the record's id");
+
+const std::vector<const Column*>& StoredIn(Home home)
+{
+    static const auto byHome = [] {
+        std::array<std::vector<const Column*>, 5> lists;
+        for (const Column& column : kTable)
+            lists[static_cast<std::size_t>(column.stored.home)].push_back(&column);
+        return lists;
+    }();
+    return byHome[static_cast<std::size_t>(home)];
+}
+
+const Column& SongIdColumn()
+{
+    static const Column& id = *std::find_if(std::begin(kTable), std::end(kTable), [](const Column& c) { return c.identifiesSong; });
+    return id;
+}
+
+const std::array<ByteRole, sizeof(ChartHeader)>& RecordByteRoles()
+{
+    static const auto roles = [] {
+        std::array<ByteRole, sizeof(ChartHeader)> bytes {};
+        for (const Column* column : StoredIn(Home::Record))
+            for (std::size_t i = 0; i < column->stored.width; ++i)
+                bytes[column->stored.offset + i] = column->stored.type == FieldType::Text ? ByteRole::Text : ByteRole::Value;
+        return bytes;
+    }();
+    return roles;
+}
+
+bool SavedRow::HasValues(Home home) const
+{
+    const void* holder = Holder(home);
+    for (const Column* column : StoredIn(home)) {
+        const char* bytes = column->stored.In(holder);
+        if (std::any_of(bytes, bytes + column->stored.width, [](char b) { return b != 0; }))
+            return true;
+    }
+    return false;
+}
 
 std::vector<int> GroupColumns(int group)
 {

@@ -1,16 +1,20 @@
 // The column table of the song grid: one row per column says everything about it. Its titles in the two
-// layouts, its group, its cell format and read-only state, how a record and the song's side-table
-// entries become its text, how its text goes back into them, what it gives to the side tables a save
-// rebuilds, and what the appended row shows in it. The layout, both fills, apply and the rebuild are
-// loops over this table; none of its functions needs a grid, so other readers and writers of songs
-// (import, a check, a diff) can use them cell by cell.
+// layouts, its group, its cell format and read-only state, where its value is stored (a field of the
+// record or of a side-table entry, with its type and width, or nowhere for a column made from others),
+// how a record and the song's side-table entries become its text, how its text goes back into them, what
+// it gives to the side tables a save rebuilds, and what the appended row shows in it. The layout, both
+// fills, apply, the rebuild, the list check, the diff and the CSV import are loops over this table; none
+// of its functions needs a grid, so other readers and writers of songs can use them cell by cell.
 #pragma once
 
 #include "catalogue/chart_header.h"
 #include "framework/first_match.h"
 #include "view/grid_layout.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,12 +32,54 @@ enum class Layout { Catalogue, Price };
 // What a cell's text is: how to read and compare it.
 enum class Kind { RowNumber, Integer, Decimal, Text };
 
+// Where a column's value lives: in the song's record, in one of its side-table entries (new-song marks and
+// prices are found by the song's id, the register date by the record's position), or nowhere: a column
+// made from other values or from the row's place.
+enum class Home { Derived, Record, NewSong, Price, Date };
+
+// How a stored field holds its value.
+enum class FieldType { Int32, UInt16, UInt8, Float32, Text };
+
+// The field of a record or an entry (the home says which) that holds a column's value.
+struct Stored {
+    Home home = Home::Derived;
+    std::size_t offset = 0;   // from the start of the record or entry
+    std::size_t width = 0;    // in bytes; a text's width counts the NUL it needs
+    FieldType type = FieldType::Int32;
+
+    // The side tables are rebuilt from the grid's cells by every save; the record changes only by apply.
+    constexpr bool InSideTable() const { return home == Home::NewSong || home == Home::Price || home == Home::Date; }
+    // The field's bytes inside a record or entry of the home's type.
+    const char* In(const void* holder) const { return static_cast<const char*>(holder) + offset; }
+    char* In(void* holder) const { return static_cast<char*>(holder) + offset; }
+    // A text field's text: its bytes up to the first NUL, or the whole field.
+    std::string_view TextIn(const void* holder) const
+    {
+        const char* bytes = In(holder);
+        const void* nul = std::memchr(bytes, '\0', width);
+        return std::string_view(bytes, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - bytes) : width);
+    }
+};
+
 // The song a row shows, read-only: the record and its side-table entries, null where it has none.
 struct SongView {
     const ChartHeader& record;
     const NewSongEntry* marks;
     const PriceEntry* prices;
     const RegisterDateEntry* date;   // dates belong to records by position, not by id
+
+    // The record or entry of a home, null where the song has none (and for a derived column).
+    constexpr const void* Holder(Home home) const
+    {
+        switch (home) {
+        case Home::Record: return &record;
+        case Home::NewSong: return marks;
+        case Home::Price: return prices;
+        case Home::Date: return date;
+        case Home::Derived: break;
+        }
+        return nullptr;
+    }
 };
 
 // Where a cell sits and what "now" is when its text is made or read.
@@ -61,6 +107,18 @@ public:
     NewSongEntry* Marks();
     PriceEntry* Prices();
     RegisterDateEntry* Date();
+    // The record or the entry of a home (looked up as above), null where the song has none.
+    void* Holder(Home home)
+    {
+        switch (home) {
+        case Home::Record: return &m_record;
+        case Home::NewSong: return Marks();
+        case Home::Price: return Prices();
+        case Home::Date: return Date();
+        case Home::Derived: break;
+        }
+        return nullptr;
+    }
     void Commit();
 
 private:
@@ -80,6 +138,23 @@ struct SavedRow {
     NewSongEntry marks {};
     PriceEntry prices {};
     RegisterDateEntry date {};
+
+    // The entry of a side table's home; null for the record, which a save does not rebuild.
+    constexpr const void* Holder(Home home) const
+    {
+        switch (home) {
+        case Home::NewSong: return &marks;
+        case Home::Price: return &prices;
+        case Home::Date: return &date;
+        case Home::Record:
+        case Home::Derived: break;
+        }
+        return nullptr;
+    }
+    constexpr void* Holder(Home home) { return const_cast<void*>(std::as_const(*this).Holder(home)); }
+    // Whether a cell of the home's columns gave a value other than 0: a save keeps only such mark and price
+    // entries.
+    bool HasValues(Home home) const;
 };
 
 // What apply leaves in a cell: the text the cell must show now (nothing: it keeps its own), and whether the
@@ -116,6 +191,10 @@ struct Column {
     unsigned format;              // CGridCtrl::Format*
     bool readOnly[2];             // by Layout: the cell gets CGridCtrl::CellReadOnly
     Kind kind;
+    Stored stored;                // where its value lives
+    // The song's id: songs pair by it, their mark and price entries are found by it, and emptying a whole
+    // row keeps it, so that the row still names its song.
+    bool identifiesSong;
 
     // Before the texts are made, the fill may rewrite the record itself (artist aliases); returns whether
     // it changed anything. Null for most columns.
@@ -142,6 +221,16 @@ struct Column {
 
 // Every column, in grid order: kTable[c].id == c.
 extern const Column kTable[layout::kColumnCount];
+
+// The columns whose values live in one home, in grid order.
+const std::vector<const Column*>& StoredIn(Home home);
+// The one column that identifies the song.
+const Column& SongIdColumn();
+
+// What each byte of a record is to the columns: part of a text field, part of another stored value, or
+// shown by no column.
+enum class ByteRole : std::uint8_t { Unshown, Value, Text };
+const std::array<ByteRole, sizeof(ChartHeader)>& RecordByteRoles();
 
 constexpr int kGroupCount = 4;
 extern const char* const kGroupTitles[kGroupCount];

@@ -195,14 +195,15 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
         std::size_t linesSeen = 0;
     };
     std::unordered_map<std::int32_t, RowsOfId> rowsOfId;
+    const int idColumn = columns::SongIdColumn().id;
     int nextInOrder = m_grid.GetFixedRows();   // -1 once the lines have left the grid's order
     auto rowOfLine = [&](std::int32_t id) {
         if (nextInOrder >= 0) {
-            if (nextInOrder < m_grid.GetRows() && WholeId(m_grid.CellText(nextInOrder, layout::ColId)) == id)
+            if (nextInOrder < m_grid.GetRows() && WholeId(m_grid.CellText(nextInOrder, idColumn)) == id)
                 return nextInOrder++;
             rowsOfId.reserve(static_cast<std::size_t>(m_grid.GetRows() - nextInOrder));
             for (int r = nextInOrder; r < m_grid.GetRows(); ++r)
-                if (std::optional<std::int32_t> rowId = WholeId(m_grid.CellText(r, layout::ColId)))
+                if (std::optional<std::int32_t> rowId = WholeId(m_grid.CellText(r, idColumn)))
                     rowsOfId[*rowId].rows.push_back(r);
             nextInOrder = -1;
         }
@@ -224,9 +225,10 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
         if (line.fields.size() != static_cast<std::size_t>(kColumns))
             return refuse(lineText(line.line) + "의 칸이 " + std::to_string(line.fields.size()) + " 개입니다 (" +
                           std::to_string(kColumns) + " 개여야 합니다).");
-        const std::optional<std::int32_t> id = WholeId(line.fields[layout::ColId]);
+        const std::string& idField = line.fields[static_cast<std::size_t>(idColumn)];
+        const std::optional<std::int32_t> id = WholeId(idField);
         if (!id)
-            return refuse(lineText(line.line) + "의 곡 ID \"" + line.fields[layout::ColId] + "\"를 읽을 수 없습니다.");
+            return refuse(lineText(line.line) + "의 곡 ID \"" + idField + "\"를 읽을 수 없습니다.");
         const int row = rowOfLine(*id);
         if (row < 0) {
             result.skippedLines.push_back(line.line);
@@ -234,7 +236,9 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
         }
         // The row number is where the row stands in the grid, not a value of the song: lines are matched
         // by id, so a spreadsheet may reorder them.
-        for (int c = layout::ColRow + 1; c < kColumns; ++c) {
+        for (int c = 0; c < kColumns; ++c) {
+            if (kTable[c].kind == columns::Kind::RowNumber)
+                continue;
             const std::string& field = line.fields[static_cast<std::size_t>(c)];
             if (SameAsCell(field, m_grid.CellText(row, c), kTable[c].kind))
                 continue;

@@ -54,7 +54,7 @@ std::vector<std::pair<int, int>> CTrakdexView::SelectionCells(bool emptying) con
     if (rows.size() >= 2) {
         for (int r : rows)
             for (int c = kFirstCopiedColumn; c < m_grid.GetColumns(); ++c)
-                if (!emptying || c != layout::ColId)
+                if (!emptying || !columns::kTable[c].identifiesSong)
                     cells.emplace_back(r, c);
         return cells;
     }

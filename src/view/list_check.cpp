@@ -25,11 +25,6 @@ std::string AtEntry(const char* table, std::size_t entry, std::int32_t songId)
     return FormatText("%s 항목 %zu, ID %d: ", table, entry + 1, songId);
 }
 
-const char* Title(int column)
-{
-    return columns::kTable[column].catalogueTitle;
-}
-
 class Checker {
 public:
     explicit Checker(const CSongCatalogue& catalogue) : m_catalogue(catalogue) {}
@@ -58,17 +53,25 @@ private:
         m_findings.push_back(CheckFinding { kind, record, songId, std::move(text) });
     }
 
-    // A text field: its bytes must decode, and a NUL must end it inside the field.
-    template <std::size_t N>
-    void CheckText(const char (&field)[N], int column, int record, std::int32_t songId, const std::string& where)
+    // A text field of a record or an entry: its bytes must decode, and a NUL must end it inside the field.
+    void CheckText(const columns::Column& column, const void* holder, int record, std::int32_t songId, const std::string& where)
     {
-        std::string_view text = FieldText(field);
+        std::string_view text = column.stored.TextIn(holder);
         if (!codepage::Decodes(text))
             Add(CheckFinding::Kind::Undecodable, record, songId,
-                where + FormatText("%s 의 바이트를 코드 페이지 %s 로 읽을 수 없습니다..", Title(column), codepage::Current().c_str()));
-        if (text.size() == N)
+                where + FormatText("%s 의 바이트를 코드 페이지 %s 로 읽을 수 없습니다..", column.catalogueTitle,
+                                   codepage::Current().c_str()));
+        if (text.size() == column.stored.width)
             Add(CheckFinding::Kind::Unterminated, record, songId,
-                where + FormatText("%s 이(가) %zu 바이트를 NUL 없이 모두 채웁니다..", Title(column), N));
+                where + FormatText("%s 이(가) %zu 바이트를 NUL 없이 모두 채웁니다..", column.catalogueTitle, column.stored.width));
+    }
+
+    // Every text column of a home, in grid order.
+    void CheckTexts(columns::Home home, const void* holder, int record, std::int32_t songId, const std::string& where)
+    {
+        for (const columns::Column* column : columns::StoredIn(home))
+            if (column->stored.type == columns::FieldType::Text)
+                CheckText(*column, holder, record, songId, where);
     }
 
     void CheckRecord(int index)
@@ -82,10 +85,7 @@ private:
         if (record.genre >= layout::kGenreCount)
             Add(CheckFinding::Kind::GenreOutside, index, record.songId,
                 where + FormatText("장르 번호 %u 은(는) 장르 표(0~%d)에 없습니다..", unsigned(record.genre), layout::kGenreCount - 1));
-        CheckText(record.title, layout::ColTitle, index, record.songId, where);
-        CheckText(record.artist, layout::ColArtist, index, record.songId, where);
-        CheckText(record.editor, layout::ColEditor, index, record.songId, where);
-        CheckText(record.qmdFileName, layout::ColQmdFile, index, record.songId, where);
+        CheckTexts(columns::Home::Record, &record, index, record.songId, where);
     }
 
     // New-song and price entries are found by id, the first one winning.
@@ -134,7 +134,7 @@ private:
             if (!IsCalendarDate(text))
                 Add(CheckFinding::Kind::DateNotCalendar, record, songId,
                     where + FormatText("등록일이 YYYY-MM-DD 형식의 실제 날짜가 아닙니다 (%s)..", codepage::ToUtf8(text).c_str()));
-            CheckText(date.registerDate, layout::ColRegisterDate, record, songId, where);
+            CheckTexts(columns::Home::Date, &date, record, songId, where);
         }
         // An empty table means no dates are known; a shorter one leaves the last songs without theirs, and
         // a save would give them today's date.

@@ -4,12 +4,12 @@
 #include "framework/code_page.h"
 #include "framework/increasing_subsequence.h"
 #include "view/columns.h"
-#include "view/grid_layout.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -17,31 +17,13 @@ namespace {
 // The name under which changes of bytes that no column shows appear.
 const char* const kOtherBytesColumn = "(other bytes)";
 
-// Which part of the comparison a column belongs to. The row number and the chart file name follow from
-// the row and the id, which pair the songs: they never differ.
-enum class Section { None, Record, NewSong, Price, Date };
+using columns::Home;
 
-Section SectionOf(int column)
+// Whether a column takes part in the comparison: the row number and the chart file name follow from the
+// row and the id, and the id pairs the songs, so they never differ.
+bool Compared(const columns::Column& column)
 {
-    using namespace layout;
-    switch (column) {
-    case ColRow:
-    case ColId:
-    case ColChartFile:
-        return Section::None;
-    case ColNewMark:
-    case ColLatestMark:
-    case ColUpdateMark:
-        return Section::NewSong;
-    case ColWonPrice:
-    case ColGemPrice:
-    case ColNonePrice:
-        return Section::Price;
-    case ColRegisterDate:
-        return Section::Date;
-    default:
-        return Section::Record;
-    }
+    return column.stored.home != Home::Derived && !column.identifiesSong;
 }
 
 // The catalogue title, with its group in front where the title alone names more than one column.
@@ -127,42 +109,50 @@ std::vector<int> PairSongs(const ListSide& a, const ListSide& b, std::vector<int
     return partnerOfA;
 }
 
-// Text fields compare by their text: the bytes after the NUL carry nothing.
-constexpr std::size_t kTextBegin = offsetof(ChartHeader, title);
-constexpr std::size_t kTextEnd = offsetof(ChartHeader, opaque268);
-static_assert(offsetof(ChartHeader, artist) > kTextBegin && offsetof(ChartHeader, qmdFileName) < kTextEnd);
-
-bool IsOpaqueByte(std::size_t offset)
-{
-    struct Range {
-        std::size_t begin, end;
-    };
-    static const Range kOpaque[] = {
-        { offsetof(ChartHeader, opaque4), offsetof(ChartHeader, ver) },
-        { offsetof(ChartHeader, opaque14), offsetof(ChartHeader, bpm) },
-        { offsetof(ChartHeader, opaque26), offsetof(ChartHeader, noteCount) },
-        { offsetof(ChartHeader, opaque52), offsetof(ChartHeader, fileVer) },
-        { offsetof(ChartHeader, opaque100), offsetof(ChartHeader, qntVer) },
-        { offsetof(ChartHeader, opaque268), sizeof(ChartHeader) },
-    };
-    for (const Range& range : kOpaque)
-        if (offset >= range.begin && offset < range.end)
-            return true;
-    return false;
-}
-
-bool SameTexts(const ChartHeader& a, const ChartHeader& b)
-{
-    return FieldText(a.title) == FieldText(b.title) && FieldText(a.artist) == FieldText(b.artist) &&
-           FieldText(a.editor) == FieldText(b.editor) && FieldText(a.qmdFileName) == FieldText(b.qmdFileName);
-}
-
+// Text fields compare by their text: the bytes after the NUL carry nothing. Every other byte of a record
+// compares as it is.
 bool SameRecord(const ChartHeader& a, const ChartHeader& b)
 {
+    static const std::vector<std::pair<std::size_t, std::size_t>> kByteRuns = [] {
+        std::vector<std::pair<std::size_t, std::size_t>> runs;   // begin, end
+        const auto& roles = columns::RecordByteRoles();
+        for (std::size_t i = 0; i < roles.size(); ++i) {
+            if (roles[i] == columns::ByteRole::Text)
+                continue;
+            if (!runs.empty() && runs.back().second == i)
+                ++runs.back().second;
+            else
+                runs.emplace_back(i, i + 1);
+        }
+        return runs;
+    }();
     const auto* x = reinterpret_cast<const unsigned char*>(&a);
     const auto* y = reinterpret_cast<const unsigned char*>(&b);
-    return std::memcmp(x, y, kTextBegin) == 0 && std::memcmp(x + kTextEnd, y + kTextEnd, sizeof(ChartHeader) - kTextEnd) == 0 &&
-           SameTexts(a, b);
+    for (const auto& [begin, end] : kByteRuns)
+        if (std::memcmp(x + begin, y + begin, end - begin) != 0)
+            return false;
+    for (const columns::Column* column : columns::StoredIn(Home::Record))
+        if (column->stored.type == columns::FieldType::Text && column->stored.TextIn(&a) != column->stored.TextIn(&b))
+            return false;
+    return true;
+}
+
+// Whether two songs store the same values in the columns of a side table's home; a song without the
+// entry has the values of an entry of zeros.
+bool SameEntryValues(Home home, const Song& x, const Song& y)
+{
+    static const char kZeros[sizeof(ChartHeader)] {};
+    const void* a = columns::SongView { x.record, x.marks, x.prices, x.date }.Holder(home);
+    const void* b = columns::SongView { y.record, y.marks, y.prices, y.date }.Holder(home);
+    const void* inA = a ? a : kZeros;
+    const void* inB = b ? b : kZeros;
+    for (const columns::Column* column : columns::StoredIn(home)) {
+        const columns::Stored& field = column->stored;
+        if (field.type == columns::FieldType::Text ? field.TextIn(inA) != field.TextIn(inB)
+                                                   : std::memcmp(field.In(inA), field.In(inB), field.width) != 0)
+            return false;
+    }
+    return true;
 }
 
 // The bytes outside the text fields that differ although no column shows it: the opaque ranges always,
@@ -172,11 +162,12 @@ bool OtherBytes(const ChartHeader& a, const ChartHeader& b, bool columnsDiffer, 
 {
     const auto* x = reinterpret_cast<const unsigned char*>(&a);
     const auto* y = reinterpret_cast<const unsigned char*>(&b);
+    const auto& roles = columns::RecordByteRoles();
     std::size_t first = sizeof(ChartHeader), last = 0;
     for (std::size_t i = 0; i < sizeof(ChartHeader); ++i) {
-        if (i >= kTextBegin && i < kTextEnd)
+        if (roles[i] == columns::ByteRole::Text)
             continue;
-        if (x[i] != y[i] && (!columnsDiffer || IsOpaqueByte(i))) {
+        if (x[i] != y[i] && (!columnsDiffer || roles[i] == columns::ByteRole::Unshown)) {
             first = std::min(first, i);
             last = i;
         }
@@ -202,15 +193,16 @@ ListChange Changed(int a, int b, std::int32_t id, std::string column, std::strin
     return ListChange { ListChange::Kind::Changed, a, b, id, std::move(column), std::move(oldText), std::move(newText) };
 }
 
-// The columns of one section whose texts differ between two songs.
-void CompareColumns(Section section, int a, int b, const Song& x, const Song& y, std::vector<ListChange>& out)
+// The compared columns of one home whose texts differ between two songs.
+void CompareColumns(Home home, int a, int b, const Song& x, const Song& y, std::vector<ListChange>& out)
 {
-    for (int column = 0; column < layout::kColumnCount; ++column) {
-        if (SectionOf(column) != section)
+    for (const columns::Column* column : columns::StoredIn(home)) {
+        if (!Compared(*column))
             continue;
-        std::string oldText = ColumnText(column, x), newText = ColumnText(column, y);
+        std::string oldText = ColumnText(column->id, x), newText = ColumnText(column->id, y);
         if (oldText != newText)
-            out.push_back(Changed(a, b, x.record.songId, ColumnName(column), codepage::ToUtf8(oldText), codepage::ToUtf8(newText)));
+            out.push_back(
+                Changed(a, b, x.record.songId, ColumnName(column->id), codepage::ToUtf8(oldText), codepage::ToUtf8(newText)));
     }
 }
 
@@ -270,8 +262,10 @@ std::vector<ListChange> DiffCatalogues(const CSongCatalogue& open, const CSongCa
         if (partnerOfB[j] < 0)
             changes.push_back({ ListChange::Kind::Added, -1, static_cast<int>(j), b.IdOf(j), {}, {}, {} });
 
-    // One pass over the pairs gathers each section's changes, which then follow one another.
-    std::vector<ListChange> newSongs, prices, dates;
+    // One pass over the pairs gathers the record changes and each side table's, which then follow one
+    // another.
+    constexpr Home kSideTables[] = { Home::NewSong, Home::Price, Home::Date };
+    std::vector<ListChange> sideChanges[std::size(kSideTables)];
     for (std::size_t i = 0; i < a.Size(); ++i) {
         const int j = partnerOfA[i];
         if (j < 0)
@@ -280,24 +274,17 @@ std::vector<ListChange> DiffCatalogues(const CSongCatalogue& open, const CSongCa
         const Song x = a.SongAt(i), y = b.SongAt(static_cast<std::size_t>(j));
         if (!SameRecord(x.record, y.record)) {
             const std::size_t before = changes.size();
-            CompareColumns(Section::Record, ai, j, x, y, changes);
+            CompareColumns(Home::Record, ai, j, x, y, changes);
             std::string oldBytes, newBytes;
             if (OtherBytes(x.record, y.record, changes.size() != before, oldBytes, newBytes))
                 changes.push_back(Changed(ai, j, x.record.songId, kOtherBytesColumn, oldBytes, newBytes));
         }
-        const NewSongEntry noMarks {}, *mx = x.marks ? x.marks : &noMarks, *my = y.marks ? y.marks : &noMarks;
-        if (mx->newMark != my->newMark || mx->latestMark != my->latestMark || mx->updateMark != my->updateMark)
-            CompareColumns(Section::NewSong, ai, j, x, y, newSongs);
-        const PriceEntry noPrices {}, *px = x.prices ? x.prices : &noPrices, *py = y.prices ? y.prices : &noPrices;
-        if (px->wonPrice != py->wonPrice || px->gemPrice != py->gemPrice || px->nonePrice != py->nonePrice)
-            CompareColumns(Section::Price, ai, j, x, y, prices);
-        const std::string_view dx = x.date ? FieldText(x.date->registerDate) : std::string_view();
-        const std::string_view dy = y.date ? FieldText(y.date->registerDate) : std::string_view();
-        if (dx != dy)
-            CompareColumns(Section::Date, ai, j, x, y, dates);
+        for (std::size_t t = 0; t < std::size(kSideTables); ++t)
+            if (!SameEntryValues(kSideTables[t], x, y))
+                CompareColumns(kSideTables[t], ai, j, x, y, sideChanges[t]);
     }
-    for (std::vector<ListChange>* section : { &newSongs, &prices, &dates })
-        std::move(section->begin(), section->end(), std::back_inserter(changes));
+    for (std::vector<ListChange>& side : sideChanges)
+        std::move(side.begin(), side.end(), std::back_inserter(changes));
 
     // The songs of both lists that keep their order: the longest run of partners, in the open list's
     // order, whose places in the other list rise. Every other song in both lists moved.

@@ -31,7 +31,7 @@ void CTrakdexView::ClearEditMarks()
 bool CTrakdexView::IsSavedFromGrid(int column)
 {
     // The id gives the save's entries their song id, but the record keeps its own until apply.
-    return column > 0 && column < layout::kColumnCount && columns::kTable[column].save && column != layout::ColId;
+    return column > 0 && column < layout::kColumnCount && columns::kTable[column].stored.InSideTable();
 }
 
 bool CTrakdexView::HasUnsavedRecordCells() const

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 
 namespace {
@@ -80,6 +82,57 @@ TEST_F(ColumnsTest, OneCellIsReadBackAndTheRestIsLeftAlone)
         EXPECT_EQ(ListFileImage(view.m_catalogue.Records(), view.m_catalogue.NewSongs(), view.m_catalogue.Prices(),
                                 view.m_catalogue.RegisterDates()),
                   ListFileImage(expected.records, expected.newSongs, expected.prices, expected.registerDates));
+    }
+}
+
+// Where the columns say their values are stored: each byte of the record and of each side-table entry
+// belongs to at most one column, and the bytes no column shows are exactly the record's opaque ranges and
+// the entries' song ids (the id column gives those). The diff's "other bytes" and the save's empty-entry
+// test rest on this.
+TEST(ColumnStorage, EveryStoredByteBelongsToOneColumnAndOnlyOpaqueBytesToNone)
+{
+    struct Holder {
+        columns::Home home;
+        std::size_t size;
+        std::vector<std::pair<std::size_t, std::size_t>> unshown;   // offset, width
+    };
+    const std::vector<Holder> holders = {
+        { columns::Home::Record, sizeof(ChartHeader),
+          { { offsetof(ChartHeader, opaque4), sizeof(ChartHeader::opaque4) },
+            { offsetof(ChartHeader, opaque14), sizeof(ChartHeader::opaque14) },
+            { offsetof(ChartHeader, opaque26), sizeof(ChartHeader::opaque26) },
+            { offsetof(ChartHeader, opaque52), sizeof(ChartHeader::opaque52) },
+            { offsetof(ChartHeader, opaque100), sizeof(ChartHeader::opaque100) },
+            { offsetof(ChartHeader, opaque268), sizeof(ChartHeader::opaque268) } } },
+        { columns::Home::NewSong, sizeof(NewSongEntry), { { offsetof(NewSongEntry, songId), sizeof(NewSongEntry::songId) } } },
+        { columns::Home::Price, sizeof(PriceEntry), { { offsetof(PriceEntry, songId), sizeof(PriceEntry::songId) } } },
+        { columns::Home::Date, sizeof(RegisterDateEntry),
+          { { offsetof(RegisterDateEntry, songId), sizeof(RegisterDateEntry::songId) } } },
+    };
+    for (const Holder& holder : holders) {
+        SCOPED_TRACE(static_cast<int>(holder.home));
+        std::vector<int> owners(holder.size, 0);
+        for (const columns::Column* column : columns::StoredIn(holder.home)) {
+            EXPECT_EQ(column->stored.home, holder.home);
+            ASSERT_LE(column->stored.offset + column->stored.width, holder.size) << "column " << column->id;
+            for (std::size_t i = 0; i < column->stored.width; ++i)
+                ++owners[column->stored.offset + i];
+        }
+        std::vector<int> expected(holder.size, 1);
+        for (const auto& [offset, width] : holder.unshown)
+            std::fill_n(expected.begin() + static_cast<std::ptrdiff_t>(offset), width, 0);
+        EXPECT_EQ(owners, expected);
+    }
+
+    const auto& roles = columns::RecordByteRoles();
+    for (std::size_t i = 0; i < sizeof(ChartHeader); ++i) {
+        const bool text = i >= offsetof(ChartHeader, title) && i < offsetof(ChartHeader, opaque268);
+        const bool unshown = std::any_of(holders[0].unshown.begin(), holders[0].unshown.end(),
+                                         [&](const auto& range) { return i >= range.first && i < range.first + range.second; });
+        EXPECT_EQ(roles[i], text      ? columns::ByteRole::Text
+                            : unshown ? columns::ByteRole::Unshown
+                                      : columns::ByteRole::Value)
+            << "byte " << i;
     }
 }
 
