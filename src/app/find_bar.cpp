@@ -53,9 +53,9 @@ CFindBar::CFindBar(CMainFrame& frame, QWidget* parent) : QWidget(parent), m_fram
     layout->addWidget(m_close);
 
     m_commands = {
-        { cmd::EditFind, [this] { Open(); }, {}, {} },
-        { cmd::FindNext, [this] { Find(FindDirection::Forward); }, {}, {} },
-        { cmd::FindPrevious, [this] { Find(FindDirection::Backward); }, {}, {} },
+        { cmd::EditFind, [this] { Open(); return Outcome::Done; }, {}, {} },
+        { cmd::FindNext, [this] { return Find(FindDirection::Forward); }, {}, {} },
+        { cmd::FindPrevious, [this] { return Find(FindDirection::Backward); }, {}, {} },
     };
 }
 
@@ -83,17 +83,17 @@ void CFindBar::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void CFindBar::Find(FindDirection direction)
+Outcome CFindBar::Find(FindDirection direction)
 {
     const QString text = m_field->text();
     if (text.isEmpty()) {   // F3 with nothing to find asks for the text
         Open();
-        return;
+        return Outcome::Done;
     }
     const FindResult found = m_frame.View().FindText(text.toStdString(), direction);
     if (!found.found) {
         ShowNote(NotFoundNote(text));
-        return;
+        return Outcome::Negative;
     }
     if (CGridWidget* grid = m_frame.GridWidget())
         grid->FocusCell(found.row, found.column);
@@ -101,6 +101,7 @@ void CFindBar::Find(FindDirection direction)
         ShowNote(WrappedNote(direction));
     else
         m_frame.statusBar()->clearMessage();
+    return Outcome::Done;
 }
 
 void CFindBar::ShowNote(const QString& note)

@@ -39,7 +39,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void Find(FindDirection direction);
+    Outcome Find(FindDirection direction);
     void ShowNote(const QString& note);
 
     CMainFrame& m_frame;

@@ -98,14 +98,14 @@ CMainFrame::CMainFrame(Shell& shell, CTrakdexDoc& document, CTrakdexApp* app)
     // The standard printing of the view: the preview shows the grid's pages. The view has no panes, so
     // next and previous pane are never enabled.
     m_viewPrinting = std::make_unique<TableTarget>(CommandTable {
-        { cmd::FilePrintPreview, [this] { OnFilePrintPreview(); }, {}, {} },
-        { cmd::NextPane, [] {}, [] { return false; }, {} },
-        { cmd::PrevPane, [] {}, [] { return false; }, {} },
+        { cmd::FilePrintPreview, [this] { OnFilePrintPreview(); return Outcome::Done; }, {}, {} },
+        { cmd::NextPane, [] { return Outcome::Done; }, [] { return false; }, {} },
+        { cmd::PrevPane, [] { return Outcome::Done; }, [] { return false; }, {} },
     });
     m_commands = {
-        { cmd::ViewToolbar, [this] { m_toolBar->setVisible(!m_toolBar->isVisibleTo(this)); }, {},
+        { cmd::ViewToolbar, [this] { m_toolBar->setVisible(!m_toolBar->isVisibleTo(this)); return Outcome::Done; }, {},
           [this] { return m_toolBar && m_toolBar->isVisibleTo(this); } },
-        { cmd::ViewStatusBar, [this] { m_statusBar->setVisible(!m_statusBar->isVisibleTo(this)); }, {},
+        { cmd::ViewStatusBar, [this] { m_statusBar->setVisible(!m_statusBar->isVisibleTo(this)); return Outcome::Done; }, {},
           [this] { return m_statusBar && m_statusBar->isVisibleTo(this); } },
     };
 
@@ -328,8 +328,10 @@ void CMainFrame::OpenListFile(const std::string& path)
 {
     if (CommitCellEditor())
         m_router->Run([this, &path] {
-            if (m_view->SaveModified())
-                m_view->OpenListFile(path);
+            if (!m_view->SaveModified())
+                return Outcome::Cancelled;
+            m_view->OpenListFile(path);
+            return Outcome::Done;
         });
     RefreshAfterCommand();
 }
@@ -463,7 +465,10 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     // Cancel, keeps the window open with every edit.
     bool close = false;
     if (CommitCellEditor())
-        m_router->Run([this, &close] { close = m_view->SaveModified() != 0; });
+        m_router->Run([this, &close] {
+            close = m_view->SaveModified() != 0;
+            return close ? Outcome::Done : Outcome::Cancelled;
+        });
     RefreshAfterCommand();
     if (close)
         event->accept();

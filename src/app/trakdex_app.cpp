@@ -83,12 +83,12 @@ CTrakdexApp::CTrakdexApp(Shell& shell, std::unique_ptr<QSettings> profile) : m_s
                                                 QString::fromUtf8(kProfileKey), QString::fromUtf8(appres::kAppTitle));
     // The view takes new and open before the application could; about, print setup and exit are ours.
     m_commands = {
-        { cmd::AppAbout, [this] { OnAppAbout(); }, {}, {} },
-        { cmd::FilePrintSetup, [this] { OnFilePrintSetup(); }, {}, {} },
-        { cmd::AppExit, [this] { OnAppExit(); }, {}, {} },
+        { cmd::AppAbout, [this] { OnAppAbout(); return Outcome::Done; }, {}, {} },
+        { cmd::FilePrintSetup, [this] { OnFilePrintSetup(); return Outcome::Done; }, {}, {} },
+        { cmd::AppExit, [this] { OnAppExit(); return Outcome::Done; }, {}, {} },
     };
     for (int i = 0; i <= cmd::FileMru4 - cmd::FileMru1; ++i)
-        m_commands.push_back({ cmd::FileMru1 + i, [this, i] { OnOpenRecentFile(i); },
+        m_commands.push_back({ cmd::FileMru1 + i, [this, i] { OnOpenRecentFile(i); return Outcome::Done; },
                                [this, i] { return i < static_cast<int>(m_recentFiles.size()); }, {} });
 }
 

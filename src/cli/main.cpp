@@ -29,35 +29,12 @@ enum class Exit : int {
     Negative = 4,    // a query's answer is negative or not clean
 };
 
-// The messages by which the editor's commands say that they did not do their work (nothing picked,
-// no chart loaded, no list open, nothing to save). The window shows them like any other message; here an
-// action that gets one ends the run with status 3. Informational messages (the folder, the counts,
-// "Total : N", the damage report) are not among them.
-bool IsFailureMessage(const std::string& text)
-{
-    static const char* const kFailures[] = {
-        "폴더 열기 실패..",
-        "qnt 파일 로드 실패..",
-        "Trakdex.dat 파일을 먼저 열어주세요..",
-        "저장 할 내용이 없습니다..",
-    };
-    for (const char* failure : kFailures)
-        if (text == failure)
-            return true;
-    return false;
-}
-
 class CliShell : public Shell {
 public:
     std::optional<std::string> answer;   // what the next dialog answers
     std::optional<LocalDate> fixedToday;
-    bool failed = false;                 // the command answered with one of its failure messages
 
-    void ShowMessage(const std::string& text) override
-    {
-        std::cout << text << '\n' << std::flush;
-        failed = failed || IsFailureMessage(text);
-    }
+    void ShowMessage(const std::string& text) override { std::cout << text << '\n' << std::flush; }
     void ShowError(const std::string& text) override { std::cerr << text << '\n' << std::flush; }
     std::optional<std::string> BrowseForFolder(const std::string&) override { return Take(); }
     LocalDate Today() override { return fixedToday ? *fixedToday : SystemToday(); }
@@ -151,33 +128,41 @@ Exit Refuse(const std::string& what)
     return Exit::Refused;
 }
 
-Exit Outcome(CommandRouter::Result result, const std::string& name)
+Exit Disabled(const std::string& name)
 {
-    switch (result) {
-    case CommandRouter::Result::Done: return Exit::Done;
-    case CommandRouter::Result::Disabled: return Refuse(name + ": the command is disabled now");
-    case CommandRouter::Result::FileError:
-    case CommandRouter::Result::OutOfMemory: break;
+    return Refuse(name + ": the command is disabled now");
+}
+
+// The status of a command's outcome; the command has shown its message (on stdout, a file error's report
+// on stderr).
+Exit ExitOf(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Done:
+    case Outcome::Cancelled: return Exit::Done;
+    case Outcome::Refused:
+    case Outcome::Failed: return Exit::Refused;
+    case Outcome::Negative: return Exit::Negative;
+    case Outcome::FileError:
+    case Outcome::OutOfMemory: break;
     }
     return Exit::FileError;
 }
 
 Exit Session::Command(int id, const std::string& name, std::optional<std::string> answer)
 {
+    if (!router.IsEnabled(id))
+        return Disabled(name);
     shell.answer = std::move(answer);
-    shell.failed = false;
-    const Exit exit = Outcome(router.Execute(id), name);
-    return exit == Exit::Done && shell.failed ? Exit::Refused : exit;   // its message is out
+    return ExitOf(router.Execute(id));
 }
 
 // Import as the command does it, with the file given; a refused import (its message says why) ends the run.
 Exit ImportCsv(Session& s, const Operands& a)
 {
     if (!s.router.IsEnabled(cmd::ImportCsv))
-        return Outcome(CommandRouter::Result::Disabled, "import-csv");
-    int imported = 0;
-    const Exit exit = Outcome(s.router.Run([&] { imported = s.view.ImportCsvFile(a[0]); }), "import-csv");
-    return exit == Exit::Done && !imported ? Exit::Refused : exit;
+        return Disabled("import-csv");
+    return ExitOf(s.router.Run([&] { return s.view.ImportCsvFile(a[0]); }));
 }
 
 Exit SetCell(Session& s, const Operands& a)
@@ -215,13 +200,14 @@ Exit CheckList(Session& s, const Operands&)
 Exit DiffWith(Session& s, const Operands& a)
 {
     std::vector<ListChange> changes;
-    const Exit read = Outcome(s.router.Run([&] {
+    const Outcome read = s.router.Run([&] {
         CSongCatalogue other(s.shell);
         other.LoadList(a[0]);
         changes = DiffCatalogues(s.view.m_catalogue, other);
-    }), "diff");
-    if (read != Exit::Done)
-        return read;
+        return Outcome::Done;
+    });
+    if (read != Outcome::Done)
+        return ExitOf(read);
     std::string out;
     if (a[1].empty()) {
         for (const ListChange& change : changes)

@@ -6,15 +6,16 @@
 
 #include <vector>
 
-void CTrakdexView::OnFileSave()
+Outcome CTrakdexView::OnFileSave()
 {
     if (m_grid.GetRows() == 0) {
         m_shell.ShowMessage("저장 할 내용이 없습니다..");
-        return;
+        return Outcome::Refused;
     }
     RebuildSideTablesFromGrid();
     m_catalogue.SaveList();
     CatalogueStored({});
+    return Outcome::Done;
 }
 
 void CTrakdexView::RebuildSideTablesFromGrid()

@@ -3,11 +3,11 @@
 
 #include "framework/shell.h"
 
-void CTrakdexView::OnFileSaveAs()
+Outcome CTrakdexView::OnFileSaveAs()
 {
     if (m_grid.GetRows() == 0) {
         m_shell.ShowMessage("저장 할 내용이 없습니다..");
-        return;
+        return Outcome::Refused;
     }
     FileDialogSpec request;
     request.filter = "Trakdex_IDC.dat (*.dat)|*.dat||";
@@ -16,8 +16,9 @@ void CTrakdexView::OnFileSaveAs()
     request.overwritePrompt = true;
     std::optional<std::string> path = m_shell.GetSaveFileName(request);
     if (!path)
-        return;
+        return Outcome::Cancelled;
     RebuildSideTablesFromGrid();
     m_catalogue.SaveListAs(*path);
     CatalogueStored(*path);
+    return Outcome::Done;
 }

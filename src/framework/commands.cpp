@@ -28,23 +28,22 @@ bool CommandRouter::IsChecked(int id) const
     return entry && entry->checked && entry->checked();
 }
 
-CommandRouter::Result CommandRouter::Execute(int id)
+Outcome CommandRouter::Execute(int id)
 {
     if (!IsEnabled(id))
-        return Result::Disabled;
+        return Outcome::Refused;
     return Run(Find(id)->handler);
 }
 
-CommandRouter::Result CommandRouter::Run(const std::function<void()>& work)
+Outcome CommandRouter::Run(const std::function<Outcome()>& work)
 {
     try {
-        work();
+        return work();
     } catch (const FileError& error) {
         m_shell.ShowError(error.Message());
-        return Result::FileError;
+        return Outcome::FileError;
     } catch (const std::bad_alloc&) {
         m_shell.ShowError(kOutOfMemoryMessage);
-        return Result::OutOfMemory;
+        return Outcome::OutOfMemory;
     }
-    return Result::Done;
 }

@@ -3,6 +3,8 @@
 // disabled, and a file error or lack of memory ends the command with the standard report.
 #pragma once
 
+#include "framework/outcome.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,7 +51,7 @@ enum : int {
 
 struct CommandEntry {
     int id = 0;
-    std::function<void()> handler;
+    std::function<Outcome()> handler;   // says how the command ended
     std::function<bool()> enabled;   // empty: always enabled
     std::function<bool()> checked;   // empty: never shows a check mark
 };
@@ -64,8 +66,6 @@ public:
 
 class CommandRouter {
 public:
-    enum class Result { Done, Disabled, FileError, OutOfMemory };
-
     explicit CommandRouter(Shell& shell) : m_shell(shell) {}
 
     // Targets are searched in the order they were added.
@@ -74,11 +74,12 @@ public:
     const CommandEntry* Find(int id) const;
     bool IsEnabled(int id) const;
     bool IsChecked(int id) const;
-    // Runs the command if it is enabled. A FileError or std::bad_alloc from the handler is reported
-    // through the shell and ends the command.
-    Result Execute(int id);
+    // Runs the command if it is enabled and returns the outcome of its handler; a disabled command is
+    // refused (and shows nothing). A FileError or std::bad_alloc from the handler is reported through the
+    // shell and ends the command with the outcome FileError or OutOfMemory.
+    Outcome Execute(int id);
     // Runs other work of the user's (a close of the window, a recent file) under the same reports.
-    Result Run(const std::function<void()>& work);
+    Outcome Run(const std::function<Outcome()>& work);
 
 private:
     Shell& m_shell;

@@ -120,26 +120,29 @@ bool CTrakdexView::OnUpdateImportCsv() const
     return m_grid.GetRows() > 1;
 }
 
-void CTrakdexView::OnExportCsv()
+Outcome CTrakdexView::OnExportCsv()
 {
     // The CSV dialogs leave the current directory alone: it is where Save writes.
-    if (std::optional<std::string> path = m_shell.GetSaveFileName(kCsvDialog))
-        ExportCsv(*path);
+    std::optional<std::string> path = m_shell.GetSaveFileName(kCsvDialog);
+    if (!path)
+        return Outcome::Cancelled;
+    ExportCsv(*path);
+    return Outcome::Done;
 }
 
-void CTrakdexView::OnImportCsv()
+Outcome CTrakdexView::OnImportCsv()
 {
     FileDialogSpec request = kCsvDialog;
     request.overwritePrompt = false;
-    if (std::optional<std::string> path = m_shell.GetOpenFileName(request))
-        ImportCsvFile(*path);
+    std::optional<std::string> path = m_shell.GetOpenFileName(request);
+    return path ? ImportCsvFile(*path) : Outcome::Cancelled;
 }
 
-int CTrakdexView::ImportCsvFile(const std::string& path)
+Outcome CTrakdexView::ImportCsvFile(const std::string& path)
 {
     const CsvImportResult result = ImportCsv(ReadWholeFile(path));
     m_shell.ShowMessage(result.Report());
-    return result.refused ? 0 : 1;
+    return result.refused ? Outcome::Refused : Outcome::Done;
 }
 
 CsvImportResult CTrakdexView::ImportCsv(std::string_view text)

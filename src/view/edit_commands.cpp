@@ -157,9 +157,12 @@ void CTrakdexView::OnEditClear()
     ClearSelectionCells();
 }
 
-void CTrakdexView::OnEditPaste()
+Outcome CTrakdexView::OnEditPaste()
 {
     const std::optional<ClipboardText> clipboard = m_shell.GetClipboardText();
-    if (clipboard && CanPaste())
-        PasteText(m_grid.GetFocusRow(), m_grid.GetFocusColumn(), clipboard->utf8, clipboard->separator);
+    if (!clipboard || !CanPaste())
+        return Outcome::Refused;
+    return PasteText(m_grid.GetFocusRow(), m_grid.GetFocusColumn(), clipboard->utf8, clipboard->separator)
+               ? Outcome::Done
+               : Outcome::Refused;
 }

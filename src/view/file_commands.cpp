@@ -33,20 +33,20 @@ int CTrakdexView::PickChartFolder(std::string& path)
     return 1;
 }
 
-void CTrakdexView::OnScanFolder()
+Outcome CTrakdexView::OnScanFolder()
 {
     if (!SaveModified())
-        return;
+        return Outcome::Cancelled;
     std::string folder;
     if (!PickChartFolder(folder)) {
         m_shell.ShowMessage("폴더 열기 실패..");
-        return;
+        return Outcome::Refused;
     }
     // A scan that fails keeps the records it had; so must a list that cannot be read back once written.
     SongListImage before = m_catalogue.TakeSnapshot();
     if (!m_catalogue.ScanChartFolder(folder)) {
         m_shell.ShowMessage("qnt 파일 로드 실패..");
-        return;
+        return Outcome::Failed;
     }
     try {
         m_catalogue.ReloadList();
@@ -58,42 +58,45 @@ void CTrakdexView::OnScanFolder()
     m_grid.ClearGrid();
     FillCatalogueGrid();
     CatalogueStored(CSongCatalogue::kListFileName);
+    return Outcome::Done;
 }
 
-void CTrakdexView::OnOpenList()
+Outcome CTrakdexView::OnOpenList()
 {
     if (!SaveModified())
-        return;
+        return Outcome::Cancelled;
     std::optional<std::string> path = m_shell.GetOpenFileName(OpenDialog(kListFilter));
     if (!path)
-        return;
+        return Outcome::Cancelled;
     OpenListFile(*path);
+    return Outcome::Done;
 }
 
-void CTrakdexView::OnOpenPriceFile()
+Outcome CTrakdexView::OnOpenPriceFile()
 {
     // The merge is one step: undo puts back the tables and the cells it replaced, so nothing is asked.
     std::optional<std::string> path = m_shell.GetOpenFileName(OpenDialog(kPriceFilter));
     if (!path)
-        return;
+        return Outcome::Cancelled;
     if (m_catalogue.Records().empty()) {
         m_shell.ShowMessage("Trakdex.dat 파일을 먼저 열어주세요..");
-        return;
+        return Outcome::Refused;
     }
     StepScope step(*this);
     m_catalogue.LoadPriceFile(*path);
     FillPriceGrid();
+    return Outcome::Done;
 }
 
-void CTrakdexView::OnCompareList()
+Outcome CTrakdexView::OnCompareList()
 {
     // The other list is only read: Save still writes where the current directory was.
     FileDialogSpec request = OpenDialog(kListFilter);
     request.keepCurrentDirectory = true;
     std::optional<std::string> path = m_shell.GetOpenFileName(request);
     if (!path)
-        return;
+        return Outcome::Cancelled;
     CSongCatalogue other(m_shell);
     other.LoadList(*path);
-    ShowChanges(*path, DiffCatalogues(m_catalogue, other));
+    return ShowChanges(*path, DiffCatalogues(m_catalogue, other));
 }

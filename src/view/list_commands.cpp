@@ -39,12 +39,12 @@ bool CTrakdexView::FocusRecord(int record)
     return true;
 }
 
-void CTrakdexView::OnCheckList()
+Outcome CTrakdexView::OnCheckList()
 {
     std::vector<CheckFinding> findings = CheckCatalogue(m_catalogue);
     if (findings.empty()) {
         m_shell.ShowMessage("목록에서 문제를 찾지 못했습니다..");
-        return;
+        return Outcome::Done;
     }
     std::vector<std::string> lines;
     std::vector<int> records;
@@ -56,13 +56,14 @@ void CTrakdexView::OnCheckList()
         if (i < records.size())
             FocusRecord(records[i]);
     });
+    return Outcome::Negative;
 }
 
-void CTrakdexView::ShowChanges(const std::string& otherPath, const std::vector<ListChange>& changes)
+Outcome CTrakdexView::ShowChanges(const std::string& otherPath, const std::vector<ListChange>& changes)
 {
     if (changes.empty()) {
         m_shell.ShowMessage(otherPath + " 파일과 목록이 같습니다..");
-        return;
+        return Outcome::Done;
     }
     std::vector<std::string> lines;
     for (const ListChange& change : changes)
@@ -71,4 +72,5 @@ void CTrakdexView::ShowChanges(const std::string& otherPath, const std::vector<L
         if (i < changes.size())
             FocusRecord(changes[i].oldRecord);
     });
+    return Outcome::Negative;
 }

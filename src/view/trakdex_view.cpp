@@ -16,26 +16,27 @@ CTrakdexView::~CTrakdexView() = default;
 
 void CTrakdexView::BuildCommandTable()
 {
+    // A command that cannot end otherwise once it is enabled is done when it returns.
     m_commands = {
-        { cmd::FileNew, [this] { OnScanFolder(); }, {}, {} },
-        { cmd::FileOpen, [this] { OnOpenList(); }, {}, {} },
-        { cmd::FileSave, [this] { OnFileSave(); }, {}, {} },
-        { cmd::FilePrint, [this] { OnGridPrint(); }, {}, {} },
-        { cmd::FileSaveAs, [this] { OnFileSaveAs(); }, {}, {} },
-        { cmd::OpenPriceFile, [this] { OnOpenPriceFile(); }, {}, {} },
-        { cmd::ApplyEdits, [this] { OnApplyEdits(); }, [this] { return OnUpdateApplyEdits(); }, {} },
-        { cmd::AppendSong, [this] { OnAppendSong(); }, {}, {} },
-        { cmd::ExportText, [this] { OnExportText(); }, [this] { return OnUpdateExportText(); }, {} },
-        { cmd::ExportCsv, [this] { OnExportCsv(); }, [this] { return OnUpdateExportCsv(); }, {} },
-        { cmd::ImportCsv, [this] { OnImportCsv(); }, [this] { return OnUpdateImportCsv(); }, {} },
-        { cmd::CheckList, [this] { OnCheckList(); }, {}, {} },
-        { cmd::CompareList, [this] { OnCompareList(); }, {}, {} },
-        { cmd::EditCopy, [this] { OnEditCopy(); }, [this] { return HasCopySource(); }, {} },
-        { cmd::EditCut, [this] { OnEditCut(); }, [this] { return CanChangeSelection(); }, {} },
-        { cmd::EditClear, [this] { OnEditClear(); }, [this] { return CanChangeSelection(); }, {} },
-        { cmd::EditPaste, [this] { OnEditPaste(); }, [this] { return CanPaste(); }, {} },
-        { cmd::EditUndo, [this] { Undo(); }, [this] { return CanUndo(); }, {} },
-        { cmd::EditRedo, [this] { Redo(); }, [this] { return CanRedo(); }, {} },
+        { cmd::FileNew, [this] { return OnScanFolder(); }, {}, {} },
+        { cmd::FileOpen, [this] { return OnOpenList(); }, {}, {} },
+        { cmd::FileSave, [this] { return OnFileSave(); }, {}, {} },
+        { cmd::FilePrint, [this] { OnGridPrint(); return Outcome::Done; }, {}, {} },
+        { cmd::FileSaveAs, [this] { return OnFileSaveAs(); }, {}, {} },
+        { cmd::OpenPriceFile, [this] { return OnOpenPriceFile(); }, {}, {} },
+        { cmd::ApplyEdits, [this] { OnApplyEdits(); return Outcome::Done; }, [this] { return OnUpdateApplyEdits(); }, {} },
+        { cmd::AppendSong, [this] { OnAppendSong(); return Outcome::Done; }, {}, {} },
+        { cmd::ExportText, [this] { OnExportText(); return Outcome::Done; }, [this] { return OnUpdateExportText(); }, {} },
+        { cmd::ExportCsv, [this] { return OnExportCsv(); }, [this] { return OnUpdateExportCsv(); }, {} },
+        { cmd::ImportCsv, [this] { return OnImportCsv(); }, [this] { return OnUpdateImportCsv(); }, {} },
+        { cmd::CheckList, [this] { return OnCheckList(); }, {}, {} },
+        { cmd::CompareList, [this] { return OnCompareList(); }, {}, {} },
+        { cmd::EditCopy, [this] { OnEditCopy(); return Outcome::Done; }, [this] { return HasCopySource(); }, {} },
+        { cmd::EditCut, [this] { OnEditCut(); return Outcome::Done; }, [this] { return CanChangeSelection(); }, {} },
+        { cmd::EditClear, [this] { OnEditClear(); return Outcome::Done; }, [this] { return CanChangeSelection(); }, {} },
+        { cmd::EditPaste, [this] { return OnEditPaste(); }, [this] { return CanPaste(); }, {} },
+        { cmd::EditUndo, [this] { Undo(); return Outcome::Done; }, [this] { return CanUndo(); }, {} },
+        { cmd::EditRedo, [this] { Redo(); return Outcome::Done; }, [this] { return CanRedo(); }, {} },
     };
 }
 

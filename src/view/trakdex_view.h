@@ -46,16 +46,18 @@ public:
     void FillCatalogueGrid();
     void FillPriceGrid();
 
+    // The commands. Those that can end otherwise than done return how they ended (framework/outcome.h),
+    // next to the message they show; the others are done whenever they are enabled.
     // File commands.
     int PickChartFolder(std::string& path);
-    void OnScanFolder();
-    void OnOpenList();
-    void OnOpenPriceFile();
+    Outcome OnScanFolder();
+    Outcome OnOpenList();
+    Outcome OnOpenPriceFile();
     void OnGridPrint();
 
     // Catalogue commands (src/commands).
-    void OnFileSave();
-    void OnFileSaveAs();
+    Outcome OnFileSave();
+    Outcome OnFileSaveAs();
     void RebuildSideTablesFromGrid();
     void OnApplyEdits();
     bool OnUpdateApplyEdits() const;
@@ -69,10 +71,10 @@ public:
     std::string CsvText() const;
     void ExportCsv(const std::string& path);
     CsvImportResult ImportCsv(std::string_view text);
-    int ImportCsvFile(const std::string& path);   // shows the import's report; 0 when it was refused
-    void OnExportCsv();
+    Outcome ImportCsvFile(const std::string& path);   // shows the import's report; refused as a whole or done
+    Outcome OnExportCsv();
     bool OnUpdateExportCsv() const;
-    void OnImportCsv();
+    Outcome OnImportCsv();
     bool OnUpdateImportCsv() const;
 
     // Cell changes as the user makes them (src/view/cell_edit.cpp). TypeCellText takes typed UTF-8 text;
@@ -80,10 +82,10 @@ public:
     CellEdit TypeCellText(int row, int column, std::string_view utf8);
     CellEdit ChangeCellText(int row, int column, const std::string& bytes);
     // The list check and the compare with another list file, shown as lists whose lines lead to their rows
-    // (src/view/list_commands.cpp).
-    void OnCheckList();
-    void OnCompareList();
-    void ShowChanges(const std::string& otherPath, const std::vector<ListChange>& changes);
+    // (src/view/list_commands.cpp). Findings and differences are a negative answer.
+    Outcome OnCheckList();
+    Outcome OnCompareList();
+    Outcome ShowChanges(const std::string& otherPath, const std::vector<ListChange>& changes);
 
     // Finds text in the grid's data cells, from the focused cell on (view/find_text.cpp); a match becomes
     // the focused cell and its row the selection.
@@ -154,7 +156,7 @@ public:
 
     void OnEditCopy();
     void OnEditCut();
-    void OnEditPaste();
+    Outcome OnEditPaste();
     void OnEditClear();
     bool HasCopySource() const;
     bool CanChangeSelection() const;

@@ -330,10 +330,10 @@ TEST_F(FrameTest, ScriptedSessionOpensEditsAppliesAndSaves)
     CommandRouter router(headlessShell);
     router.AddTarget(&headless);
     headlessShell.openAnswers.push_back(copy);
-    ASSERT_EQ(router.Execute(57601), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(57601), Outcome::Done);
     ASSERT_EQ(headless.TypeCellText(1, layout::ColTitle, "새 노래"), CellEdit::Stored);
-    ASSERT_EQ(router.Execute(32777), CommandRouter::Result::Done);
-    ASSERT_EQ(router.Execute(57603), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(32777), Outcome::Done);
+    ASSERT_EQ(router.Execute(57603), Outcome::Done);
     EXPECT_EQ(after, ReadFileBytes(copy));
     EXPECT_EQ(ReadFileBytes(dir / "MusicPrice.dat"), ReadFileBytes((dir.path() / "headless" / "MusicPrice.dat").string()));
     EXPECT_TRUE(shell.errors.empty());

@@ -22,7 +22,7 @@ TEST_F(ApplyTest, EveryColumnIsReadBackAndShownInThePriceLayout)
     for (int c = 1; c < 25; ++c)
         Type(view, 1, c, typed[static_cast<std::size_t>(c)]);
     // The song's id is now 5, which has no entries: the group cells show 0 and nothing is stored.
-    ASSERT_EQ(router.Execute(cmd::ApplyEdits), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(cmd::ApplyEdits), Outcome::Done);
 
     const std::vector<std::string> shown = {
         "1", "5", "kiro12.qnt", "Title", "0", "0", "0", "0", "0", "0", "band KT", "Ed", "x.qmd", "3.5", "200",
@@ -238,8 +238,8 @@ TEST_F(ApplyTest, ApplyAndSaveLeaveTheBytesOfEveryCellNobodyEdited)
     ShowCatalogue(view, records, {}, {}, dates);
 
     Type(view, 3, 11, "new editor");   // the one edit: the third song's editor
-    ASSERT_EQ(router.Execute(cmd::ApplyEdits), CommandRouter::Result::Done);
-    ASSERT_EQ(router.Execute(cmd::FileSave), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(cmd::ApplyEdits), Outcome::Done);
+    ASSERT_EQ(router.Execute(cmd::FileSave), Outcome::Done);
 
     std::vector<ChartHeader> expected = records;
     StoreFieldText(expected[2].editor, "new editor");
@@ -293,7 +293,7 @@ std::vector<std::string> NewRow(int row, const std::string& chartName)
 TEST_F(ApplyTest, AppendOnAnEmptyCatalogue)
 {
     ASSERT_TRUE(router.IsEnabled(cmd::AppendSong));
-    ASSERT_EQ(router.Execute(cmd::AppendSong), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(cmd::AppendSong), Outcome::Done);
     ASSERT_EQ(grid.GetRows(), 2);
     EXPECT_EQ(grid.GetCellText(0, 7), "E");
     EXPECT_EQ(grid.ColumnGroups().size(), 4u);

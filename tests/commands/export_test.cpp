@@ -22,7 +22,7 @@ TEST_F(ExportTest, OneLinePerRecordExactly)
     ChartHeader full = MakeRecord(3);
     std::memset(full.title, 'Z', sizeof full.title);   // no NUL: the field's 64 bytes, nothing beyond
     ShowCatalogue(view, { MakeRecord(7, "Alpha"), MakeRecord(12, "Beta"), MakeRecord(-1, ""), MakeRecord(INT32_MIN, Cp("노래 1")), full });
-    ASSERT_EQ(router.Execute(cmd::ExportText), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(cmd::ExportText), Outcome::Done);
     const std::string expected = "MusicID : 7\tTitle : Alpha\t\r\n"
                                  "MusicID : 12\tTitle : Beta\t\r\n"
                                  "MusicID : -1\tTitle : \t\r\n"
@@ -32,7 +32,7 @@ TEST_F(ExportTest, OneLinePerRecordExactly)
     EXPECT_TRUE(shell.messages.empty());
 
     // Again: one copy, not two.
-    ASSERT_EQ(router.Execute(cmd::ExportText), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(cmd::ExportText), Outcome::Done);
     EXPECT_EQ(Exported(dir), expected);
 }
 
@@ -48,7 +48,7 @@ TEST_F(ExportTest, DisabledWithoutRecords)
 {
     view.FillCatalogueGrid();
     EXPECT_FALSE(router.IsEnabled(cmd::ExportText));
-    EXPECT_EQ(router.Execute(cmd::ExportText), CommandRouter::Result::Disabled);
+    EXPECT_EQ(router.Execute(cmd::ExportText), Outcome::Refused);
     EXPECT_FALSE(fs::exists(dir / "MUSICINFO.txt"));
 }
 
@@ -59,7 +59,7 @@ TEST_F(ExportTest, FileThatCannotBeWrittenIsReportedAndKeepsItsContent)
     int fd = ::open((dir / "MUSICINFO.txt").c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
-    EXPECT_EQ(router.Execute(cmd::ExportText), CommandRouter::Result::FileError);
+    EXPECT_EQ(router.Execute(cmd::ExportText), Outcome::FileError);
     ::close(fd);
     ASSERT_EQ(shell.errors.size(), 1u);
     EXPECT_NE(shell.errors[0].find("MUSICINFO.txt"), std::string::npos) << shell.errors[0];
@@ -72,7 +72,7 @@ TEST_F(ExportTest, FileThatCannotBeWrittenIsReportedAndKeepsItsContent)
         ScopedFileFault fault([](FileOperation op, const std::string& path) {
             return op == FileOperation::Write && path == "MUSICINFO.txt" ? ENOSPC : 0;
         });
-        EXPECT_EQ(router.Execute(cmd::ExportText), CommandRouter::Result::FileError);
+        EXPECT_EQ(router.Execute(cmd::ExportText), Outcome::FileError);
     }
     ASSERT_EQ(shell.errors.size(), 1u);
     EXPECT_NE(shell.errors[0].find("MUSICINFO.txt"), std::string::npos) << shell.errors[0];

@@ -19,15 +19,15 @@ TEST_F(SaveTest, TitleEditReachesTheFileOnlyThroughApply)
     Type(view, 1, 3, "Uno");
     Type(view, 2, 24, "2020-12-31");
 
-    ASSERT_EQ(router.Execute(cmd::FileSave), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(cmd::FileSave), Outcome::Done);
     // The date nobody touched keeps its bytes (also those after its NUL); the typed one is stored as typed.
     const std::vector<RegisterDateEntry> dates = { MakeDate(1, "2001-01-01"), SavedDate(2, "2020-12-31") };
     EXPECT_EQ(ListOnDisk(), ListFileImage(records, {}, {}, dates));
     EXPECT_EQ(PricesOnDisk(), ListFileImage({}, {}, {}, dates, false));
     EXPECT_TRUE(shell.messages.empty());
 
-    ASSERT_EQ(router.Execute(cmd::ApplyEdits), CommandRouter::Result::Done);
-    ASSERT_EQ(router.Execute(cmd::FileSave), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(cmd::ApplyEdits), Outcome::Done);
+    ASSERT_EQ(router.Execute(cmd::FileSave), Outcome::Done);
     std::vector<ChartHeader> applied = records;
     StoreFieldText(applied[0].title, "Uno");   // only the edited cell: a BPM of 120.5, shown as 120, stays
     EXPECT_EQ(ListOnDisk(), ListFileImage(applied, {}, {}, dates));
@@ -57,7 +57,7 @@ TEST_F(SaveTest, GroupCellsMakeAnEntryOnlyWhenOneValueIsNotZero)
             Type(view, row, 7 + k, cases[i].priceCells[static_cast<std::size_t>(k)]);
         }
     }
-    ASSERT_EQ(router.Execute(cmd::FileSave), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(cmd::FileSave), Outcome::Done);
 
     const std::vector<NewSongEntry> newSongs = {
         { 11, 0, 0, 5 }, { 12, 42, -3, 0 }, { 13, INT32_MAX, INT32_MIN, 0 }, { 13, 1, 1, 1 },
@@ -109,7 +109,7 @@ TEST_F(SaveTest, SavingTwiceWritesTheSameFiles)
 TEST_F(SaveTest, HeaderOnlyGridWritesEmptyFiles)
 {
     view.FillCatalogueGrid();
-    ASSERT_EQ(router.Execute(cmd::FileSave), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(cmd::FileSave), Outcome::Done);
     EXPECT_TRUE(shell.messages.empty());
     EXPECT_EQ(ListOnDisk(), std::string(16, '\0'));
     EXPECT_EQ(PricesOnDisk(), std::string(12, '\0'));
@@ -120,7 +120,7 @@ TEST_F(SaveTest, NothingToSaveBeforeAnyFill)
     for (int command : { cmd::FileSave, cmd::FileSaveAs }) {
         shell.messages.clear();
         shell.saveAnswers = { dir / "chosen.dat" };
-        EXPECT_EQ(router.Execute(command), CommandRouter::Result::Done);
+        EXPECT_EQ(router.Execute(command), Outcome::Refused);
         EXPECT_EQ(shell.messages, std::vector<std::string> { "저장 할 내용이 없습니다.." });
     }
     EXPECT_TRUE(shell.saveSpecs.empty());   // Save As asks nothing either
@@ -137,7 +137,7 @@ TEST_F(SaveTest, SaveAsToTrakdexDatWritesWhatSaveWrites)
     fs::remove(dir / "MusicPrice.dat");
 
     shell.saveAnswers = { dir / "Trakdex.dat" };
-    ASSERT_EQ(router.Execute(cmd::FileSaveAs), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(cmd::FileSaveAs), Outcome::Done);
     ASSERT_EQ(shell.saveSpecs.size(), 1u);
     EXPECT_EQ(shell.saveSpecs[0].filter, "Trakdex_IDC.dat (*.dat)|*.dat||");
     EXPECT_EQ(shell.saveSpecs[0].defaultExt, "dat");
@@ -150,7 +150,7 @@ TEST_F(SaveTest, SaveAsWritesTheChosenNameAndThePriceFileBesideIt)
     ShowTwoSongs();
     fs::create_directories(dir / "out");
     shell.saveAnswers = { dir / "out/Trakdex_IDC" };
-    ASSERT_EQ(router.Execute(cmd::FileSaveAs), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(cmd::FileSaveAs), Outcome::Done);
     EXPECT_TRUE(fs::exists(dir / "out/Trakdex_IDC.dat"));
     EXPECT_TRUE(fs::exists(dir / "out/MusicPrice.dat"));   // the dialog moved the current directory
     EXPECT_FALSE(fs::exists(dir / "MusicPrice.dat"));
@@ -166,7 +166,7 @@ TEST_F(SaveTest, CancelledSaveAsKeepsTheSideTables)
     Type(view, 1, 7, "999");
     Type(view, 2, 4, "8");
     shell.saveAnswers = { std::nullopt };
-    EXPECT_EQ(router.Execute(cmd::FileSaveAs), CommandRouter::Result::Done);
+    EXPECT_EQ(router.Execute(cmd::FileSaveAs), Outcome::Cancelled);
     EXPECT_EQ(shell.saveSpecs.size(), 1u);
     EXPECT_TRUE(SameBytes(catalogue.NewSongs(), newSongs));
     EXPECT_TRUE(SameBytes(catalogue.Prices(), prices));
@@ -191,7 +191,7 @@ TEST_F(SaveTest, LockedListFileIsReportedAndChangesNothingElse)
     for (int command : { cmd::FileSave, cmd::FileSaveAs }) {
         shell.errors.clear();
         shell.saveAnswers = { dir / "Trakdex.dat" };
-        EXPECT_EQ(router.Execute(command), CommandRouter::Result::FileError);
+        EXPECT_EQ(router.Execute(command), Outcome::FileError);
         ASSERT_EQ(shell.errors.size(), 1u);
         EXPECT_NE(shell.errors[0].find("Trakdex.dat"), std::string::npos) << shell.errors[0];
         EXPECT_EQ(GridTexts(grid), grid0);
@@ -215,8 +215,8 @@ TEST_F(SaveTest, EnableRules)
     EXPECT_TRUE(router.IsEnabled(cmd::AppendSong));
     EXPECT_TRUE(router.IsEnabled(cmd::FileSave));
     EXPECT_TRUE(router.IsEnabled(cmd::FileSaveAs));
-    EXPECT_EQ(router.Execute(cmd::ApplyEdits), CommandRouter::Result::Disabled);
-    EXPECT_EQ(router.Execute(cmd::ExportText), CommandRouter::Result::Disabled);
+    EXPECT_EQ(router.Execute(cmd::ApplyEdits), Outcome::Refused);
+    EXPECT_EQ(router.Execute(cmd::ExportText), Outcome::Refused);
 
     ShowCatalogue(view, { MakeRecord(1) });
     EXPECT_FALSE(router.IsEnabled(cmd::ApplyEdits));   // records, still no dates

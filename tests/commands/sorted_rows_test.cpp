@@ -48,15 +48,15 @@ std::string Session(const std::vector<int>& sortColumns, Then then)
         Type(view, row, edit.column, edit.text);
     }
     if (then == Then::ApplySave || then == Then::ApplySortSave) {
-        EXPECT_EQ(router.Execute(cmd::ApplyEdits), CommandRouter::Result::Done);
+        EXPECT_EQ(router.Execute(cmd::ApplyEdits), Outcome::Done);
     }
     if (then == Then::ApplySortSave) {
         EXPECT_TRUE(view.m_grid.OnHeaderClick(0, 24));
     }
     if (then == Then::AppendSave) {
-        EXPECT_EQ(router.Execute(cmd::AppendSong), CommandRouter::Result::Done);
+        EXPECT_EQ(router.Execute(cmd::AppendSong), Outcome::Done);
     }
-    EXPECT_EQ(router.Execute(cmd::FileSave), CommandRouter::Result::Done);
+    EXPECT_EQ(router.Execute(cmd::FileSave), Outcome::Done);
     EXPECT_TRUE(shell.errors.empty());
     return ReadFileBytes(dir / "Trakdex.dat") + "|" + ReadFileBytes(dir / "MusicPrice.dat");
 }

@@ -16,7 +16,7 @@ public:
 
 } // namespace
 
-TEST(CommandRouterTest, TheFirstTargetThatHandlesACommandRunsIt)
+TEST(CommandRouterTest, TheFirstTargetThatHandlesACommandRunsItAndReturnsItsOutcome)
 {
     FakeShell shell;
     CommandRouter router(shell);
@@ -24,23 +24,23 @@ TEST(CommandRouterTest, TheFirstTargetThatHandlesACommandRunsIt)
     std::vector<std::string> ran;
     bool saveEnabled = false;
     view.table = {
-        { cmd::FileOpen, [&] { ran.push_back("view open"); }, {}, {} },
-        { cmd::FileSave, [&] { ran.push_back("view save"); }, [&] { return saveEnabled; }, {} },
+        { cmd::FileOpen, [&] { ran.push_back("view open"); return Outcome::Done; }, {}, {} },
+        { cmd::FileSave, [&] { ran.push_back("view save"); return Outcome::Refused; }, [&] { return saveEnabled; }, {} },
         { cmd::ExportText, {}, {}, {} },   // listed without a handler: not the view's
     };
     frame.table = {
-        { cmd::FileOpen, [&] { ran.push_back("frame open"); }, {}, {} },
-        { cmd::ExportText, [&] { ran.push_back("frame export"); }, {}, [] { return true; } },
+        { cmd::FileOpen, [&] { ran.push_back("frame open"); return Outcome::Done; }, {}, {} },
+        { cmd::ExportText, [&] { ran.push_back("frame export"); return Outcome::Negative; }, {}, [] { return true; } },
     };
     router.AddTarget(&view);
     router.AddTarget(&frame);
 
-    EXPECT_EQ(router.Execute(cmd::FileOpen), CommandRouter::Result::Done);
-    EXPECT_EQ(router.Execute(cmd::FileSave), CommandRouter::Result::Disabled);
+    EXPECT_EQ(router.Execute(cmd::FileOpen), Outcome::Done);
+    EXPECT_EQ(router.Execute(cmd::FileSave), Outcome::Refused);
     saveEnabled = true;
-    EXPECT_EQ(router.Execute(cmd::FileSave), CommandRouter::Result::Done);
-    EXPECT_EQ(router.Execute(cmd::ExportText), CommandRouter::Result::Done);
-    EXPECT_EQ(router.Execute(cmd::AppAbout), CommandRouter::Result::Disabled);   // nobody handles it
+    EXPECT_EQ(router.Execute(cmd::FileSave), Outcome::Refused);      // the handler's own outcome
+    EXPECT_EQ(router.Execute(cmd::ExportText), Outcome::Negative);
+    EXPECT_EQ(router.Execute(cmd::AppAbout), Outcome::Refused);   // nobody handles it
     EXPECT_EQ(ran, (std::vector<std::string> { "view open", "view save", "frame export" }));
 
     EXPECT_FALSE(router.IsEnabled(cmd::AppAbout));
@@ -56,13 +56,13 @@ TEST(CommandRouterTest, FileErrorsAndLackOfMemoryEndTheCommandWithTheStandardRep
     Target view;
     bool after = false;
     view.table = {
-        { cmd::FileSave, [&] { throw FileError(FileError::Cause::DiskFull, "Trakdex.dat", ENOSPC); after = true; }, {}, {} },
-        { cmd::FileOpen, [] { throw std::bad_alloc(); }, {}, {} },
+        { cmd::FileSave, [&] { throw FileError(FileError::Cause::DiskFull, "Trakdex.dat", ENOSPC); after = true; return Outcome::Done; }, {}, {} },
+        { cmd::FileOpen, []() -> Outcome { throw std::bad_alloc(); }, {}, {} },
     };
     router.AddTarget(&view);
 
-    EXPECT_EQ(router.Execute(cmd::FileSave), CommandRouter::Result::FileError);
-    EXPECT_EQ(router.Execute(cmd::FileOpen), CommandRouter::Result::OutOfMemory);
+    EXPECT_EQ(router.Execute(cmd::FileSave), Outcome::FileError);
+    EXPECT_EQ(router.Execute(cmd::FileOpen), Outcome::OutOfMemory);
     EXPECT_FALSE(after);
     ASSERT_EQ(shell.errors.size(), 2u);
     EXPECT_EQ(shell.errors[0], FileError(FileError::Cause::DiskFull, "Trakdex.dat").Message());

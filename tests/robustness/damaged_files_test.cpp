@@ -50,7 +50,7 @@ TEST_F(EditorTest, EveryCutOfADamagedListFileOpensWithItsWholeEntries)
         SCOPED_TRACE(length);
         WriteFileBytes("cut.dat", image.substr(0, length));
         shell.messages.clear();
-        ASSERT_EQ(Open(dir / "cut.dat"), CommandRouter::Result::Done);
+        ASSERT_EQ(Open(dir / "cut.dat"), Outcome::Done);
         const Expected e = Model(length, { 3, 2, 2, 3 }, { 300, 16, 16, 28 });
 
         EXPECT_TRUE(SameBytes(view.m_catalogue.Records(), Head(list.records, e.counts[0])));
@@ -70,14 +70,14 @@ TEST_F(EditorTest, EveryCutOfADamagedPriceFileMergesItsWholeEntries)
     const SmallList list;
     const std::string image = list.PriceImage();
     WriteFileBytes("Trakdex.dat", ListFileImage(list.records, {}, {}, {}));
-    ASSERT_EQ(Open(dir / "Trakdex.dat"), CommandRouter::Result::Done);
+    ASSERT_EQ(Open(dir / "Trakdex.dat"), Outcome::Done);
     for (std::size_t length = 0; length <= image.size(); ++length) {
         SCOPED_TRACE(length);
         WriteFileBytes("MusicPrice.dat", image.substr(0, length));
         view.m_catalogue.ReplaceSideTables({}, view.m_catalogue.Prices(), view.m_catalogue.RegisterDates());
         shell.messages.clear();
         shell.openAnswers.push_back(dir / "MusicPrice.dat");
-        ASSERT_EQ(router.Execute(cmd::OpenPriceFile), CommandRouter::Result::Done);
+        ASSERT_EQ(router.Execute(cmd::OpenPriceFile), Outcome::Done);
         const Expected e = Model(length, { 2, 2, 3 }, { 16, 16, 28 });
 
         EXPECT_TRUE(SameBytes(view.m_catalogue.Records(), list.records));
@@ -99,13 +99,13 @@ TEST_F(EditorTest, ADamagedListSavesAsASoundOne)
     const SmallList list;
     const std::string image = list.ListImage();
     WriteFileBytes("cut.dat", image.substr(0, 4 + 300 * 2 + 100));
-    ASSERT_EQ(Open(dir / "cut.dat"), CommandRouter::Result::Done);
+    ASSERT_EQ(Open(dir / "cut.dat"), Outcome::Done);
     ASSERT_EQ(view.m_catalogue.Records().size(), 2u);
     shell.saveAnswers.push_back(dir / "mended.dat");
-    ASSERT_EQ(router.Execute(cmd::FileSaveAs), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(cmd::FileSaveAs), Outcome::Done);
     const std::string saved = CatalogueBytes();
     shell.messages.clear();
-    ASSERT_EQ(Open(dir / "mended.dat"), CommandRouter::Result::Done);
+    ASSERT_EQ(Open(dir / "mended.dat"), Outcome::Done);
     EXPECT_EQ(shell.messages.size(), 1u);
     EXPECT_EQ(CatalogueBytes(), saved);
     EXPECT_EQ(view.m_grid.GetRows(), 3);

@@ -21,7 +21,7 @@ protected:
         WriteFileBytes("Trakdex.dat", list.ListImage());
         WriteFileBytes("Other.dat", ListFileImage({ MakeRecord(50, "Fifty") }, {}, { { 50, 1, 1, 1 } }, {}));
         WriteFileBytes("MusicPrice.dat", list.PriceImage());
-        ASSERT_EQ(Open(dir / "Trakdex.dat"), CommandRouter::Result::Done);
+        ASSERT_EQ(Open(dir / "Trakdex.dat"), Outcome::Done);
         Type(view, 1, 3, "typed, not applied");
         shell.messages.clear();
     }
@@ -41,7 +41,7 @@ protected:
             return 0;
         });
         shell.openAnswers.push_back(dir / file);
-        EXPECT_EQ(router.Execute(command), CommandRouter::Result::FileError);
+        EXPECT_EQ(router.Execute(command), Outcome::FileError);
         guard.Set({});
         EXPECT_EQ(faults, 1);
         ASSERT_EQ(shell.errors.size(), 1u);

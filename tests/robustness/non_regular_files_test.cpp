@@ -22,20 +22,20 @@ const char* RoleName(Role role)
 }
 
 // What the command ends in; a file error names its cause in the message.
-struct Outcome {
-    CommandRouter::Result result;
+struct Expectation {
+    Outcome result;
     const char* message;   // the error message's cause, or the message shown (a chart)
 };
 
-Outcome Expected(Role role, SpecialFile kind)
+Expectation Expected(Role role, SpecialFile kind)
 {
-    const Outcome notRegular { CommandRouter::Result::FileError, "일반 파일이 아닙니다" };
-    const Outcome folder { CommandRouter::Result::FileError, "파일이 아니라 폴더입니다" };
+    const Expectation notRegular { Outcome::FileError, "일반 파일이 아닙니다" };
+    const Expectation folder { Outcome::FileError, "파일이 아니라 폴더입니다" };
     if (role == Role::Chart)
-        return { CommandRouter::Result::Done, "qnt 파일 로드 실패.." };
+        return { Outcome::Failed, "qnt 파일 로드 실패.." };
     if (kind == SpecialFile::DanglingLink)
-        return role == Role::SaveTarget ? Outcome { CommandRouter::Result::Done, "" }
-                                        : Outcome { CommandRouter::Result::FileError, "파일을 찾을 수 없습니다" };
+        return role == Role::SaveTarget ? Expectation { Outcome::Done, "" }
+                                        : Expectation { Outcome::FileError, "파일을 찾을 수 없습니다" };
     return kind == SpecialFile::Folder ? folder : notRegular;
 }
 
@@ -43,7 +43,7 @@ TEST_F(EditorTest, FilesThatAreNotRegularFilesAreRefusedInEveryRole)
 {
     const SmallList list;
     WriteFileBytes("Trakdex.dat", list.ListImage());
-    ASSERT_EQ(Open(dir / "Trakdex.dat"), CommandRouter::Result::Done);
+    ASSERT_EQ(Open(dir / "Trakdex.dat"), Outcome::Done);
     for (Role role : { Role::List, Role::PriceFile, Role::SaveTarget, Role::Chart }) {
         for (SpecialFile kind : { SpecialFile::Fifo, SpecialFile::DeviceLink, SpecialFile::DanglingLink, SpecialFile::Folder }) {
             const std::string what = std::string(SpecialFileName(kind)) + " as the " + RoleName(role);
@@ -66,7 +66,7 @@ TEST_F(EditorTest, FilesThatAreNotRegularFilesAreRefusedInEveryRole)
             shell.errors.clear();
             const std::string catalogue = CatalogueBytes();
 
-            CommandRouter::Result result;
+            Outcome result;
             {
                 HangGuard guard(what);
                 switch (role) {
@@ -85,9 +85,9 @@ TEST_F(EditorTest, FilesThatAreNotRegularFilesAreRefusedInEveryRole)
                     break;
                 }
             }
-            const Outcome expected = Expected(role, kind);
+            const Expectation expected = Expected(role, kind);
             EXPECT_EQ(result, expected.result);
-            if (expected.result == CommandRouter::Result::FileError) {
+            if (expected.result == Outcome::FileError) {
                 ASSERT_EQ(shell.errors.size(), 1u);
                 EXPECT_NE(shell.errors[0].find(expected.message), std::string::npos) << shell.errors[0];
                 EXPECT_NE(shell.errors[0].find(path), std::string::npos) << shell.errors[0];

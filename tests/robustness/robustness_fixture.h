@@ -30,7 +30,7 @@ protected:
     ~EditorTest() override { SetFileFaultHook({}); }
 
     // Opens a list file through the Open command, as the user would.
-    CommandRouter::Result Open(const std::string& path)
+    Outcome Open(const std::string& path)
     {
         shell.openAnswers.push_back(path);
         return router.Execute(cmd::FileOpen);

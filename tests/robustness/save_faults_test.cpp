@@ -36,7 +36,7 @@ TEST_P(SaveFaultTest, AFailedStageKeepsTheOldFileAndLeavesNoTemporaryFile)
     const std::string oldPrices = "old price file";
     WriteFileBytes("Trakdex.dat", oldList);
     WriteFileBytes("MusicPrice.dat", oldPrices);
-    ASSERT_EQ(Open(dir / "Trakdex.dat"), CommandRouter::Result::Done);
+    ASSERT_EQ(Open(dir / "Trakdex.dat"), Outcome::Done);
     const int row = RowOfId(view.m_grid, 3);
     Type(view, row, 7, "750");   // a new price: the new files differ from the old ones
 
@@ -48,7 +48,7 @@ TEST_P(SaveFaultTest, AFailedStageKeepsTheOldFileAndLeavesNoTemporaryFile)
         }
         return 0;
     });
-    EXPECT_EQ(router.Execute(cmd::FileSave), CommandRouter::Result::FileError);
+    EXPECT_EQ(router.Execute(cmd::FileSave), Outcome::FileError);
     guard.Set({});
 
     EXPECT_EQ(faults, 1);
@@ -66,7 +66,7 @@ TEST_P(SaveFaultTest, AFailedStageKeepsTheOldFileAndLeavesNoTemporaryFile)
 
     // Nothing was lost: the grid still holds the edit, and the next save writes both files whole.
     EXPECT_EQ(view.m_grid.GetCellText(row, 7), "750");
-    EXPECT_EQ(router.Execute(cmd::FileSave), CommandRouter::Result::Done);
+    EXPECT_EQ(router.Execute(cmd::FileSave), Outcome::Done);
     EXPECT_EQ(ReadFileBytes("Trakdex.dat"), view.m_catalogue.ListFileBytes());
     EXPECT_EQ(ReadFileBytes("MusicPrice.dat"), view.m_catalogue.PriceFileBytes());
     EXPECT_EQ(Entries(), (std::vector<std::string> { "MusicPrice.dat", "Trakdex.dat" }));
@@ -90,7 +90,7 @@ TEST_F(EditorTest, ADiskThatFillsUpInTheMiddleOfASaveKeepsBothOldFiles)
     ASSERT_GT(bigList.size(), 8000u);
     WriteFileBytes("Trakdex.dat", bigList);
     WriteFileBytes("MusicPrice.dat", "old price file");
-    ASSERT_EQ(Open(dir / "Trakdex.dat"), CommandRouter::Result::Done);
+    ASSERT_EQ(Open(dir / "Trakdex.dat"), Outcome::Done);
 
     struct rlimit old {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -98,11 +98,11 @@ TEST_F(EditorTest, ADiskThatFillsUpInTheMiddleOfASaveKeepsBothOldFiles)
     struct rlimit limited = old;
     limited.rlim_cur = 4096;   // less than the new list file
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const CommandRouter::Result result = router.Execute(cmd::FileSave);
+    const Outcome result = router.Execute(cmd::FileSave);
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
-    EXPECT_EQ(result, CommandRouter::Result::FileError);
+    EXPECT_EQ(result, Outcome::FileError);
     EXPECT_EQ(shell.errors.size(), 1u);
     EXPECT_EQ(ReadFileBytes("Trakdex.dat"), bigList);
     EXPECT_EQ(ReadFileBytes("MusicPrice.dat"), "old price file");
@@ -115,12 +115,12 @@ TEST_F(EditorTest, AFailedSaveAsKeepsTheChosenFile)
     const SmallList list;
     WriteFileBytes("Trakdex.dat", list.ListImage());
     WriteFileBytes("Other.dat", "other list");
-    ASSERT_EQ(Open(dir / "Trakdex.dat"), CommandRouter::Result::Done);
+    ASSERT_EQ(Open(dir / "Trakdex.dat"), Outcome::Done);
     FaultHookGuard guard([](FileOperation op, const std::string& path) {
         return op == FileOperation::Write && NamesFile(path, "Other.dat") ? ENOSPC : 0;
     });
     shell.saveAnswers.push_back(dir / "Other.dat");
-    EXPECT_EQ(router.Execute(cmd::FileSaveAs), CommandRouter::Result::FileError);
+    EXPECT_EQ(router.Execute(cmd::FileSaveAs), Outcome::FileError);
     EXPECT_EQ(shell.errors.size(), 1u);
     EXPECT_EQ(ReadFileBytes("Other.dat"), "other list");
     EXPECT_EQ(Entries(), (std::vector<std::string> { "Other.dat", "Trakdex.dat" }));

@@ -21,14 +21,14 @@ protected:
             WriteFileBytes(charts + "/kiro" + std::to_string(id) + ".qnt", RecordBytes(MakeRecord(id, "Chart")) + "notes");
         const SmallList list;
         WriteFileBytes("Trakdex.dat", list.ListImage());
-        ASSERT_EQ(Open(dir / "Trakdex.dat"), CommandRouter::Result::Done);
+        ASSERT_EQ(Open(dir / "Trakdex.dat"), Outcome::Done);
         earlierList = ReadFileBytes("Trakdex.dat");
         earlierCatalogue = CatalogueBytes();
         earlierGrid = GridTexts(view.m_grid);
         shell.messages.clear();
     }
 
-    CommandRouter::Result Scan()
+    Outcome Scan()
     {
         shell.folderAnswers.push_back(charts);
         return router.Execute(cmd::FileNew);
@@ -48,7 +48,7 @@ protected:
     // A later scan, once the folder is sound again, builds the list.
     void ExpectScanWorks(int charts)
     {
-        EXPECT_EQ(Scan(), CommandRouter::Result::Done);
+        EXPECT_EQ(Scan(), Outcome::Done);
         ASSERT_EQ(shell.messages.size(), 2u);
         EXPECT_EQ(shell.messages[1], "Total : " + std::to_string(charts));
         EXPECT_EQ(view.m_catalogue.Records().size(), static_cast<std::size_t>(charts));
@@ -80,7 +80,7 @@ TEST_F(ScanFaultTest, AChartLockedByAnotherProcessEndsTheScan)
     ASSERT_EQ(::read(ready[0], &locked, 1), 1);
     ASSERT_EQ(locked, 'y');
 
-    EXPECT_EQ(Scan(), CommandRouter::Result::Done);
+    EXPECT_EQ(Scan(), Outcome::Failed);
     ExpectFailedScan();
 
     char byte = 'x';
@@ -96,7 +96,7 @@ TEST_F(ScanFaultTest, AChartThatVanishedEndsTheScan)
 {
     // The directory still lists the name; the file behind it is gone.
     ASSERT_EQ(::symlink((charts + "/gone.bin").c_str(), (charts + "/kiro4.qnt").c_str()), 0);
-    EXPECT_EQ(Scan(), CommandRouter::Result::Done);
+    EXPECT_EQ(Scan(), Outcome::Failed);
     ExpectFailedScan();
     std::filesystem::remove(charts + "/kiro4.qnt");
     ExpectScanWorks(3);
@@ -110,7 +110,7 @@ TEST_F(ScanFaultTest, AListFileThatCannotBeWrittenKeepsTheEarlierOne)
             FaultHookGuard guard([stage](FileOperation op, const std::string& path) {
                 return op == stage && NamesFile(path, "Trakdex.dat") ? EIO : 0;
             });
-            EXPECT_EQ(Scan(), CommandRouter::Result::FileError);
+            EXPECT_EQ(Scan(), Outcome::FileError);
         }
         EXPECT_EQ(shell.messages, std::vector<std::string> { charts });   // no "Total : 3"
         ASSERT_EQ(shell.errors.size(), 1u);

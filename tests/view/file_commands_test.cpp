@@ -57,7 +57,7 @@ TEST_F(FileCommandsTest, ScanShowsThePathThenTheTotalAndFillsInIdOrder)
 {
     const std::string charts = MakeChartFolder("charts");
     shell.folderAnswers = { charts };
-    EXPECT_EQ(router.Execute(cmd::FileNew), CommandRouter::Result::Done);
+    EXPECT_EQ(router.Execute(cmd::FileNew), Outcome::Done);
 
     EXPECT_EQ(shell.folderTitles, std::vector<std::string> { "Select the fodler that JMN files are included" });
     EXPECT_EQ(shell.messages, (std::vector<std::string> { charts, "Total : 3" }));
@@ -167,7 +167,7 @@ TEST_F(FileCommandsTest, ScanWhoseListCannotBeWrittenOrReadBackLeavesEverythingA
             return op == failing && fs::path(path).filename() == "Trakdex.dat" ? EIO : 0;
         });
         shell.folderAnswers = { charts };
-        EXPECT_EQ(router.Execute(cmd::FileNew), CommandRouter::Result::FileError);
+        EXPECT_EQ(router.Execute(cmd::FileNew), Outcome::FileError);
         ASSERT_EQ(shell.errors.size(), 1u);
         EXPECT_NE(shell.errors[0].find("Trakdex.dat"), std::string::npos);
         EXPECT_EQ(shell.messages.size(), failing == FileOperation::Write ? 1u : 2u);   // no total when unwritten
@@ -181,7 +181,7 @@ TEST_F(FileCommandsTest, OpenUsesTheListDialogAndReportsPricesAndNewSongs)
 {
     MakeListFile(dir / "list.dat");
     shell.openAnswers = { dir / "list.dat" };
-    EXPECT_EQ(router.Execute(cmd::FileOpen), CommandRouter::Result::Done);
+    EXPECT_EQ(router.Execute(cmd::FileOpen), Outcome::Done);
     ASSERT_EQ(shell.openSpecs.size(), 1u);
     EXPECT_EQ(shell.openSpecs[0].filter, "Trakdex.dat (*.dat)|*.dat||");
     EXPECT_EQ(shell.openSpecs[0].defaultExt, "dat");
@@ -197,7 +197,7 @@ TEST_F(FileCommandsTest, PriceFileNeedsRecordsButAsksForTheFileFirst)
 {
     WriteFileBytes(dir / "MusicPrice.dat", ListFileImage({}, {}, { { 1, 2, 3, 4 } }, {}, false));
     shell.openAnswers = { dir / "MusicPrice.dat" };
-    EXPECT_EQ(router.Execute(cmd::OpenPriceFile), CommandRouter::Result::Done);
+    EXPECT_EQ(router.Execute(cmd::OpenPriceFile), Outcome::Refused);
     ASSERT_EQ(shell.openSpecs.size(), 1u);
     EXPECT_EQ(shell.openSpecs[0].filter, "MusicPrice.dat (*.dat)|*.dat||");
     EXPECT_EQ(shell.messages, std::vector<std::string> { "Trakdex.dat 파일을 먼저 열어주세요.." });
@@ -215,7 +215,7 @@ TEST_F(FileCommandsTest, PriceFileMergesAndShowsThePriceView)
     shell.openAnswers = { dir / "list.dat", dir / "prices.dat" };
     router.Execute(cmd::FileOpen);
     shell.messages.clear();
-    EXPECT_EQ(router.Execute(cmd::OpenPriceFile), CommandRouter::Result::Done);
+    EXPECT_EQ(router.Execute(cmd::OpenPriceFile), Outcome::Done);
     EXPECT_TRUE(shell.messages.empty());
     const auto row1 = RowTexts(view.m_grid, 1), row2 = RowTexts(view.m_grid, 2);
     EXPECT_EQ(view.m_grid.GetCellText(0, 4), "E");
@@ -274,7 +274,7 @@ TEST_F(FileCommandsTest, PrintGoesToTheGridAndSizeFollowsTheView)
     EXPECT_EQ(created.height(), 480);
     view.OnSize(800, 600);
     EXPECT_EQ(window->moves, (std::vector<std::vector<int>> { { -1, -1, 800, 600 } }));
-    EXPECT_EQ(router.Execute(cmd::FilePrint), CommandRouter::Result::Done);   // empty grid: still the grid's print
+    EXPECT_EQ(router.Execute(cmd::FilePrint), Outcome::Done);   // empty grid: still the grid's print
     EXPECT_EQ(window->prints, 1);
 }
 

@@ -146,7 +146,7 @@ TEST_F(ListCheckTest, CommandListsFindingsAndLeadsToTheirRows)
             focused.push_back(view.m_grid.GetFocusRow());
         }
     };
-    view.OnCheckList();
+    EXPECT_EQ(view.OnCheckList(), Outcome::Negative);   // findings
     ASSERT_EQ(shell.lists.size(), 1u);
     EXPECT_EQ(shell.lists[0].title, "检查");
     ASSERT_EQ(shell.lists[0].lines.size(), 3u);
@@ -158,7 +158,7 @@ TEST_F(ListCheckTest, CommandListsFindingsAndLeadsToTheirRows)
     EXPECT_TRUE(shell.messages.empty());
 
     ShowCatalogue(view, List().records, List().newSongs, List().prices, List().dates);
-    view.OnCheckList();
+    EXPECT_EQ(view.OnCheckList(), Outcome::Done);
     EXPECT_EQ(shell.lists.size(), 1u);
     ASSERT_EQ(shell.messages.size(), 1u);
     EXPECT_EQ(shell.messages[0], "목록에서 문제를 찾지 못했습니다..");

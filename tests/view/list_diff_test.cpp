@@ -164,7 +164,7 @@ TEST_F(ListDiffTest, CommandComparesWithTheChosenFileAndLeavesTheFolder)
     const auto before = view.m_catalogue.Prices();
 
     shell.openAnswers.push_back(same);
-    view.OnCompareList();
+    EXPECT_EQ(view.OnCompareList(), Outcome::Done);
     EXPECT_EQ(std::filesystem::current_path(), work.path());
     EXPECT_TRUE(shell.openSpecs.back().keepCurrentDirectory);
     ASSERT_EQ(shell.messages.size(), 1u);
@@ -178,7 +178,7 @@ TEST_F(ListDiffTest, CommandComparesWithTheChosenFileAndLeavesTheFolder)
         focused.push_back(view.m_grid.GetFocusRow());
     };
     shell.openAnswers.push_back(changed);
-    view.OnCompareList();
+    EXPECT_EQ(view.OnCompareList(), Outcome::Negative);   // differences
     EXPECT_EQ(std::filesystem::current_path(), work.path());
     ASSERT_EQ(shell.lists.size(), 1u);
     EXPECT_EQ(shell.lists[0].title, "比较: " + changed);
@@ -190,7 +190,7 @@ TEST_F(ListDiffTest, CommandComparesWithTheChosenFileAndLeavesTheFolder)
     shell.openAnswers.push_back(work / "missing.dat");
     CommandRouter router(shell);
     router.AddTarget(&view);
-    EXPECT_EQ(router.Execute(cmd::CompareList), CommandRouter::Result::FileError);
+    EXPECT_EQ(router.Execute(cmd::CompareList), Outcome::FileError);
     EXPECT_EQ(shell.errors.size(), 1u);
     EXPECT_EQ(view.m_catalogue.Records().size(), 3u);
     EXPECT_EQ(shell.lists.size(), 1u);

@@ -68,7 +68,7 @@ protected:
 TEST_F(UnsavedStateTest, MarksBelongToRecordsAndGoWithAFillOrApply)
 {
     shell.openAnswers = { WriteList(dir / "songs.dat") };
-    ASSERT_EQ(router.Execute(cmd::FileOpen), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(cmd::FileOpen), Outcome::Done);
     EXPECT_FALSE(view.IsModified());
     EXPECT_EQ(view.SaveTarget(), dir / "Trakdex.dat");
 
@@ -94,7 +94,7 @@ TEST_F(UnsavedStateTest, MarksBelongToRecordsAndGoWithAFillOrApply)
     EXPECT_TRUE(view.IsModified());
 
     // Apply writes every cell: no mark is left, and the catalogue now differs from the file.
-    ASSERT_EQ(router.Execute(cmd::ApplyEdits), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(cmd::ApplyEdits), Outcome::Done);
     EXPECT_TRUE(view.EditMarks().Empty());
     EXPECT_FALSE(view.HasUnsavedRecordCells());
     EXPECT_TRUE(view.IsModified());
@@ -103,7 +103,7 @@ TEST_F(UnsavedStateTest, MarksBelongToRecordsAndGoWithAFillOrApply)
     Edit(view, 1, layout::ColGemPrice, "8");
     EXPECT_TRUE(view.IsModified());
     EXPECT_FALSE(view.HasUnsavedRecordCells());
-    ASSERT_EQ(router.Execute(cmd::FileSave), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(cmd::FileSave), Outcome::Done);
     EXPECT_FALSE(view.IsModified());
     EXPECT_TRUE(view.IsCellEdited(1, layout::ColGemPrice));
 
@@ -126,11 +126,11 @@ TEST_F(UnsavedStateTest, QuestionSaveKeepsEveryTypedCell)
         if (afterScan) {
             fs::current_path(folder);
             shell.folderAnswers = { WriteCharts("charts") };
-            ASSERT_EQ(router.Execute(cmd::FileNew), CommandRouter::Result::Done);
+            ASSERT_EQ(router.Execute(cmd::FileNew), Outcome::Done);
             EXPECT_FALSE(view.OnUpdateApplyEdits());
         } else {
             shell.openAnswers = { WriteList((folder / "songs.dat").string()) };
-            ASSERT_EQ(router.Execute(cmd::FileOpen), CommandRouter::Result::Done);
+            ASSERT_EQ(router.Execute(cmd::FileOpen), Outcome::Done);
         }
         ASSERT_EQ(fs::current_path(), folder);
         const int nine = RowOfId(view.m_grid, 9);
@@ -142,7 +142,7 @@ TEST_F(UnsavedStateTest, QuestionSaveKeepsEveryTypedCell)
         const std::string listBefore = afterScan ? ReadFileBytes((folder / "Trakdex.dat").string()) : std::string();
         shell.questionAnswers = { Answer::Cancel };
         shell.messages.clear();
-        ASSERT_EQ(router.Execute(cmd::FileNew), CommandRouter::Result::Done);
+        ASSERT_EQ(router.Execute(cmd::FileNew), Outcome::Cancelled);
         ASSERT_EQ(shell.questions.size(), 1u);
         EXPECT_EQ(shell.questions.back(), "변경 내용을 " + (folder / "Trakdex.dat").string() + " 파일에 저장하시겠습니까..");
         EXPECT_TRUE(shell.messages.empty());   // the folder picker never came
@@ -155,7 +155,7 @@ TEST_F(UnsavedStateTest, QuestionSaveKeepsEveryTypedCell)
         shell.questionAnswers = { Answer::Save };
         shell.openAnswers = { std::nullopt };
         shell.openSpecs.clear();
-        ASSERT_EQ(router.Execute(cmd::FileOpen), CommandRouter::Result::Done);
+        ASSERT_EQ(router.Execute(cmd::FileOpen), Outcome::Cancelled);
         EXPECT_EQ(shell.questions.size(), 2u);
         EXPECT_EQ(shell.openSpecs.size(), 1u);
         const std::string list = ReadFileBytes((folder / "Trakdex.dat").string());
@@ -228,7 +228,7 @@ TEST_F(UnsavedStateTest, WhichCommandAsksInWhichState)
         for (const Command& command : commands) {
             SCOPED_TRACE(std::string(state.name) + ", command " + std::to_string(command.id));
             shell.openAnswers = { list };
-            ASSERT_EQ(router.Execute(cmd::FileOpen), CommandRouter::Result::Done);
+            ASSERT_EQ(router.Execute(cmd::FileOpen), Outcome::Done);
             state.make();
             EXPECT_EQ(view.IsModified(), state.modified);
             shell.questions.clear();
