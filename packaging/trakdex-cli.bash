@@ -2,7 +2,7 @@
 # The actions, the names of their operands and the options are read from `trakdex-cli --help` on
 # every completion, so a new action is completed as soon as the program knows it. Operands named
 # FILE complete file names, DIR folder names; the value of --codepage completes the names that
-# `iconv -l` knows.
+# `iconv -l` knows. Options without a value (--quiet) take no operand in the help either.
 
 # Prints one line per action and option of the help: the name, then the names of its operands.
 _trakdex_cli_table()
@@ -27,9 +27,11 @@ _trakdex_cli_table()
         }'
 }
 
+# The names iconv knows, without the slashes it ends them with; a name that still holds a slash would be
+# read as iconv options and is refused.
 _trakdex_cli_codepages()
 {
-    iconv -l 2>/dev/null | tr ', ' '\n\n' | sed -n 's|//*$||; /^[A-Za-z0-9]/p'
+    iconv -l 2>/dev/null | tr ', ' '\n\n' | sed -n 's|//*$||; /\//d; /^[A-Za-z0-9]/p'
 }
 
 _trakdex_cli()

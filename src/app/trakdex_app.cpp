@@ -111,8 +111,8 @@ bool CTrakdexApp::SelectCodePage(const std::optional<std::string>& fromCommandLi
     std::string name = m_profile->value(QString::fromUtf8(kCodePageKey)).toString().toStdString();
     if (name.empty() || !codepage::SetCurrent(name)) {
         if (!name.empty())
-            std::fprintf(stderr, "trakdex: the profile names a code page that cannot be used (%s); using %s\n", name.c_str(),
-                         codepage::kDefault);
+            std::fprintf(stderr, "trakdex: the profile's code page cannot be used, %s; using %s\n",
+                         codepage::RefusalText(name).c_str(), codepage::kDefault);
         codepage::SetCurrent(codepage::kDefault);
     }
     return true;

@@ -3,6 +3,7 @@
 #include "framework/code_page.h"
 #include "framework/commands.h"
 #include "framework/file.h"
+#include "framework/format_text.h"
 #include "framework/shell.h"
 #include "grid/grid_csv.h"
 #include "view/list_check.h"
@@ -10,8 +11,11 @@
 #include "view/trakdex_view.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -33,8 +37,27 @@ class CliShell : public Shell {
 public:
     std::optional<std::string> answer;   // what the next dialog answers
     std::optional<LocalDate> fixedToday;
+    bool quiet = false;                  // --quiet: messages are held, not printed on stdout
+    std::vector<std::string> heldMessages;   // the current action's messages, under --quiet
+    int outputError = 0;                 // errno of the first failed write to stdout; 0 while none failed
 
-    void ShowMessage(const std::string& text) override { std::cout << text << '\n' << std::flush; }
+    void ShowMessage(const std::string& text) override
+    {
+        if (quiet)
+            heldMessages.push_back(text);
+        else
+            Print(text + '\n');
+    }
+    // Everything the run prints on stdout goes through here, written out at once. A write that fails (a
+    // full disk, a closed pipe) is noted, prints nothing more, and ends the run after its action.
+    void Print(std::string_view text)
+    {
+        if (outputError)
+            return;
+        errno = 0;
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+            outputError = errno ? errno : EIO;
+    }
     void ShowError(const std::string& text) override { std::cerr << text << '\n' << std::flush; }
     std::optional<std::string> BrowseForFolder(const std::string&) override { return Take(); }
     LocalDate Today() override { return fixedToday ? *fixedToday : SystemToday(); }
@@ -67,7 +90,7 @@ int ParseIndex(const std::string& text, const char* name)
     int value = 0;
     auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (result.ec != std::errc() || result.ptr != text.data() + text.size() || value < 0)
-        throw UsageError { std::string(name) + " must be a number >= 0: " + text };
+        throw UsageError { std::string(name) + " must be a number >= 0: " + QuotedText(text) };
     return value;
 }
 
@@ -121,6 +144,13 @@ struct ActionSpec {
     const char* help;   // one line, or several separated by '\n'
     Exit (*run)(Session&, const Operands&);
 };
+
+// Standard output could not be written: what the run printed is incomplete, as with any file it writes.
+Exit OutputFailed(int error)
+{
+    std::cerr << "trakdex-cli: cannot write to standard output: " << std::strerror(error) << '\n';
+    return Exit::FileError;
+}
 
 Exit Refuse(const std::string& what)
 {
@@ -191,7 +221,7 @@ Exit CheckList(Session& s, const Operands&)
     std::string out;
     for (const CheckFinding& finding : findings)
         out += finding.text + '\n';
-    std::cout << out << std::flush;
+    s.shell.Print(out);
     return findings.empty() ? Exit::Done : Exit::Negative;
 }
 
@@ -217,26 +247,29 @@ Exit DiffWith(Session& s, const Operands& a)
         for (const ListChange& change : changes)
             csv::AppendRecord(out, ChangeFields(change));
     }
-    std::cout << out << std::flush;
+    s.shell.Print(out);
     return changes.empty() ? Exit::Done : Exit::Negative;
 }
 
 Exit CopyBlock(Session& s, const Operands& a)
 {
-    std::cout << s.view.BlockText(a.Index(0), a.Index(1), a.Index(2), a.Index(3)) << std::flush;
+    const std::optional<std::string> text = s.view.BlockText(a.Index(0), a.Index(1), a.Index(2), a.Index(3));
+    if (!text)
+        return Refuse("copy " + a[0] + " " + a[1] + " " + a[2] + " " + a[3] + ": no cell of the grid is in that block");
+    s.shell.Print(*text);
     return Exit::Done;
 }
 
 Exit PasteBlock(Session& s, const Operands& a)
 {
     if (!s.view.PasteText(a.Index(0), a.Index(1), a[2]))
-        return Refuse("paste: nothing was pasted");
+        return Refuse("paste " + a[0] + " " + a[1] + ": nothing was pasted");
     return Exit::Done;
 }
 
 Exit PrintGrid(Session& s, const Operands&)
 {
-    std::cout << csv::FromGrid(s.view.m_grid) << std::flush;
+    s.shell.Print(csv::FromGrid(s.view.m_grid));
     return Exit::Done;
 }
 
@@ -250,11 +283,11 @@ Exit FindNext(Session& s, const Operands& a)
         grid.SetFocusCell(-1, -1);
     const FindResult found = s.view.FindText(a[0], FindDirection::Forward);
     if (!found.found) {
-        std::cout << "not found\n" << std::flush;
+        s.shell.Print("not found\n");
         return Exit::Negative;
     }
     s.lastFound = std::make_pair(found.row, found.column);
-    std::cout << found.row << ' ' << found.column << '\n' << std::flush;
+    s.shell.Print(std::to_string(found.row) + ' ' + std::to_string(found.column) + '\n');
     return Exit::Done;
 }
 
@@ -273,11 +306,14 @@ const std::vector<ActionSpec>& Actions()
         { "set", { { "ROW", Operand::Index }, { "COL", Operand::Index }, { "TEXT", Operand::Text } },
           "Type TEXT (UTF-8) into the grid cell at ROW, COL", SetCell },
         { "copy", { { "ROW", Operand::Index }, { "COL", Operand::Index }, { "ROWS", Operand::Index }, { "COLS", Operand::Index } },
-          "Print ROWS x COLS cells from ROW, COL on as tab-separated lines (UTF-8)", CopyBlock },
+          "Print ROWS x COLS cells from ROW, COL on as tab-separated lines (UTF-8), cut at\nthe grid's edge; "
+          "a block with no cell in the grid is refused",
+          CopyBlock },
         { "paste", { { "ROW", Operand::Index }, { "COL", Operand::Index }, { "TEXT", Operand::Text } },
           "Paste TEXT (UTF-8, fields split by tabs and newlines) from ROW, COL on, as\nthe editor's paste does: "
           "24 fields a line fill whole rows from column 1,\nread-only cells and cells past the grid's edge are "
-          "skipped; text the\ncode page cannot hold refuses the whole paste",
+          "skipped; text the\ncode page cannot hold refuses the whole paste, and so does a paste of which\n"
+          "no value lands on a cell that can be edited (the header row, the row numbers,\npast the grid, no list open)",
           PasteBlock },
         { "undo", {}, "Undo the last change of the list (set, paste, import-csv, prices, apply,\nappend: each is one step); open and scan start a new history",
           [](Session& s, const Operands&) { return s.Command(cmd::EditUndo, "undo"); } },
@@ -302,7 +338,9 @@ const std::vector<ActionSpec>& Actions()
           [](Session& s, const Operands& a) { return s.Command(cmd::ExportCsv, "export-csv", a[0]); } },
         { "import-csv", { { "FILE", Operand::Path } },
           "Type the fields of FILE (CSV, as export-csv writes it) that differ from their cells into\n"
-          "the grid; lines are matched to rows by song id. A malformed file changes nothing (exit 3)",
+          "the grid; the k-th line with a song id goes to the k-th row with it. A line whose id is\n"
+          "not in the list, or an id on more lines than rows, refuses the whole file, as a\n"
+          "malformed file does: nothing changes (exit 3)",
           ImportCsv },
         { "check", {}, "List what is inconsistent in the open list, one finding a line with its row and\n"
           "song id (status 4 when there is any)", CheckList },
@@ -342,7 +380,7 @@ std::string Usage()
     const std::string indent(2 + width + 1, ' ');
 
     std::string text =
-        "usage: trakdex-cli [--codepage NAME] [--today YYYY-MM-DD] ACTION...\n"
+        "usage: trakdex-cli [--codepage NAME] [--today YYYY-MM-DD] [--quiet] ACTION...\n"
         "\n"
         "Runs the actions in order on one song list, each as the editor's command of the same name.\n"
         "\n"
@@ -378,12 +416,18 @@ std::string Usage()
         "with the columns change,row,other_row,id,column,old,new, texts unescaped.\n"
         "\n"
         "options:\n"
-        "  --codepage NAME    code page of the texts inside records (default CP949)\n"
+        "  --codepage NAME    code page of the texts inside records (default CP949); a name with\n"
+        "                     iconv options such as //TRANSLIT or //IGNORE is refused\n"
         "  --today DATE       the date that empty register dates take (default: today)\n"
+        "  --quiet            print no messages on stdout, only what grid, copy, find, check and\n"
+        "                     diff print; the messages of an action that fails go to stderr\n"
         "  --help             this text\n"
         "\n"
-        "Every message the editor would show in a box is printed on stdout, one line each.\n"
-        "exit status: 0 done; 1 a file could not be read or written (message on stderr);\n"
+        "Every message the editor would show in a box is printed on stdout, one line each, unless\n"
+        "--quiet is given.\n"
+        "exit status: 0 done; 1 a file could not be read or written (message on stderr), stdout\n"
+        "             included: a full disk or a closed pipe ends the run after the action that\n"
+        "             wrote (no death by SIGPIPE);\n"
         "             2 usage error; 3 an action was refused or failed (a disabled command, an\n"
         "             uneditable cell, or a failure the editor reports, such as nothing to save);\n"
         "             4 the answer is negative or not clean (find: no match; check: findings;\n"
@@ -409,7 +453,7 @@ std::vector<Step> ReadScript(const std::vector<std::string>& args, std::size_t i
         const std::string& name = args[i++];
         const ActionSpec* action = FindAction(name);
         if (!action)
-            throw UsageError { "unknown action: " + name };
+            throw UsageError { "unknown action: " + QuotedText(name) };
         const std::size_t count = static_cast<std::size_t>(std::count_if(
             action->operands.begin(), action->operands.end(), [](const OperandSpec& o) { return o.kind != Operand::Flag; }));
         if (i + count > args.size())
@@ -444,8 +488,12 @@ Exit Run(const std::vector<std::string>& args)
     for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
         const std::string& option = args[i];
         if (option == "--help") {
-            std::cout << Usage();
-            return Exit::Done;
+            shell.Print(Usage());
+            return shell.outputError ? OutputFailed(shell.outputError) : Exit::Done;
+        }
+        if (option == "--quiet") {
+            shell.quiet = true;
+            continue;
         }
         if (i + 1 >= args.size())
             throw UsageError { option + " needs a value" };
@@ -455,9 +503,9 @@ Exit Run(const std::vector<std::string>& args)
         } else if (option == "--today") {
             shell.fixedToday = ParseDate(args[++i]);
             if (!shell.fixedToday)
-                throw UsageError { "--today takes YYYY-MM-DD: " + args[i] };
+                throw UsageError { "--today takes YYYY-MM-DD: " + QuotedText(args[i]) };
         } else {
-            throw UsageError { "unknown option: " + option };
+            throw UsageError { "unknown option: " + QuotedText(option) };
         }
     }
     const std::vector<Step> steps = ReadScript(args, i);
@@ -468,6 +516,13 @@ Exit Run(const std::vector<std::string>& args)
     Session session { shell, view, router, std::nullopt };
     for (const Step& step : steps) {
         const Exit status = step.action->run(session, step.operands);
+        if (shell.outputError)
+            return OutputFailed(shell.outputError);
+        // Under --quiet the messages of an action that did not end well still say why, on stderr.
+        if (status != Exit::Done)
+            for (const std::string& message : shell.heldMessages)
+                std::cerr << message << '\n';
+        shell.heldMessages.clear();
         if (status != Exit::Done)
             return status;
     }
@@ -478,6 +533,8 @@ Exit Run(const std::vector<std::string>& args)
 
 int main(int argc, char** argv)
 {
+    // A closed pipe on stdout is a failed write like a full disk: reported, with status 1.
+    std::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     try {
         return static_cast<int>(Run(args));

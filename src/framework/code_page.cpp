@@ -1,5 +1,7 @@
 #include "framework/code_page.h"
 
+#include "framework/format_text.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -288,6 +290,8 @@ Fitness Check(const std::string& name)
 {
     if (name.empty())
         return Fitness::Unknown;   // iconv would take it for the locale's character set
+    if (name.find('/') != std::string::npos)
+        return Fitness::WithOptions;
     Converter decoder("UTF-8", name.c_str()), encoder(name.c_str(), "UTF-8");
     if (!decoder.ok() || !encoder.ok())
         return Fitness::Unknown;
@@ -324,9 +328,14 @@ Fitness Check(const std::string& name)
 
 std::string RefusalText(const std::string& name)
 {
-    const char* why = Check(name) == Fitness::Unknown ? "unknown code page: "
-                                                      : "code page that keeps shift states or changes ASCII: ";
-    return why + name + " (code pages that work: CP949, CP936, CP950, CP932, CP1252, ISO-8859-1, EUC-KR, UTF-8)";
+    const char* why = "code page that keeps shift states or changes ASCII: ";
+    switch (Check(name)) {
+    case Fitness::Unknown: why = "unknown code page: "; break;
+    case Fitness::WithOptions: why = "code page with iconv options after '/', which would change texts silently: "; break;
+    case Fitness::Usable:
+    case Fitness::Unusable: break;
+    }
+    return why + QuotedText(name) + " (code pages that work: CP949, CP936, CP950, CP932, CP1252, ISO-8859-1, EUC-KR, UTF-8)";
 }
 
 bool SetCurrent(const std::string& name)

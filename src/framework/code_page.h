@@ -13,7 +13,10 @@ namespace codepage {
 // its own, ASCII digits and punctuation read as numbers and dates): every ASCII byte must stand for its
 // ASCII character and a probe text must come back byte for byte, with no state kept between characters
 // (no shift sequences). Decided by trying the converter, so that every alias of a code page passes.
-enum class Fitness { Usable, Unknown, Unusable };
+// A name with a '/' is refused before that: iconv takes what follows the slashes as options
+// ("CP949//TRANSLIT", "ASCII//IGNORE") that replace or drop the characters the code page lacks, so texts
+// would change without a word instead of being refused.
+enum class Fitness { Usable, Unknown, Unusable, WithOptions };
 Fitness Check(const std::string& name);
 
 // The configured code page for the whole process. Returns false (and keeps the old one) when the name is

@@ -4,6 +4,7 @@
 
 #include "framework/code_page.h"
 #include "framework/file.h"
+#include "framework/format_text.h"
 #include "framework/shell.h"
 #include "grid/grid_csv.h"
 #include "view/trakdex_view.h"
@@ -68,13 +69,16 @@ bool SameAsCell(std::string_view field, std::string_view cellBytes, columns::Kin
     return a && b && *a == *b;
 }
 
-std::string JoinedNumbers(const std::vector<int>& numbers, std::size_t most)
+constexpr std::size_t kMostListed = 20;
+
+// Items separated by commas, the first few of them and then how many more there are.
+std::string Listed(const std::vector<std::string>& items)
 {
     std::string text;
-    for (std::size_t i = 0; i < numbers.size() && i < most; ++i)
-        text += (i ? ", " : "") + std::to_string(numbers[i]);
-    if (numbers.size() > most)
-        text += " 외 " + std::to_string(numbers.size() - most) + " 개";
+    for (std::size_t i = 0; i < items.size() && i < kMostListed; ++i)
+        text += (i ? ", " : "") + items[i];
+    if (items.size() > kMostListed)
+        text += " 외 " + std::to_string(items.size() - kMostListed) + " 개";
     return text;
 }
 
@@ -85,18 +89,9 @@ std::string CsvImportResult::Report() const
     if (refused)
         return refusal;
     std::string text = "CSV 가져오기: 바뀐 칸 " + std::to_string(cellsChanged) + " 개, 바뀐 줄 " + std::to_string(rowsChanged) +
-                       " 개, 건너뛴 줄 " + std::to_string(skippedLines.size()) + " 개, 거부된 칸 " +
-                       std::to_string(refusedCells.size()) + " 개..";
-    constexpr std::size_t kMostListed = 20;
-    if (!skippedLines.empty())
-        text += "\n곡 ID가 표에 없어 건너뛴 줄: " + JoinedNumbers(skippedLines, kMostListed);
-    if (!refusedCells.empty()) {
-        text += "\n바꿀 수 없는 칸:";
-        for (std::size_t i = 0; i < refusedCells.size() && i < kMostListed; ++i)
-            text += (i ? ", " : " ") + refusedCells[i];
-        if (refusedCells.size() > kMostListed)
-            text += " 외 " + std::to_string(refusedCells.size() - kMostListed) + " 개";
-    }
+                       " 개, 거부된 칸 " + std::to_string(refusedCells.size()) + " 개..";
+    if (!refusedCells.empty())
+        text += "\n바꿀 수 없는 칸: " + Listed(refusedCells);
     return text;
 }
 
@@ -185,14 +180,16 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
             ++c;
         const std::string given = static_cast<std::size_t>(c) < header.size() ? header[static_cast<std::size_t>(c)] : "";
         const std::string expected = c < kColumns ? shownTitle(c) : "";
-        return refuse("CSV 파일의 머리글이 표의 열 제목과 다릅니다: " + std::to_string(c + 1) + "번째 열 \"" + given +
-                      "\" (표: \"" + expected + "\").");
+        return refuse("CSV 파일의 머리글이 표의 열 제목과 다릅니다: " + std::to_string(c + 1) + "번째 열 " + QuotedText(given) +
+                      " (표: " + QuotedText(expected) + ").");
     }
 
-    // The k-th line with a song id goes to the k-th row with it. An export left in its order names the
-    // rows one after another, so while each line names the id of the next row, that row is its row (each
-    // id has come as often in the lines so far as in the rows so far). At the first line that does not,
-    // the lines so far have taken exactly the rows so far, and the rows left are gathered by id.
+    // Lines and rows pair one to one: the k-th line with a song id goes to the k-th row with it, and a line
+    // left without a row refuses the import (a mistyped id must not take another song's row). An export
+    // left in its order names the rows one after another, so while each line names the id of the next
+    // row, that row is its row (each id has come as often in the lines so far as in the rows so far). At
+    // the first line that does not, the lines so far have taken exactly the rows so far, and the rows left
+    // are gathered by id.
     struct RowsOfId {
         std::vector<int> rows;
         std::size_t linesSeen = 0;
@@ -215,6 +212,25 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
             return -1;
         return rows->second.rows[rows->second.linesSeen++];
     };
+    // Why a line found no row: its id is nowhere in the list, or earlier lines have taken every row with
+    // it (one of them or this line has the wrong id). Looked up only for the refusal.
+    auto unmatched = [&](const csv::Record& unpaired, std::int32_t id) {
+        int rowsWithId = 0;
+        for (int r = m_grid.GetFixedRows(); r < m_grid.GetRows(); ++r)
+            rowsWithId += WholeId(m_grid.CellText(r, layout::ColId)) == id ? 1 : 0;
+        const std::string idText = "곡 ID " + std::to_string(id);
+        if (rowsWithId == 0)
+            return refuse(lineText(unpaired.line) + "의 " + idText + " 은(는) 표에 없습니다.");
+        std::vector<std::string> earlier;
+        csv::Reader again(text);
+        csv::Record other;
+        again.Next(other);   // the header
+        while (again.Next(other) && other.line < unpaired.line)
+            if (other.fields.size() == static_cast<std::size_t>(kColumns) && WholeId(other.fields[layout::ColId]) == id)
+                earlier.push_back(std::to_string(other.line));
+        return refuse(lineText(unpaired.line) + "의 " + idText + " 은(는) 표에 " + std::to_string(rowsWithId) +
+                      " 개뿐인데 앞선 줄이 이미 모두 차지했습니다 (줄 번호: " + Listed(earlier) + ").");
+    };
 
     // First every line is checked and its changes gathered, so that a bad line changes nothing.
     struct Change {
@@ -231,12 +247,10 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
         const std::string& idField = line.fields[static_cast<std::size_t>(idColumn)];
         const std::optional<std::int32_t> id = WholeId(idField);
         if (!id)
-            return refuse(lineText(line.line) + "의 곡 ID \"" + idField + "\"를 읽을 수 없습니다.");
+            return refuse(lineText(line.line) + "의 곡 ID " + QuotedText(idField) + "를 읽을 수 없습니다.");
         const int row = rowOfLine(*id);
-        if (row < 0) {
-            result.skippedLines.push_back(line.line);
-            continue;
-        }
+        if (row < 0)
+            return unmatched(line, *id);
         // The row number is where the row stands in the grid, not a value of the song: lines are matched
         // by id, so a spreadsheet may reorder them.
         for (int c = 0; c < kColumns; ++c) {

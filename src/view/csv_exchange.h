@@ -1,4 +1,5 @@
-// What a CSV import did: either refused whole (nothing changed) or done, with its counts.
+// What a CSV import did: either refused whole (nothing changed) or done, with its counts. A file whose
+// lines do not each find their own row is refused.
 #pragma once
 
 #include <string>
@@ -10,7 +11,6 @@ struct CsvImportResult {
 
     int cellsChanged = 0;
     int rowsChanged = 0;
-    std::vector<int> skippedLines;        // lines whose song id matches no row
     std::vector<std::string> refusedCells;   // differing fields that their cell does not take, as "line N: title"
 
     // The one message that reports the import.

@@ -8,6 +8,7 @@
 #include "view/grid_layout.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 namespace {
@@ -79,14 +80,22 @@ std::string CTrakdexView::SelectionText() const
     return text + std::string(kTabs.lineEnd);
 }
 
-std::string CTrakdexView::BlockText(int row, int column, int rows, int columns) const
+std::optional<std::string> CTrakdexView::BlockText(int row, int column, int rows, int columns) const
 {
+    // In 64 bits: a block may reach far past the grid, up to twice the largest int.
+    const auto clipped = [](int from, int count, int size) {
+        const std::int64_t first = std::max(from, 0);
+        const std::int64_t end = std::min<std::int64_t>(size, std::int64_t { from } + count);
+        return std::make_pair(static_cast<int>(first), static_cast<int>(std::max(first, end)));
+    };
+    const auto [firstRow, endRow] = clipped(row, rows, m_grid.GetRows());
+    const auto [firstColumn, endColumn] = clipped(column, columns, m_grid.GetColumns());
+    if (firstRow == endRow || firstColumn == endColumn)
+        return std::nullopt;
     std::string text;
-    const int lastRow = std::min(m_grid.GetRows(), row + rows);
-    const int lastColumn = std::min(m_grid.GetColumns(), column + columns);
-    for (int r = std::max(row, 0); r < lastRow; ++r) {
+    for (int r = firstRow; r < endRow; ++r) {
         std::vector<std::string> fields;
-        for (int c = std::max(column, 0); c < lastColumn; ++c)
+        for (int c = firstColumn; c < endColumn; ++c)
             fields.push_back(codepage::ToUtf8(m_grid.CellText(r, c)));
         csv::AppendRecord(text, fields, kTabs);
     }
@@ -128,6 +137,8 @@ bool CTrakdexView::PasteText(int row, int column, std::string_view utf8, char se
             landings.push_back({ r, c, std::move(*bytes) });
         }
     }
+    if (landings.empty())
+        return false;   // nothing lands where it could be written: the header, the row numbers, past the grid
     StepScope step(*this);
     for (const Landing& landing : landings)
         ChangeCellText(landing.row, landing.column, landing.bytes);

@@ -2,6 +2,7 @@
 
 #include "catalogue/song_catalogue.h"
 #include "framework/code_page.h"
+#include "framework/format_text.h"
 #include "framework/increasing_subsequence.h"
 #include "view/columns.h"
 
@@ -211,30 +212,6 @@ std::string Row(int record)
     return record < 0 ? std::string("-") : std::to_string(record + 1);
 }
 
-// A text in double quotes, with the escapes that keep a change on one line.
-std::string Quoted(const std::string& text)
-{
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20 || c == 0x7F) {
-                char escape[5];
-                std::snprintf(escape, sizeof escape, "\\x%02X", c);
-                out += escape;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out + "\"";
-}
-
 const char* KindName(ListChange::Kind kind)
 {
     switch (kind) {
@@ -300,7 +277,7 @@ std::string ChangeLine(const ListChange& change)
     std::string line = std::string(KindName(change.kind)) + " " + Row(change.oldRecord) + " " + Row(change.newRecord) + " " +
                        std::to_string(change.songId);
     if (change.kind == ListChange::Kind::Changed)
-        line += " " + Quoted(change.column) + " " + Quoted(change.oldText) + " " + Quoted(change.newText);
+        line += " " + QuotedText(change.column) + " " + QuotedText(change.oldText) + " " + QuotedText(change.newText);
     return line;
 }
 

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -134,13 +135,14 @@ public:
     // Copy: with several rows selected, their columns 1 to 24, a tab-separated line each; else the
     // focused cell's text. Empty when there is nothing to copy.
     std::string SelectionText() const;
-    // Rows x columns of cells from (row, column) on, clipped to the grid, as tab-separated lines.
-    std::string BlockText(int row, int column, int rows, int columns) const;
+    // Rows x columns of cells from (row, column) on, clipped to the grid, as tab-separated lines; nothing
+    // when no cell of the block is in the grid.
+    std::optional<std::string> BlockText(int row, int column, int rows, int columns) const;
     // Pastes fields separated by `separator` and line breaks (quoted fields as spreadsheets quote them)
     // from (row, column) rightwards and downwards; lines of 24 fields are whole rows and start at column
     // 1. Values landing on read-only cells or outside the grid are dropped. Text the code page cannot
     // hold refuses the whole paste with a message naming the cell: returns false and changes nothing.
-    // One paste is one step.
+    // Returns false too when no value lands on a cell that can be edited. One paste is one step.
     bool PasteText(int row, int column, std::string_view utf8, char separator = '\t');
     // Empties what SelectionText copies, the ID column of whole rows excepted; one step.
     void ClearSelectionCells();

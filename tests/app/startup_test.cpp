@@ -31,6 +31,7 @@ TEST(CommandLineTest, Cases)
         { { "trakdex", "--codepage", "NO-SUCH-PAGE" }, A::Error, std::nullopt, std::nullopt },
         { { "trakdex", "--codepage", "UTF-16" }, A::Error, std::nullopt, std::nullopt },        // two bytes a character
         { { "trakdex", "--codepage=ISO-2022-KR", "a.dat" }, A::Error, std::nullopt, std::nullopt },   // shift states
+        { { "trakdex", "--codepage", "CP949//TRANSLIT" }, A::Error, std::nullopt, std::nullopt },   // iconv options
         { { "trakdex", "--codepage", "windows-1252" }, A::Run, std::nullopt, "windows-1252" },   // an alias
     };
     for (const Case& c : cases) {
@@ -126,6 +127,8 @@ TEST_F(StartupTest, CodePageFromTheCommandLineOrTheProfile)
         { "NO-SUCH-PAGE", std::nullopt, true, "CP949" },   // a bad profile value is passed over
         { "UTF-7", std::nullopt, true, "CP949" },          // and so is one that cannot be used
         { nullptr, "NO-SUCH-PAGE", false, "CP949" },       // a bad option ends start-up
+        { "CP936//TRANSLIT", std::nullopt, true, "CP949" },   // iconv options are refused in either
+        { nullptr, "ASCII//IGNORE", false, "CP949" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.profile ? c.profile : "-");

@@ -48,6 +48,24 @@ CliRun Cli(const std::vector<std::string>& args, const std::string& prefix = "")
     return run;
 }
 
+// Runs trakdex-cli with its stdout sent where `stdoutTo` says (">/dev/full", "| true"); stderr and the status
+// are kept.
+CliRun CliWithStdout(const std::vector<std::string>& args, const std::string& stdoutTo)
+{
+    std::string command = "{ " + Quote(TRAKDEX_CLI);
+    for (const std::string& arg : args)
+        command += " " + Quote(arg);
+    const fs::path status = fs::current_path() / ".cli-status", err = fs::current_path() / ".cli-err";
+    command += " 2>" + Quote(err.string()) + "; echo $? >" + Quote(status.string()) + "; } " + stdoutTo;
+    std::system(command.c_str());
+    CliRun run;
+    run.status = std::stoi(ReadFileBytes(status.string()));
+    run.err = ReadFileBytes(err.string());
+    fs::remove(status);
+    fs::remove(err);
+    return run;
+}
+
 // RFC 4180: fields separated by commas, records by CRLF, quoted fields with doubled quotes. The text must
 // be exactly what the writer makes of what the reader reads: CRLF everywhere, quotes only where needed.
 std::vector<std::vector<std::string>> ParseCsv(const std::string& text, std::string& error)
@@ -179,7 +197,7 @@ TEST_F(CliTest, CsvLeavesForASpreadsheetAndComesBack)
     WriteFileBytes(dir / "sheets/edited.csv", edited);
     const CliRun imported = Cli({ "open", "Trakdex.dat", "import-csv", "sheets/edited.csv", "apply", "save" });
     ASSERT_EQ(imported.status, 0) << imported.err;
-    EXPECT_NE(imported.out.find("CSV 가져오기: 바뀐 칸 1 개, 바뀐 줄 1 개, 건너뛴 줄 0 개, 거부된 칸 0 개.."), std::string::npos)
+    EXPECT_NE(imported.out.find("CSV 가져오기: 바뀐 칸 1 개, 바뀐 줄 1 개, 거부된 칸 0 개.."), std::string::npos)
         << imported.out;
     std::vector<ChartHeader> expected = records;
     StoreFieldText(expected[1].title, "Two, edited");
@@ -290,6 +308,26 @@ TEST_F(CliTest, ExitStatuses)
         { { "--codepage", "UTF-7", "grid" }, 2, "UTF-7", "" },
         { { "--codepage", "ISO-2022-KR", "grid" }, 2, "ISO-2022-KR", "" },
         { { "--codepage", "windows-1252", "save" }, 3, "", "저장 할 내용이 없습니다..\n" },
+        // iconv options would replace or drop what the code page lacks ("café €" stored as "caf? EUR").
+        { { "--codepage", "CP949//TRANSLIT", "grid" }, 2, "\"CP949//TRANSLIT\"", "" },
+        { { "--codepage", "ASCII//IGNORE", "grid" }, 2, "iconv options", "" },
+        { { "--codepage", "CP949/", "grid" }, 2, "iconv options", "" },
+        // Input quoted in a usage error shows its control bytes escaped.
+        { { "set", "1\x1b[2J", "3", "t" }, 2, "ROW must be a number >= 0: \"1\\x1B[2J\"", "" },
+        // Actions that would do nothing are refused: a paste of which no value lands on an editable cell,
+        // a copy of a block that holds no cell of the grid (far past it too, without overflow).
+        { { "paste", "1", "3", "x" }, 3, "paste 1 3: nothing was pasted", "" },
+        { { "open", "nodates.dat", "paste", "0", "3", "x" }, 3, "paste 0 3", "가격이 정해진 곡도, 신곡도 없습니다..\n" },
+        { { "open", "nodates.dat", "paste", "1", "0", "x" }, 3, "paste 1 0", "가격이 정해진 곡도, 신곡도 없습니다..\n" },
+        { { "open", "nodates.dat", "paste", "2", "3", "x" }, 3, "paste 2 3", "가격이 정해진 곡도, 신곡도 없습니다..\n" },
+        { { "open", "nodates.dat", "paste", "1", "25", "x" }, 3, "paste 1 25", "가격이 정해진 곡도, 신곡도 없습니다..\n" },
+        { { "copy", "0", "0", "1", "1" }, 3, "copy 0 0 1 1: no cell", "" },
+        { { "open", "nodates.dat", "copy", "2", "0", "1", "1" }, 3, "copy 2 0 1 1", "가격이 정해진 곡도, 신곡도 없습니다..\n" },
+        { { "open", "nodates.dat", "copy", "0", "25", "1", "1" }, 3, "copy 0 25", "가격이 정해진 곡도, 신곡도 없습니다..\n" },
+        { { "open", "nodates.dat", "copy", "1", "1", "0", "3" }, 3, "copy 1 1 0 3", "가격이 정해진 곡도, 신곡도 없습니다..\n" },
+        { { "open", "nodates.dat", "copy", "2147483647", "1", "2147483647", "1" }, 3, "copy 2147483647",
+          "가격이 정해진 곡도, 신곡도 없습니다..\n" },
+        { { "open", "nodates.dat", "copy", "1", "1", "2147483647", "1" }, 0, "", "가격이 정해진 곡도, 신곡도 없습니다..\n1\n" },
     };
     for (const Case& c : cases) {
         std::string line;
@@ -309,6 +347,65 @@ TEST_F(CliTest, ExitStatuses)
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: trakdex-cli", 0), 0u) << help.out;
     EXPECT_EQ(help.err, "");
+}
+
+// --quiet leaves stdout to the data: no message lines, the output of grid, copy and diff --csv exactly as
+// without messages. The messages of an action that fails still say why, on stderr.
+TEST_F(CliTest, QuietPrintsOnlyTheData)
+{
+    WriteFileBytes(dir / "Trakdex.dat", ListFileImage({ MakeRecord(1, "One"), MakeRecord(2, "Two") }, {}, {}, {}));
+    WriteFileBytes(dir / "other.dat", ListFileImage({ MakeRecord(1, "Uno"), MakeRecord(2, "Two") }, {}, {}, {}));
+    const std::string message = "가격이 정해진 곡도, 신곡도 없습니다..\n";
+    const std::vector<std::string> actions = { "open", "Trakdex.dat", "grid", "copy", "1", "3", "2", "1", "diff", "other.dat", "--csv" };
+    const CliRun loud = Cli(actions);
+    std::vector<std::string> quietArgs = { "--quiet" };
+    quietArgs.insert(quietArgs.end(), actions.begin(), actions.end());
+    const CliRun quiet = Cli(quietArgs);
+    EXPECT_EQ(loud.status, 4);
+    EXPECT_EQ(quiet.status, 4);
+    ASSERT_EQ(loud.out.rfind(message, 0), 0u) << loud.out;
+    EXPECT_EQ(quiet.out, loud.out.substr(message.size()));
+    EXPECT_EQ(quiet.err, "");
+    std::string error;
+    const auto grid = ParseCsv(quiet.out.substr(0, quiet.out.find("One\nTwo\n")), error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(grid.size(), 3u);
+
+    // A refusal under --quiet: its message goes to stderr, before the refusal's own line.
+    const CliRun refused = Cli({ "--quiet", "save" });
+    EXPECT_EQ(refused.status, 3);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "저장 할 내용이 없습니다..\n");
+}
+
+// A write to stdout that fails (a full disk, a closed pipe) ends the run with status 1 and a message on
+// stderr, after the action that wrote; nothing after it runs. A closed pipe is no death by SIGPIPE.
+TEST_F(CliTest, AFailedWriteToStdoutEndsTheRunWithStatus1)
+{
+    std::vector<ChartHeader> records;
+    for (int i = 0; i < 2000; ++i)   // a grid larger than a pipe holds
+        records.push_back(MakeRecord(i + 1, "Title " + std::to_string(i)));
+    WriteFileBytes(dir / "Trakdex.dat", ListFileImage(records, {}, {}, {}));
+    struct Case {
+        std::vector<std::string> args;
+        std::string stdoutTo;
+        std::string inErr;
+    };
+    const Case cases[] = {
+        { { "open", "Trakdex.dat", "save" }, ">/dev/full", "No space left on device" },   // the open's message
+        { { "--quiet", "open", "Trakdex.dat", "grid", "save" }, ">/dev/full", "No space left on device" },
+        { { "--quiet", "open", "Trakdex.dat", "copy", "1", "1", "1", "1", "save" }, ">/dev/full", "No space left on device" },
+        { { "--quiet", "open", "Trakdex.dat", "grid", "save" }, "| true", "Broken pipe" },
+        { { "--help" }, ">/dev/full", "No space left on device" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back() + " " + c.stdoutTo);
+        const CliRun run = CliWithStdout(c.args, c.stdoutTo);
+        EXPECT_EQ(run.status, 1) << run.err;   // 141 when killed by SIGPIPE
+        EXPECT_NE(run.err.find("trakdex-cli: cannot write to standard output: " ), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.inErr), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(dir / "MusicPrice.dat")) << "the save after it ran";
+    }
 }
 
 // Files that are not regular files end the run as a file error, at once: the time limit turns a hang into

@@ -84,7 +84,7 @@ TEST(CodePageTest, TheCodePageCanBeChangedOnlyToOneIconvKnows)
 }
 
 // A code page is taken when ASCII stays ASCII and no state is kept between characters, as the converter
-// shows; its name may be any alias the converter knows.
+// shows; its name may be any alias the converter knows, without options.
 TEST(CodePageTest, OnlyCodePagesWithPlainAsciiAndNoStateAreTaken)
 {
     CodePageGuard guard;
@@ -110,6 +110,10 @@ TEST(CodePageTest, OnlyCodePagesWithPlainAsciiAndNoStateAreTaken)
         { "ISO-2022-JP", codepage::Fitness::Unusable }, { "SHIFT_JIS", codepage::Fitness::Unusable },   // 0x5C is a yen sign
         { "IBM037", codepage::Fitness::Unusable },    { "NO-SUCH-CODE-PAGE", codepage::Fitness::Unknown },
         { "", codepage::Fitness::Unknown },
+        // iconv options would change texts silently ("café €" stored as "caf? EUR") instead of refusing them.
+        { "CP949//TRANSLIT", codepage::Fitness::WithOptions }, { "ASCII//IGNORE", codepage::Fitness::WithOptions },
+        { "CP949//TRANSLIT,IGNORE", codepage::Fitness::WithOptions }, { "CP949/", codepage::Fitness::WithOptions },
+        { "ISO-10646/UTF8/TRANSLIT", codepage::Fitness::WithOptions },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -119,7 +119,7 @@ complete_words() {   # the words typed so far, the last one being completed
   PATH="$prefix/bin:$PATH"
   cd "$work"
   mkdir -p charts
-  for action in scan open prices set sort grid apply append save save-as export --codepage --today --help; do
+  for action in scan open prices set sort grid apply append save save-as export --codepage --today --quiet --help; do
     complete_words "" | grep -qx -- "$action" || { echo "no completion offers $action"; exit 1; }
   done
   [ "$(complete_words sa)" = "$(printf 'save\nsave-as')" ] || { echo "'sa' completes to $(complete_words sa)"; exit 1; }
@@ -127,6 +127,8 @@ complete_words() {   # the words typed so far, the last one being completed
   [ "$(complete_words scan c)" = "$(printf 'charts\ncopy')" ] || { echo "scan's DIR completes to $(complete_words scan c)"; exit 1; }
   complete_words --codepage CP94 | grep -qx CP949 || { echo "--codepage does not complete CP949"; exit 1; }
   [ "$(complete_words --codepage CP949 set 1 2 x gr)" = grid ] || { echo "set's operands are not skipped"; exit 1; }
+  [ "$(complete_words --quiet gr)" = grid ] || { echo "--quiet takes an operand: $(complete_words --quiet gr)"; exit 1; }
+  ! complete_words --codepage ISO-10646 | grep -q / || { echo "--codepage offers names with a slash"; exit 1; }
   [ -z "$(complete_words open Trakdex.dat -)" ] || { echo "options are offered after an action"; exit 1; }
 ) || fail "bash completion"
 

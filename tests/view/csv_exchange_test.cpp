@@ -95,13 +95,12 @@ TEST_F(CsvExchangeTest, ImportTypesWhatDiffersAndLeavesTheRest)
         const char* what;
         std::function<std::string(Lines&)> edit;   // changes the exported lines, returns the file's text
         int cells, rows;
-        std::vector<int> skipped;
         std::vector<std::tuple<int, int, std::string>> expect;   // (row, column, UTF-8 text) after the import
     };
     const std::vector<Case> cases = {
-        { "the export as it is", [](Lines& l) { return "\xEF\xBB\xBF" + Text(l); }, 0, 0, {}, {} },
+        { "the export as it is", [](Lines& l) { return "\xEF\xBB\xBF" + Text(l); }, 0, 0, {} },
         { "no byte-order mark, LF line ends, blank lines at the end", [](Lines& l) { return Text(l, "\n") + "\n\n"; }, 0,
-          0, {}, {} },
+          0, {} },
         { "numbers rewritten as spreadsheets do",
           [](Lines& l) {
               for (std::size_t i = 1; i < l.size(); ++i)
@@ -109,13 +108,13 @@ TEST_F(CsvExchangeTest, ImportTypesWhatDiffersAndLeavesTheRest)
                       field = AsSpreadsheetWrites(field);
               return Text(l);
           },
-          0, 0, {}, {} },
+          0, 0, {} },
         { "a title with a comma, a quote and a line break",
           [](Lines& l) {
               l[1][layout::ColTitle] = "새, \"제목\"\r\n둘째 줄";
               return Text(l);
           },
-          1, 1, {}, { { 1, layout::ColTitle, "새, \"제목\"\r\n둘째 줄" } } },
+          1, 1, { { 1, layout::ColTitle, "새, \"제목\"\r\n둘째 줄" } } },
         { "repeated ids go to their rows in order",
           [](Lines& l) {
               l[1][layout::ColTitle] = "first seven";
@@ -123,7 +122,7 @@ TEST_F(CsvExchangeTest, ImportTypesWhatDiffersAndLeavesTheRest)
               std::swap(l[1], l[2]);   // lines are matched by id, not by where they stand
               return Text(l);
           },
-          2, 2, {}, { { 1, layout::ColTitle, "first seven" }, { 3, layout::ColTitle, "second seven" } } },
+          2, 2, { { 1, layout::ColTitle, "first seven" }, { 3, layout::ColTitle, "second seven" } } },
         { "lines that leave the grid's order after the first row",
           [](Lines& l) {
               l[2][layout::ColTitle] = "eight";
@@ -131,22 +130,19 @@ TEST_F(CsvExchangeTest, ImportTypesWhatDiffersAndLeavesTheRest)
               std::swap(l[2], l[3]);   // the second line with id 7 now comes before the line with id 8
               return Text(l);
           },
-          2, 2, {}, { { 1, layout::ColTitle, "첫 노래" }, { 2, layout::ColTitle, "eight" }, { 3, layout::ColTitle, "second seven" } } },
+          2, 2, { { 1, layout::ColTitle, "첫 노래" }, { 2, layout::ColTitle, "eight" }, { 3, layout::ColTitle, "second seven" } } },
         { "a Korean text that differs in its last character only",
           [](Lines& l) {
               l[1][layout::ColTitle] = "첫 노랑";
               return Text(l);
           },
-          1, 1, {}, { { 1, layout::ColTitle, "첫 노랑" } } },
-        { "ids without a row are skipped with their line",
+          1, 1, { { 1, layout::ColTitle, "첫 노랑" } } },
+        { "some of the rows only: the rows without a line stay",
           [](Lines& l) {
-              l.push_back(l[2]);
-              l.back()[layout::ColId] = "99";
-              l.push_back(l[3]);   // a third line with id 7: there are only two such rows
-              l.back()[layout::ColTitle] = "nowhere";
-              return Text(l);
+              l[2][layout::ColTitle] = "eight";
+              return Text({ l[0], l[2] });
           },
-          0, 0, { 5, 6 }, {} },
+          1, 1, { { 1, layout::ColTitle, "첫 노래" }, { 2, layout::ColTitle, "eight" }, { 3, layout::ColTitle, "Same id again" } } },
         { "the price layout's titles are taken too",
           [](Lines& l) {
               l[0][layout::ColNewMark] = "E";
@@ -158,7 +154,7 @@ TEST_F(CsvExchangeTest, ImportTypesWhatDiffersAndLeavesTheRest)
               l[2][layout::ColWonPrice] = "300";
               return Text(l);
           },
-          1, 1, {}, { { 2, layout::ColWonPrice, "300" } } },
+          1, 1, { { 2, layout::ColWonPrice, "300" } } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -168,7 +164,6 @@ TEST_F(CsvExchangeTest, ImportTypesWhatDiffersAndLeavesTheRest)
         ASSERT_FALSE(result.refused) << result.refusal;
         EXPECT_EQ(result.cellsChanged, c.cells);
         EXPECT_EQ(result.rowsChanged, c.rows);
-        EXPECT_EQ(result.skippedLines, c.skipped);
         EXPECT_TRUE(result.refusedCells.empty());
         for (const auto& [row, column, text] : c.expect)
             EXPECT_EQ(grid.GetCellText(row, column), Cp(text));
@@ -218,6 +213,31 @@ TEST_F(CsvExchangeTest, AMalformedFileIsRefusedWholeAndChangesNothing)
         { "a quote left open",
           [](Lines& l) { return Text(l) + "\"7,unclosed\r\n"; }, "5번째 줄의 따옴표" },
         { "an empty file", [](Lines&) { return std::string(); }, "머리글이 없습니다" },
+        { "a UTF-16 file: its header quoted with the control bytes escaped",
+          [](Lines&) { return std::string("\xFF\xFE#\0*\0*\0#\0,\0I\0D\0\r\0\n\0", 20); },
+          "1번째 열 \"\xFF\xFE#\\x00*\\x00*\\x00#\\x00\" (표: \"#**#\")" },
+        // Lines and rows pair one to one: a line that finds no row of its own refuses the whole file.
+        { "an id that is not in the list",
+          [](Lines& l) {
+              l[1][layout::ColTitle] = "changed before the bad line";
+              l.push_back(l[2]);
+              l.back()[layout::ColId] = " +99";
+              return Text(l);
+          },
+          "5번째 줄의 곡 ID 99 은(는) 표에 없습니다." },
+        { "more lines with an id than rows with it",
+          [](Lines& l) {
+              l.push_back(l[3]);
+              return Text(l);
+          },
+          "5번째 줄의 곡 ID 7 은(는) 표에 2 개뿐인데 앞선 줄이 이미 모두 차지했습니다 (줄 번호: 2, 4)." },
+        { "an id mistyped as another song's: that song is not overwritten",
+          [](Lines& l) {
+              l[2][layout::ColTitle] = "eight";
+              l[2][layout::ColId] = "7";   // the line of song 8, its id typed as 7
+              return Text(l);
+          },
+          "4번째 줄의 곡 ID 7 은(는) 표에 2 개뿐인데 앞선 줄이 이미 모두 차지했습니다 (줄 번호: 2, 3)." },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -238,16 +258,13 @@ TEST_F(CsvExchangeTest, TheFileCommandReportsOnceAndKeepsTheCurrentDirectory)
     std::filesystem::create_directory(dir.path() / "in");
     Lines lines = Exported();
     lines[2][layout::ColEditor] = "someone";
-    lines.push_back(lines[2]);
-    lines.back()[layout::ColId] = "42";
     WriteFileBytes(dir / "in/changes.csv", Text(lines));
 
     shell.openAnswers.push_back(dir / "in/changes.csv");
     view.OnImportCsv();
     EXPECT_EQ(std::filesystem::current_path(), dir.path());
     ASSERT_EQ(shell.messages.size(), 1u);
-    EXPECT_EQ(shell.messages[0],
-              "CSV 가져오기: 바뀐 칸 1 개, 바뀐 줄 1 개, 건너뛴 줄 1 개, 거부된 칸 0 개..\n곡 ID가 표에 없어 건너뛴 줄: 5");
+    EXPECT_EQ(shell.messages[0], "CSV 가져오기: 바뀐 칸 1 개, 바뀐 줄 1 개, 거부된 칸 0 개..");
     EXPECT_EQ(grid.GetCellText(2, layout::ColEditor), "someone");
 }
 

@@ -108,6 +108,30 @@ TEST_F(EditCommandsTest, ReadOnlyCellsDropTheirValueAndTheOthersStayInPlace)
     EXPECT_TRUE(view.PasteText(2, layout::ColRow, "9\t77\n", '\t'));
     EXPECT_EQ(grid.GetCellText(2, layout::ColRow), original[2][layout::ColRow]);
     EXPECT_EQ(grid.GetCellText(2, ColId), "77");
+
+    // A paste of which no value lands on a cell that takes it does nothing and answers so.
+    view.Undo();
+    view.Undo();
+    struct Case {
+        const char* what;
+        int row, column;
+        std::string text;
+    };
+    const Case nothingLands[] = {
+        { "the header row", 0, ColTitle, "x" },
+        { "the row number alone", 2, layout::ColRow, "9" },
+        { "the read-only cell alone", 1, ColTitle + 1, "x" },
+        { "past the last row", 4, ColTitle, "x\ty" },
+        { "past the last column", 1, layout::kColumnCount, "x" },
+        { "empty text", 1, ColTitle, "" },
+    };
+    for (const Case& c : nothingLands) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(view.PasteText(c.row, c.column, c.text));
+        EXPECT_TRUE(Changed().empty());
+        EXPECT_FALSE(view.CanUndo());
+        EXPECT_TRUE(shell.messages.empty());
+    }
 }
 
 TEST_F(EditCommandsTest, TextTheCodePageCannotHoldRefusesTheWholePasteNamingTheCell)
