@@ -77,8 +77,9 @@ TEST_F(CommandStackTest, ApplyAppendAndPriceMergeAreStepsUndoneAndRedoneByteForB
             Type(view, RowOfId(grid, 9), ColTitle, "아홉");
             Type(view, RowOfId(grid, 7), ColGemPrice, "55");
             Type(view, RowOfId(grid, 4), ColRegisterDate, "");
-            if (sorted)
+            if (sorted) {
                 ASSERT_TRUE(grid.OnHeaderClick(0, ColTitle));
+            }
             const Snapshot before = Take();
             c.action();
             const Snapshot after = Take();
