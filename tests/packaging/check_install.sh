@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks the install as a user gets it: `cmake --install` into a scratch prefix, then the installed
 # programs, manual pages, bash completion, desktop entry, AppStream metainfo and MIME type; then the
-# Debian package (scripts/package) and its contents. With TRAKDEX_TEST_DEB_INSTALL=1 the package is
-# also installed on this machine with apt-get and removed afterwards (needs root and a machine where
-# trakdex is not installed otherwise).
+# Debian package (scripts/package), its contents and, where lintian is installed, Debian's checks of it.
+# With TRAKDEX_TEST_DEB_INSTALL=1 the package is also installed on this machine with apt-get and removed
+# afterwards (needs root and a machine where trakdex is not installed otherwise).
 #
 #   tests/packaging/check_install.sh BUILD_DIR
 set -euo pipefail
@@ -26,6 +26,7 @@ expected=(
   share/man/man1/trakdex-cli.1.gz
   share/bash-completion/completions/trakdex-cli
   share/doc/trakdex/copyright
+  share/doc/trakdex/changelog.gz
 )
 if [ $gui = 1 ]; then
   expected+=(
@@ -163,6 +164,10 @@ done
 dpkg-deb -e "$deb" "$scratch/control"
 scripts=$(ls "$scratch/control" | grep -vx -e control -e md5sums || true)
 [ -z "$scripts" ] || fail "the package has maintainer scripts: $scripts"
+# Debian's own checks of a package, where lintian is installed: no error and no warning.
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning "$deb" || fail "lintian finds errors or warnings in the package (above)"
+fi
 
 if [ "${TRAKDEX_TEST_DEB_INSTALL:-0}" = 1 ]; then
   if dpkg-query -W -f='${Status}' trakdex 2>/dev/null | grep -q 'install ok installed'; then
