@@ -217,7 +217,7 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
     auto unmatched = [&](const csv::Record& unpaired, std::int32_t id) {
         int rowsWithId = 0;
         for (int r = m_grid.GetFixedRows(); r < m_grid.GetRows(); ++r)
-            rowsWithId += WholeId(m_grid.CellText(r, layout::ColId)) == id ? 1 : 0;
+            rowsWithId += WholeId(m_grid.CellText(r, idColumn)) == id ? 1 : 0;
         const std::string idText = "곡 ID " + std::to_string(id);
         if (rowsWithId == 0)
             return refuse(lineText(unpaired.line) + "의 " + idText + " 은(는) 표에 없습니다.");
@@ -226,7 +226,7 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
         csv::Record other;
         again.Next(other);   // the header
         while (again.Next(other) && other.line < unpaired.line)
-            if (other.fields.size() == static_cast<std::size_t>(kColumns) && WholeId(other.fields[layout::ColId]) == id)
+            if (other.fields.size() == static_cast<std::size_t>(kColumns) && WholeId(other.fields[static_cast<std::size_t>(idColumn)]) == id)
                 earlier.push_back(std::to_string(other.line));
         return refuse(lineText(unpaired.line) + "의 " + idText + " 은(는) 표에 " + std::to_string(rowsWithId) +
                       " 개뿐인데 앞선 줄이 이미 모두 차지했습니다 (줄 번호: " + Listed(earlier) + ").");
