@@ -59,6 +59,7 @@ public:
     }
     void AppendRecord(const ChartHeader& record) { Put(m_records, m_records.size(), record); }
     void SetNewSong(std::size_t index, const NewSongEntry& entry) { Put(m_newSongs, index, entry); }
+    void AddNewSong(const NewSongEntry& entry) { Put(m_newSongs, m_newSongs.size(), entry); }
     void SetPrice(std::size_t index, const PriceEntry& entry) { Put(m_prices, index, entry); }
     void AddPrice(const PriceEntry& entry) { Put(m_prices, m_prices.size(), entry); }
     void SetRegisterDate(std::size_t index, const RegisterDateEntry& entry) { Put(m_registerDates, index, entry); }

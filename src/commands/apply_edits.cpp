@@ -1,14 +1,48 @@
-// Apply: the data cells of the grid are read back into their record and the song's existing side-table
-// entries, and the grid is rewritten in the price layout. Also adds a new song when asked. A record field
-// or date cell that nobody edited since the last fill or apply leaves its stored bytes alone: its text is
-// a rendering (a BPM without its decimals, two decimals of a version) that need not give them back.
+// Apply: the data cells of the grid are read back into their record and the song's side-table entries,
+// and the grid is rewritten in the price layout. Also adds a new song when asked. A record field or date
+// cell that nobody edited since the last fill or apply leaves its stored bytes alone: its text is a
+// rendering (a BPM without its decimals, two decimals of a version) that need not give them back. Marks
+// or prices typed for a song without their entry make one, as a save's rebuild would.
 #include "view/trakdex_view.h"
 
 #include "view/columns.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <utility>
 #include <vector>
+
+namespace {
+
+// The id of a song appended as row `row`: the row number when no song has it, else the largest id
+// (compared unsigned) plus one, or, where that wraps, the smallest unused id (0, what an empty ID cell
+// reads as, is never given).
+std::int32_t NewSongId(const std::vector<ChartHeader>& records, int row)
+{
+    const auto taken = [&](std::uint32_t id) {
+        return std::any_of(records.begin(), records.end(),
+                           [id](const ChartHeader& record) { return static_cast<std::uint32_t>(record.songId) == id; });
+    };
+    if (!taken(static_cast<std::uint32_t>(row)))
+        return row;
+    std::uint32_t largest = 0;
+    for (const ChartHeader& record : records)
+        largest = std::max(largest, static_cast<std::uint32_t>(record.songId));
+    if (largest != UINT32_MAX)
+        return static_cast<std::int32_t>(largest + 1);
+    // N records leave one of the ids 1 to N + 1 unused.
+    std::vector<bool> used(records.size() + 2, false);
+    for (const ChartHeader& record : records)
+        if (static_cast<std::uint32_t>(record.songId) < used.size())
+            used[static_cast<std::uint32_t>(record.songId)] = true;
+    std::uint32_t id = 1;
+    while (used[id])
+        ++id;
+    return static_cast<std::int32_t>(id);
+}
+
+} // namespace
 
 bool CTrakdexView::OnUpdateApplyEdits() const
 {
@@ -44,11 +78,25 @@ void CTrakdexView::ApplyGridToCatalogue(bool appendRow)
         columnHasMarks[static_cast<std::size_t>(column.id)] = m_editMarks.CountInColumn(column.id) != 0;
     std::vector<std::pair<int, int>> stillEdited;   // cells showing a text their song does not store yet
 
+    // Whether the row's cells of a side table's home were edited to values a save would keep an entry for.
+    const auto typedEntry = [&](int r, columns::Home home) {
+        bool edited = false;
+        columns::SavedRow typed;
+        for (const columns::Column* column : columns::StoredIn(home)) {
+            edited = edited || (columnHasMarks[static_cast<std::size_t>(column->id)] && IsCellEdited(r, column->id));
+            column->save(m_grid.CellText(r, column->id), typed);
+        }
+        return edited && typed.HasValues(home);
+    };
+
     for (int r = 1; r < m_grid.GetRows() && r <= n; ++r) {
         const int record = RecordOfRow(r);
         if (record < 0)
             continue;
         columns::SongEdit song(m_catalogue, index, static_cast<std::size_t>(record));
+        for (const columns::Home home : { columns::Home::NewSong, columns::Home::Price })
+            if (typedEntry(r, home))
+                song.MakeEntryIfMissing(home);
         const columns::CellContext at { titles, r, today };
         for (const columns::Column& column : columns::kTable) {
             // Most cells keep their own text: it is read in place and replaced only when it changes.
@@ -65,7 +113,8 @@ void CTrakdexView::ApplyGridToCatalogue(bool appendRow)
 
     if (appendRow) {
         const int i = n + 1;
-        const columns::NewSong song = columns::MakeNewSong(i);
+        // The new song's files are named by its id, as the catalogue layout names every song's chart file.
+        const columns::NewSong song = columns::MakeNewSong(NewSongId(m_catalogue.Records(), i));
         m_grid.SetItemData(i, n);
         const columns::CellContext at { titles, i, today };
         for (const columns::Column& column : columns::kTable) {

@@ -19,38 +19,48 @@ SongEdit::SongEdit(CSongCatalogue& catalogue, const SideIndex& index, std::size_
 {
 }
 
-namespace {
-
-// Looks a song's entry up once (at: -2 not yet, -1 none, else its index) and keeps a copy to change.
 template <typename Entry, typename Locate>
-Entry* Fetch(std::ptrdiff_t& at, Entry& copy, const std::vector<Entry>& table, Locate locate)
+Entry* SongEdit::Fetch(std::ptrdiff_t& at, Entry& copy, const std::vector<Entry>& table, Locate locate, bool make)
 {
-    if (at == -2) {
+    if (at == kNotLookedUp) {
         at = locate();
-        if (at >= 0)
+        if (at >= 0) {
             copy = table[static_cast<std::size_t>(at)];
+        } else if (make) {
+            at = kMade;
+            copy = Entry {};
+            copy.songId = m_record.songId;
+        }
     }
-    return at >= 0 ? &copy : nullptr;
+    return at == kNone ? nullptr : &copy;
 }
 
-} // namespace
+void SongEdit::MakeEntryIfMissing(Home home)
+{
+    if (home == Home::NewSong)
+        m_makeMarks = true;
+    else if (home == Home::Price)
+        m_makePrices = true;
+}
 
 NewSongEntry* SongEdit::Marks()
 {
-    return Fetch(m_marksAt, m_marks, m_catalogue.NewSongs(), [&] { return m_index.marks.IndexOf(m_record.songId); });
+    return Fetch(m_marksAt, m_marks, m_catalogue.NewSongs(), [&] { return m_index.marks.IndexOf(m_record.songId); },
+                 m_makeMarks);
 }
 
 PriceEntry* SongEdit::Prices()
 {
-    return Fetch(m_pricesAt, m_prices, m_catalogue.Prices(), [&] { return m_index.prices.IndexOf(m_record.songId); });
+    return Fetch(m_pricesAt, m_prices, m_catalogue.Prices(), [&] { return m_index.prices.IndexOf(m_record.songId); },
+                 m_makePrices);
 }
 
 RegisterDateEntry* SongEdit::Date()
 {
     const auto& dates = m_catalogue.RegisterDates();
-    return Fetch(m_dateAt, m_date, dates, [&] {
-        return m_recordIndex < dates.size() ? static_cast<std::ptrdiff_t>(m_recordIndex) : std::ptrdiff_t { -1 };
-    });
+    return Fetch(
+        m_dateAt, m_date, dates,
+        [&] { return m_recordIndex < dates.size() ? static_cast<std::ptrdiff_t>(m_recordIndex) : kNone; }, false);
 }
 
 void SongEdit::Commit()
@@ -58,8 +68,12 @@ void SongEdit::Commit()
     m_catalogue.SetRecord(m_recordIndex, m_record);
     if (m_marksAt >= 0)
         m_catalogue.SetNewSong(static_cast<std::size_t>(m_marksAt), m_marks);
+    else if (m_marksAt == kMade)
+        m_catalogue.AddNewSong(m_marks);
     if (m_pricesAt >= 0)
         m_catalogue.SetPrice(static_cast<std::size_t>(m_pricesAt), m_prices);
+    else if (m_pricesAt == kMade)
+        m_catalogue.AddPrice(m_prices);
     if (m_dateAt >= 0)
         m_catalogue.SetRegisterDate(static_cast<std::size_t>(m_dateAt), m_date);
 }
@@ -223,8 +237,8 @@ std::string ShowText(const SongView& s, const CellContext&)
 }
 
 // A record field takes the value wrapped to its width; an entry's field is written only where the song
-// has the entry (apply never creates entries), and the cell shows the stored value, or "0" for a song
-// without the entry.
+// has the entry (or apply makes one, see SongEdit), and the cell shows the stored value, or "0" for a
+// song without the entry.
 template <Stored F>
 Apply ApplyInteger(std::string_view text, SongEdit& s, const CellContext&)
 {
@@ -355,8 +369,9 @@ constexpr Column kTable[layout::kColumnCount] = {
       [](const NewSong& song, const CellContext&) { return song.chartName; } },
     TextColumn<STORED(Home::Record, ChartHeader, title)>(layout::ColTitle, "Title", nullptr,
         [](const NewSong& song, const CellContext&) { return song.chartName; }),
-    // The side tables: shown as 0 for a song without an entry; apply writes only entries that exist (and
-    // shows 0 otherwise); a save rebuilds the tables from these cells. A new row leaves them empty.
+    // The side tables: shown as 0 for a song without an entry; apply writes the song's entry, making one
+    // where the user typed values a save would keep (and shows 0 otherwise); a save rebuilds the tables
+    // from these cells. A new row leaves them empty.
     EntryColumn<STORED(Home::NewSong, NewSongEntry, newMark)>(layout::ColNewMark, "New", "E", 0),
     EntryColumn<STORED(Home::NewSong, NewSongEntry, latestMark)>(layout::ColLatestMark, "最新歌曲", "N", 0),
     EntryColumn<STORED(Home::NewSong, NewSongEntry, updateMark)>(layout::ColUpdateMark, "上次更新", "H", 0),

@@ -98,11 +98,14 @@ struct SideIndex {
 
 // One record and its side-table entries being changed by column texts. Reads go to copies; Commit writes
 // the record and every entry that was looked up back through the catalogue's operations. Entries are
-// looked up by the record's id as it stands when first asked for (the id column comes before them).
-// Apply never creates entries: a song without one gets nullptr.
+// looked up by the record's id as it stands when first asked for (the id column comes before them). A
+// song without an entry gets nullptr, unless MakeEntryIfMissing asked for one before the lookup: the song
+// then gets a new entry of its id with zero values, which Commit adds at the end of its table.
 class SongEdit {
 public:
     SongEdit(CSongCatalogue& catalogue, const SideIndex& index, std::size_t record);
+    // For the new-song marks and the prices.
+    void MakeEntryIfMissing(Home home);
     ChartHeader& Record() { return m_record; }
     NewSongEntry* Marks();
     PriceEntry* Prices();
@@ -126,7 +129,14 @@ private:
     const SideIndex& m_index;
     std::size_t m_recordIndex;
     ChartHeader m_record;
-    std::ptrdiff_t m_marksAt = -2, m_pricesAt = -2, m_dateAt = -2;   // -2: not looked up, -1: none
+    // kNotLookedUp, kNone, kMade (a new entry), or the entry's index in its table.
+    static constexpr std::ptrdiff_t kNotLookedUp = -2, kNone = -1, kMade = -3;
+    // Looks a song's entry up once and keeps a copy to change; where the song has none and `make` says
+    // so, the copy is a new entry of the song's id.
+    template <typename Entry, typename Locate>
+    Entry* Fetch(std::ptrdiff_t& at, Entry& copy, const std::vector<Entry>& table, Locate locate, bool make);
+    std::ptrdiff_t m_marksAt = kNotLookedUp, m_pricesAt = kNotLookedUp, m_dateAt = kNotLookedUp;
+    bool m_makeMarks = false, m_makePrices = false;
     NewSongEntry m_marks {};
     PriceEntry m_prices {};
     RegisterDateEntry m_date {};

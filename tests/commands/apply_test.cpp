@@ -1,5 +1,5 @@
-// Apply grid edits and Append song row: what goes into the records and the existing side-table entries,
-// and what every cell shows afterwards.
+// Apply grid edits and Append song row: what goes into the records and the side-table entries, and what
+// every cell shows afterwards.
 #include "commands_fixture.h"
 
 #include <cstring>
@@ -21,11 +21,11 @@ TEST_F(ApplyTest, EveryColumnIsReadBackAndShownInThePriceLayout)
     };
     for (int c = 1; c < 25; ++c)
         Type(view, 1, c, typed[static_cast<std::size_t>(c)]);
-    // The song's id is now 5, which has no entries: the group cells show 0 and nothing is stored.
+    // The song's id is now 5, which has no entries: the typed group cells make them.
     ASSERT_EQ(router.Execute(cmd::ApplyEdits), Outcome::Done);
 
     const std::vector<std::string> shown = {
-        "1", "5", "kiro12.qnt", "Title", "0", "0", "0", "0", "0", "0", "band KT", "Ed", "x.qmd", "3.5", "200",
+        "1", "5", "kiro12.qnt", "Title", "7", "8", "9", "10", "11", "12", "band KT", "Ed", "x.qmd", "3.5", "200",
         "1", "2", "3", "Rock", "140.5", "10", "20", "30", "1.5", "2010-10-10",
     };
     EXPECT_EQ(RowTexts(grid, 1), shown);
@@ -52,8 +52,8 @@ TEST_F(ApplyTest, EveryColumnIsReadBackAndShownInThePriceLayout)
     expected.noteCount[2] = 30;
     expected.ver = 1.5f;
     EXPECT_TRUE(SameBytes(catalogue.Records()[0], expected));   // genre and opaque bytes unchanged
-    EXPECT_TRUE(SameBytes(catalogue.NewSongs(), std::vector<NewSongEntry> { { 1, 1, 2, 3 } }));
-    EXPECT_TRUE(SameBytes(catalogue.Prices(), std::vector<PriceEntry> { { 1, 4, 5, 6 } }));
+    EXPECT_TRUE(SameBytes(catalogue.NewSongs(), std::vector<NewSongEntry> { { 1, 1, 2, 3 }, { 5, 7, 8, 9 } }));
+    EXPECT_TRUE(SameBytes(catalogue.Prices(), std::vector<PriceEntry> { { 1, 4, 5, 6 }, { 5, 10, 11, 12 } }));
     EXPECT_EQ(std::string(catalogue.RegisterDates()[0].registerDate), "2010-10-10");
     EXPECT_EQ(catalogue.RegisterDates()[0].songId, 1);   // the date entry keeps its id
 }
@@ -139,19 +139,39 @@ TEST_F(ApplyTest, TextsLongerThanTheirFieldAreCutAtACharacterAndShownAsStored)
     }
 }
 
-TEST_F(ApplyTest, PriceTypedForASongWithoutAnEntryIsStoredOnlyBySave)
+// A mark or price typed for a song without its entry makes one, as a save's rebuild would: with the id the
+// row gives, only where one of the group's values is not 0. Undo takes the entries away again.
+TEST_F(ApplyTest, MarksAndPricesTypedForASongWithoutAnEntryMakeOne)
 {
-    ShowTwoSongs();
-    Type(view, 1, 7, "5");
-    view.OnApplyEdits();
-    EXPECT_EQ(grid.GetCellText(1, 7), "0");
-    EXPECT_TRUE(catalogue.Prices().empty());
+    ShowCatalogue(view, { MakeRecord(1), MakeRecord(2), MakeRecord(3) }, {}, { { 3, 7, 7, 7 } },
+                  { MakeDate(1, "a"), MakeDate(2, "b"), MakeDate(3, "c") });
+    Type(view, 1, 7, "5");     // song 1: a price entry
+    Type(view, 2, 1, "20");    // song 2, now 20: a new-song entry; its prices typed as 0 make none
+    Type(view, 2, 5, "4");
+    Type(view, 2, 8, "00");
+    Type(view, 3, 9, "8");     // song 3 has its entry
+    ASSERT_EQ(router.Execute(cmd::ApplyEdits), Outcome::Done);
 
-    Type(view, 1, 7, "5");
-    router.Execute(cmd::FileSave);
-    EXPECT_TRUE(SameBytes(catalogue.Prices(), std::vector<PriceEntry> { { 1, 5, 0, 0 } }));
-    view.OnApplyEdits();
+    const std::vector<PriceEntry> prices = { { 3, 7, 7, 8 }, { 1, 5, 0, 0 } };
+    const std::vector<NewSongEntry> newSongs = { { 20, 0, 4, 0 } };
+    EXPECT_TRUE(SameBytes(catalogue.Prices(), prices));
+    EXPECT_TRUE(SameBytes(catalogue.NewSongs(), newSongs));
+    const auto texts = GridTexts(grid);
+    EXPECT_EQ(std::vector<std::string>(texts[1].begin() + 4, texts[1].begin() + 10),
+              (std::vector<std::string> { "0", "0", "0", "5", "0", "0" }));
+    EXPECT_EQ(std::vector<std::string>(texts[2].begin() + 4, texts[2].begin() + 10),
+              (std::vector<std::string> { "0", "4", "0", "0", "0", "0" }));
+
+    // Save keeps them (in record order).
+    ASSERT_EQ(router.Execute(cmd::FileSave), Outcome::Done);
+    EXPECT_EQ(ListOnDisk(), ListFileImage(catalogue.Records(), newSongs, { { 1, 5, 0, 0 }, { 3, 7, 7, 8 } },
+                                          catalogue.RegisterDates()));
+
+    view.Undo();
+    EXPECT_TRUE(SameBytes(catalogue.Prices(), std::vector<PriceEntry> { { 3, 7, 7, 7 } }));
+    EXPECT_TRUE(catalogue.NewSongs().empty());
     EXPECT_EQ(grid.GetCellText(1, 7), "5");
+    EXPECT_TRUE(view.IsCellEdited(1, 7));
 }
 
 TEST_F(ApplyTest, ChangedIdPicksUpAnotherSongsEntry)
@@ -283,11 +303,16 @@ ChartHeader NewSong(std::int32_t id)
     return record;
 }
 
+std::vector<std::string> NewRow(int row, std::int32_t id, const std::string& chartName)
+{
+    const std::string n = std::to_string(id);
+    return { std::to_string(row), n, chartName, chartName, "", "", "", "", "", "", "", "", "kiro" + n + ".qmd", "0.00", "0",
+             "0", "0", "0", "Ballad", "0", "0", "0", "0", "0", "2006-03-07" };
+}
+
 std::vector<std::string> NewRow(int row, const std::string& chartName)
 {
-    const std::string n = std::to_string(row);
-    return { n, n, chartName, chartName, "", "", "", "", "", "", "", "", "kiro" + n + ".qmd", "0.00", "0",
-             "0", "0", "0", "Ballad", "0", "0", "0", "0", "0", "2006-03-07" };
+    return NewRow(row, row, chartName);
 }
 
 TEST_F(ApplyTest, AppendOnAnEmptyCatalogue)
@@ -337,6 +362,42 @@ TEST_F(ApplyTest, AppendTakesTheRowNumberAsIdAndTwoAppendsReadTheFirstBack)
     EXPECT_TRUE(SameBytes(catalogue.RegisterDates()[3], SavedDate(4, "2006-03-07")));
     EXPECT_TRUE(catalogue.NewSongs().empty());
     EXPECT_TRUE(catalogue.Prices().empty());
+}
+
+// The appended song's id is its row number while no song has it; else the largest id (compared unsigned)
+// plus one, or, where that wraps, the smallest unused id. Its files are named by that id.
+TEST_F(ApplyTest, AppendedIdIsUnique)
+{
+    struct Case {
+        std::vector<std::int32_t> ids;
+        std::int32_t appended;
+    };
+    const Case cases[] = {
+        { { 100, 200 }, 3 },          // the row number is free
+        { { 3, 1 }, 4 },              // taken: the largest plus one
+        { { 3, 70000 }, 70001 },
+        { { 3, -5 }, -4 },            // -5 is 4294967291 unsigned
+        { { 3, -1 }, 1 },             // 4294967295 plus one wraps: the smallest unused
+        { { 5, 1, 2, -1 }, 3 },
+        { { 1, 3, -1 }, 4 },          // the row number is free
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.ids));
+        std::vector<ChartHeader> records;
+        for (std::int32_t id : c.ids)
+            records.push_back(MakeRecord(id));
+        ShowCatalogue(view, records);
+        ASSERT_EQ(router.Execute(cmd::AppendSong), Outcome::Done);
+        const int row = static_cast<int>(c.ids.size()) + 1;
+        EXPECT_EQ(RowTexts(grid, row), NewRow(row, c.appended, MakeChartFileName(c.appended)));
+        EXPECT_TRUE(SameBytes(catalogue.Records().back(), NewSong(c.appended)));
+    }
+
+    // An id typed before the append counts: it is read back first.
+    ShowCatalogue(view, { MakeRecord(100), MakeRecord(200) });
+    Type(view, 1, 1, "3");
+    router.Execute(cmd::AppendSong);
+    EXPECT_EQ(catalogue.Records().back().songId, 201);
 }
 
 TEST_F(ApplyTest, AppendRow65537NamesItsChartByHalvesAndItsMusicByTheWholeId)
