@@ -9,7 +9,6 @@ namespace appres {
 const char* const kAppTitle = "Trakdex";
 const char* const kUntitledName = "Vantu";
 const char* const kIdlePrompt = "준비";
-const char* const kApplyFirstPrompt = "편집한 칸은 \"收缩..\" 을 실행해야 저장됩니다..";
 
 const std::vector<Menu>& MainMenu()
 {

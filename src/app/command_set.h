@@ -13,7 +13,6 @@ namespace appres {
 extern const char* const kAppTitle;      // "Trakdex": caption, profile name, print document name
 extern const char* const kUntitledName;  // "Vantu": the name of the document made at start-up
 extern const char* const kIdlePrompt;    // "준비": the status bar's message pane when idle
-extern const char* const kApplyFirstPrompt;   // instead, while edited record cells wait for "收缩.."
 
 struct MenuItem {
     int id;            // 0: a separator

@@ -338,7 +338,7 @@ void CMainFrame::OpenListFile(const std::string& path)
 
 QString CMainFrame::IdleText() const
 {
-    return QString::fromUtf8(m_view && m_view->HasUnsavedRecordCells() ? appres::kApplyFirstPrompt : appres::kIdlePrompt);
+    return QString::fromUtf8(appres::kIdlePrompt);
 }
 
 CGridWidget* CMainFrame::GridWidget() const

@@ -1,4 +1,5 @@
-// Save: the side tables are rebuilt from the grid, then the list and price files are written.
+// Save: the list takes what the grid shows (the edited record cells as apply reads them, the side tables
+// rebuilt from the grid), then the list and price files are written. The grid itself stays as it is.
 #include "view/trakdex_view.h"
 
 #include "framework/shell.h"
@@ -12,10 +13,49 @@ Outcome CTrakdexView::OnFileSave()
         m_shell.ShowMessage("저장 할 내용이 없습니다..");
         return Outcome::Refused;
     }
-    RebuildSideTablesFromGrid();
+    StoreGridInCatalogue();
     m_catalogue.SaveList();
     CatalogueStored({});
     return Outcome::Done;
+}
+
+void CTrakdexView::StoreGridInCatalogue()
+{
+    // Part of the state the stack is at, not a step: undoing the newest step puts these changes back too,
+    // so that a save after an undo writes what the grid then shows.
+    StepScope join(*this, StepScope::Kind::Join);
+    ApplyEditedRecordCells();
+    RebuildSideTablesFromGrid();
+}
+
+void CTrakdexView::ApplyEditedRecordCells()
+{
+    // The record's columns read their text the same way in both layouts.
+    const std::vector<const columns::Column*>& recordColumns = columns::StoredIn(columns::Home::Record);
+    std::vector<const columns::Column*> edited;
+    for (const columns::Column* column : recordColumns)
+        if (m_editMarks.CountInColumn(column->id) != 0)
+            edited.push_back(column);
+    if (edited.empty())
+        return;
+    const std::string today = TodayText();
+    const columns::SideIndex index(m_catalogue);
+    const std::size_t records = m_catalogue.Records().size();
+    for (int r = 1; r < m_grid.GetRows(); ++r) {
+        const int record = RecordOfRow(r);
+        if (record < 0 || static_cast<std::size_t>(record) >= records)
+            continue;
+        columns::SongEdit song(m_catalogue, index, static_cast<std::size_t>(record));
+        const columns::CellContext at { TitleSet::Price, r, today };
+        bool changed = false;
+        for (const columns::Column* column : edited)
+            if (IsCellEdited(r, column->id)) {
+                column->apply(m_grid.CellText(r, column->id), song, at);   // the cell keeps its text
+                changed = true;
+            }
+        if (changed)
+            song.Commit();
+    }
 }
 
 void CTrakdexView::RebuildSideTablesFromGrid()

@@ -1,4 +1,5 @@
-// Save As: the list file under a chosen name; the price file still goes to the current directory.
+// Save As: what Save writes, with the list file under a chosen name; the price file still goes to the
+// current directory.
 #include "view/trakdex_view.h"
 
 #include "framework/shell.h"
@@ -17,7 +18,7 @@ Outcome CTrakdexView::OnFileSaveAs()
     std::optional<std::string> path = m_shell.GetSaveFileName(request);
     if (!path)
         return Outcome::Cancelled;
-    RebuildSideTablesFromGrid();
+    StoreGridInCatalogue();
     m_catalogue.SaveListAs(*path);
     CatalogueStored(*path);
     return Outcome::Done;

@@ -57,6 +57,9 @@ public:
     void OnGridPrint();
 
     // Catalogue commands (src/commands).
+    // Save and Save As write what the grid shows and change nothing on screen: the edited record cells go
+    // into the records as apply reads them (whatever apply's enable rule says), the side tables are rebuilt
+    // from the grid, then both files are written.
     Outcome OnFileSave();
     Outcome OnFileSaveAs();
     void RebuildSideTablesFromGrid();
@@ -99,26 +102,16 @@ public:
     void ClearEditMarks();
     const CEditMarks& EditMarks() const { return m_editMarks; }
 
-    // The columns whose text Save writes by itself (its side-table rebuild); every other data column is a
-    // record column, kept only once apply ("收缩..") has carried it into the records.
-    static bool IsSavedFromGrid(int column);
-
-    // Unsaved: the command stack is not at the point where the files were last written (or opened). A
-    // Save that leaves edited record cells out of the records leaves the list unsaved.
+    // Unsaved: the command stack is not at the point where the files were last written (or opened).
     bool IsModified() const { return !m_stack.AtSavedPoint(); }
-    // Edited cells of record columns that apply has not carried into the records yet.
-    bool HasUnsavedRecordCells() const;
     // The full path of the list file Save writes ("Trakdex.dat" in the current directory), or empty while
     // there is nothing to save.
     std::string SaveTarget() const;
 
     // The question before unsaved work would be lost (a new document replaces the stack): asks while
-    // anything is unsaved. Returns 1 when the command may go on (saved, discarded, nothing to ask), 0 to
-    // stop. A failed save raises the file error, which ends the command.
+    // anything is unsaved, and its Save is Save (Ctrl+S). Returns 1 when the command may go on (saved,
+    // discarded, nothing to ask), 0 to stop. A failed save raises the file error, which ends the command.
     int SaveModified();
-    // The question's Save: every edit reaches the files. The side-table columns as Save's rebuild takes
-    // them, the record columns as apply reads them (whatever apply's enable rule says), then both files.
-    int SaveAllEdits();
 
     // Opens a list file as Open does after its dialog: the current directory moves to the file's folder,
     // the list is read and shown. Used by the command line, the recent lists and a dropped file.
@@ -216,6 +209,10 @@ private:
     void SetColumnCell(int row, const columns::Column& column, TitleSet titles, const std::string* text);
     void BuildCommandTable();
     void SetTitles(TitleSet titles);
+    // What Save takes from the grid before it writes: the edited record cells, then the side tables. The
+    // changes join the stack's newest step.
+    void StoreGridInCatalogue();
+    void ApplyEditedRecordCells();
     int AskToSave();
     void CatalogueStored(const std::string& listFile);   // the catalogue is what a list file holds now
     void StateMayHaveChanged();
@@ -231,7 +228,7 @@ private:
 
     CEditMarks m_editMarks;
     Listener m_listener;
-    int m_notifiedState = 0;
+    bool m_notifiedModified = false;   // what the listener was last told
     CCommandStack m_stack;
     // The step being made: its changes so far and the grid as it was when it began.
     ChangeStep m_step;

@@ -28,22 +28,6 @@ void CTrakdexView::ClearEditMarks()
     StateMayHaveChanged();
 }
 
-bool CTrakdexView::IsSavedFromGrid(int column)
-{
-    // The id gives the save's entries their song id, but the record keeps its own until apply.
-    return column > 0 && column < layout::kColumnCount && columns::kTable[column].stored.InSideTable();
-}
-
-bool CTrakdexView::HasUnsavedRecordCells() const
-{
-    if (m_editMarks.Empty())
-        return false;
-    for (int c = 1; c < layout::kColumnCount; ++c)
-        if (!IsSavedFromGrid(c) && m_editMarks.CountInColumn(c) != 0)
-            return true;
-    return false;
-}
-
 std::string CTrakdexView::SaveTarget() const
 {
     if (m_grid.GetRows() == 0)
@@ -59,24 +43,11 @@ int CTrakdexView::SaveModified()
 int CTrakdexView::AskToSave()
 {
     switch (m_shell.AskSaveChanges("변경 내용을 " + SaveTarget() + " 파일에 저장하시겠습니까..")) {
-    case Shell::SaveAnswer::Save: return SaveAllEdits();
+    case Shell::SaveAnswer::Save: OnFileSave(); return 1;
     case Shell::SaveAnswer::Discard: return 1;
     case Shell::SaveAnswer::Cancel: break;
     }
     return 0;
-}
-
-int CTrakdexView::SaveAllEdits()
-{
-    if (m_grid.GetRows() == 0)
-        return 1;   // no cell, and nothing that Save could write
-    // The rebuild first: a price typed for a song without a price entry makes its entry here, so the apply
-    // pass that follows finds the entry instead of showing "0" over the typed value.
-    RebuildSideTablesFromGrid();
-    if (HasUnsavedRecordCells())
-        ApplyGridToCatalogue(false);
-    OnFileSave();
-    return 1;
 }
 
 void CTrakdexView::OpenListFile(const std::string& path)
@@ -90,12 +61,7 @@ void CTrakdexView::OpenListFile(const std::string& path)
 
 void CTrakdexView::CatalogueStored(const std::string& listFile)
 {
-    // Record cells that apply has not carried into the records are not in the file: the list stays
-    // unsaved until a save that has them.
-    if (HasUnsavedRecordCells())
-        m_stack.ForgetSavedPoint();
-    else
-        m_stack.MarkSaved();
+    m_stack.MarkSaved();
     StateMayHaveChanged();
     if (!listFile.empty() && m_listener.listFileUsed)
         m_listener.listFileUsed(AbsolutePath(listFile));
@@ -104,10 +70,10 @@ void CTrakdexView::CatalogueStored(const std::string& listFile)
 void CTrakdexView::StateMayHaveChanged()
 {
     // Told only when something the window shows changes, not once for every cell of a paste.
-    const int state = (IsModified() ? 1 : 0) | (HasUnsavedRecordCells() ? 2 : 0);
-    if (state == m_notifiedState)
+    const bool modified = IsModified();
+    if (modified == m_notifiedModified)
         return;
-    m_notifiedState = state;
+    m_notifiedModified = modified;
     if (m_listener.stateChanged)
         m_listener.stateChanged();
 }

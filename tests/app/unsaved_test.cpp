@@ -64,7 +64,7 @@ protected:
 };
 
 // Each command x state: whether the question comes (answered Cancel here, which leaves all as it was),
-// and the title and message pane of the state.
+// and the title of the state; the message pane has no note about unsaved cells.
 TEST_F(UnsavedTest, WhichCommandAsksInWhichStateAndTheTitle)
 {
     const std::string list = WriteList("songs.dat", { MakeRecord(7, "Seven"), MakeRecord(9, "Nine") });
@@ -76,17 +76,16 @@ TEST_F(UnsavedTest, WhichCommandAsksInWhichStateAndTheTitle)
         std::function<void()> make;   // after the list was opened, unless `fresh`
         bool fresh;
         bool modified;                // the commands that start a new document ask; the price merge never does
-        bool recordCells;             // the message pane's note
     };
     const State states[] = {
-        { "nothing opened", [] {}, true, false, false },
-        { "opened", [] {}, false, false, false },
-        { "title typed", [&] { Edit(1, layout::ColTitle, "x"); }, false, true, true },
-        { "price typed", [&] { Edit(2, layout::ColWonPrice, "5"); }, false, true, false },
-        { "price typed, saved", [&] { Edit(2, layout::ColWonPrice, "5"); Frame().RunCommand(cmd::FileSave); }, false, false, false },
-        { "title typed, saved", [&] { Edit(1, layout::ColTitle, "x"); Frame().RunCommand(cmd::FileSave); }, false, true, true },
-        { "applied", [&] { Frame().RunCommand(cmd::ApplyEdits); }, false, true, false },
-        { "prices merged", [&] { shell.openAnswers = { prices }; Frame().RunCommand(cmd::OpenPriceFile); }, false, true, false },
+        { "nothing opened", [] {}, true, false },
+        { "opened", [] {}, false, false },
+        { "title typed", [&] { Edit(1, layout::ColTitle, "x"); }, false, true },
+        { "price typed", [&] { Edit(2, layout::ColWonPrice, "5"); }, false, true },
+        { "price typed, saved", [&] { Edit(2, layout::ColWonPrice, "5"); Frame().RunCommand(cmd::FileSave); }, false, false },
+        { "title typed, saved", [&] { Edit(1, layout::ColTitle, "x"); Frame().RunCommand(cmd::FileSave); }, false, false },
+        { "applied", [&] { Frame().RunCommand(cmd::ApplyEdits); }, false, true },
+        { "prices merged", [&] { shell.openAnswers = { prices }; Frame().RunCommand(cmd::OpenPriceFile); }, false, true },
     };
     enum Way { Exit, Close, New, Open, PriceFile, Recent, Dropped };
     const char* const wayNames[] = { "exit", "close", "new", "open", "price file", "recent", "drop" };
@@ -100,8 +99,7 @@ TEST_F(UnsavedTest, WhichCommandAsksInWhichStateAndTheTitle)
                 OpenList(list);
             state.make();
             EXPECT_EQ(Frame().windowTitle(), state.fresh ? QStringLiteral("Vantu - Trakdex") : Title(dir.path(), state.modified));
-            EXPECT_EQ(Frame().MessagePane()->text(),
-                      QString::fromUtf8(state.recordCells ? appres::kApplyFirstPrompt : appres::kIdlePrompt));
+            EXPECT_EQ(Frame().MessagePane()->text(), QString::fromUtf8(appres::kIdlePrompt));
 
             shell.questions.clear();
             shell.questionAnswers = { Answer::Cancel };
@@ -137,8 +135,8 @@ TEST_F(UnsavedTest, WhichCommandAsksInWhichStateAndTheTitle)
     }
 }
 
-// Typing in the cell editor marks the cell: the title gets its "*" and the message pane its note; typing
-// the text the cell already shows changes nothing.
+// Typing in the cell editor marks the cell and the title gets its "*"; typing the text the cell already
+// shows changes nothing. Ctrl+S then writes the typed title, and the grid stays as it is.
 TEST_F(UnsavedTest, TypingInTheCellEditorMarksTheCell)
 {
     ASSERT_TRUE(Start());
@@ -157,11 +155,16 @@ TEST_F(UnsavedTest, TypingInTheCellEditorMarksTheCell)
     type("Eight");
     EXPECT_TRUE(View().IsCellEdited(1, layout::ColTitle));
     EXPECT_EQ(Frame().windowTitle(), Title(dir.path(), true));
-    EXPECT_EQ(Frame().MessagePane()->text(), QString::fromUtf8(appres::kApplyFirstPrompt));
-    Frame().RunCommand(cmd::ApplyEdits);
-    EXPECT_EQ(Frame().MessagePane()->text(), QString::fromUtf8(appres::kIdlePrompt));
-    Frame().RunCommand(cmd::FileSave);
+    const std::vector<std::string> shown = AllTexts();
+    QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(Frame().windowTitle(), Title(dir.path(), false));
+    EXPECT_EQ(Frame().MessagePane()->text(), QString::fromUtf8(appres::kIdlePrompt));
+    EXPECT_EQ(AllTexts(), shown);
+    EXPECT_TRUE(View().IsCellEdited(1, layout::ColTitle));
+    CSongCatalogue saved(shell);
+    saved.OpenList((dir / "Trakdex.dat").string());
+    ASSERT_EQ(saved.Records().size(), 2u);
+    EXPECT_EQ(FieldText(saved.Records()[0].title), "Eight");
 }
 
 // The question's Save, when the save fails, keeps the window open with every edit; Discard then closes.

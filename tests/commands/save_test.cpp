@@ -1,6 +1,11 @@
-// Save and Save As: side tables rebuilt from the grid, both files written, and what a cancel, an empty
-// grid or a file error leaves behind.
+// Save and Save As: the edited record cells and the side tables taken from the grid, both files written,
+// the same bytes after an undo, and what a cancel, an empty grid or a file error leaves behind.
 #include "commands_fixture.h"
+
+#include "view/cell_text.h"
+#include "view/columns.h"
+
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,25 +17,47 @@ namespace {
 
 using SaveTest = CommandsTest;
 
-TEST_F(SaveTest, TitleEditReachesTheFileOnlyThroughApply)
+// Save and Save As write what the grid shows: the edited record cells as apply reads them (every byte
+// nobody edited stays: a BPM of 120.5 shown as 120), also when the list has no dates and apply is
+// disabled; nothing on screen changes.
+TEST_F(SaveTest, EditedRecordCellsAreSavedAndTheScreenStaysAsItIs)
 {
-    ShowTwoSongs();
-    const std::vector<ChartHeader> records = catalogue.Records();
-    Type(view, 1, 3, "Uno");
-    Type(view, 2, 24, "2020-12-31");
+    for (bool withDates : { true, false }) {
+        SCOPED_TRACE(withDates ? "with dates" : "without dates");
+        std::vector<RegisterDateEntry> dates;
+        if (withDates)
+            dates = { MakeDate(1, "2001-01-01"), MakeDate(2, "2002-02-02") };
+        ShowCatalogue(view, { MakeRecord(1, "One"), MakeRecord(2, "Two") }, {}, {}, dates);
+        EXPECT_EQ(router.IsEnabled(cmd::ApplyEdits), withDates);
+        const std::vector<ChartHeader> records = catalogue.Records();
+        Type(view, 1, 3, "Uno");
+        Type(view, 2, 10, "Someone");
+        Type(view, 2, 16, "12");
+        Type(view, 1, 24, "2020-12-31");
+        const auto shown = GridTexts(grid);
+        std::vector<int> widths;
+        for (int c = 0; c < grid.GetColumns(); ++c)
+            widths.push_back(grid.GetColumnPixels(c));
 
-    ASSERT_EQ(router.Execute(cmd::FileSave), Outcome::Done);
-    // The date nobody touched keeps its bytes (also those after its NUL); the typed one is stored as typed.
-    const std::vector<RegisterDateEntry> dates = { MakeDate(1, "2001-01-01"), SavedDate(2, "2020-12-31") };
-    EXPECT_EQ(ListOnDisk(), ListFileImage(records, {}, {}, dates));
-    EXPECT_EQ(PricesOnDisk(), ListFileImage({}, {}, {}, dates, false));
-    EXPECT_TRUE(shell.messages.empty());
-
-    ASSERT_EQ(router.Execute(cmd::ApplyEdits), Outcome::Done);
-    ASSERT_EQ(router.Execute(cmd::FileSave), Outcome::Done);
-    std::vector<ChartHeader> applied = records;
-    StoreFieldText(applied[0].title, "Uno");   // only the edited cell: a BPM of 120.5, shown as 120, stays
-    EXPECT_EQ(ListOnDisk(), ListFileImage(applied, {}, {}, dates));
+        std::vector<ChartHeader> saved = records;
+        StoreFieldText(saved[0].title, "Uno");
+        StoreFieldText(saved[1].artist, "Someone");
+        saved[1].level[1] = 12;
+        const std::vector<RegisterDateEntry> savedDates = {
+            SavedDate(1, "2020-12-31"), withDates ? MakeDate(2, "2002-02-02") : SavedDate(2, "2006-03-07") };
+        for (int command : { cmd::FileSave, cmd::FileSaveAs }) {
+            shell.saveAnswers = { dir / "Trakdex.dat" };
+            ASSERT_EQ(router.Execute(command), Outcome::Done);
+            EXPECT_EQ(ListOnDisk(), ListFileImage(saved, {}, {}, savedDates));
+            EXPECT_EQ(PricesOnDisk(), ListFileImage({}, {}, {}, savedDates, false));
+            EXPECT_EQ(GridTexts(grid), shown);
+            for (int c = 0; c < grid.GetColumns(); ++c)
+                EXPECT_EQ(grid.GetColumnPixels(c), widths[static_cast<std::size_t>(c)]) << "column " << c;
+            EXPECT_EQ(view.EditMarks().Count(), 4u);
+            EXPECT_FALSE(view.IsModified());
+        }
+        EXPECT_TRUE(shell.messages.empty());
+    }
 }
 
 TEST_F(SaveTest, GroupCellsMakeAnEntryOnlyWhenOneValueIsNotZero)
@@ -72,7 +99,7 @@ TEST_F(SaveTest, GroupCellsMakeAnEntryOnlyWhenOneValueIsNotZero)
     EXPECT_EQ(ListOnDisk(), ListFileImage(records, newSongs, prices, catalogue.RegisterDates()));
 }
 
-TEST_F(SaveTest, EditedIdGoesIntoTheEntriesButNotIntoTheRecord)
+TEST_F(SaveTest, EditedIdGoesIntoTheRecordAndItsEntries)
 {
     ShowTwoSongs();
     Type(view, 1, 1, "77");
@@ -80,7 +107,7 @@ TEST_F(SaveTest, EditedIdGoesIntoTheEntriesButNotIntoTheRecord)
     router.Execute(cmd::FileSave);
     EXPECT_TRUE(SameBytes(catalogue.Prices(), std::vector<PriceEntry> { { 77, 500, 0, 0 } }));
     EXPECT_EQ(catalogue.RegisterDates()[0].songId, 77);
-    EXPECT_EQ(catalogue.Records()[0].songId, 1);
+    EXPECT_EQ(catalogue.Records()[0].songId, 77);
 }
 
 TEST_F(SaveTest, RegisterDateLongerThanItsFieldIsCut)
@@ -206,6 +233,77 @@ TEST_F(SaveTest, LockedListFileIsReportedAndChangesNothingElse)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string> { "MusicPrice.dat", "Trakdex.dat" }));
+}
+
+// Whether the list file written last shows the values the grid shows: each stored column of each row,
+// read the way apply reads the cell (a BPM shown as 120 is 120.5 in the file; an empty price is 0).
+void ExpectFileShowsGrid(const CTrakdexView& view, const std::string& listFile)
+{
+    FakeShell shell;
+    CSongCatalogue saved(shell);
+    saved.OpenList(listFile);
+    ASSERT_EQ(saved.Records().size(), static_cast<std::size_t>(view.m_grid.GetRows() - 1));
+    const columns::SideIndex index(saved);
+    for (int r = 1; r < view.m_grid.GetRows(); ++r) {
+        const int record = view.RecordOfRow(r);
+        ASSERT_GE(record, 0);
+        const columns::CellContext at { columns::Layout::Price, r, "2006-03-07" };
+        for (const columns::Column& column : columns::kTable) {
+            if (column.stored.home == columns::Home::Derived)
+                continue;
+            const std::string shown = view.m_grid.GetCellText(r, column.id);
+            const std::string stored = columns::TextOf(column, saved, index, static_cast<std::size_t>(record), at);
+            SCOPED_TRACE("row " + std::to_string(r) + ", column " + std::to_string(column.id));
+            if (column.kind == columns::Kind::Integer)
+                EXPECT_EQ(celltext::ReadInteger(shown), celltext::ReadInteger(stored));
+            else if (column.kind == columns::Kind::Decimal)
+                EXPECT_EQ(celltext::ReadNumber(shown), celltext::ReadNumber(stored));
+            else
+                EXPECT_EQ(shown, stored);
+        }
+    }
+}
+
+// After a save, undoing any step and saving again writes exactly what the grid then shows: the bytes of
+// the save made the first time the list was in that state.
+TEST_F(SaveTest, SaveAfterUndoWritesWhatTheGridShows)
+{
+    const std::vector<std::function<void()>> steps = {
+        [&] { Type(view, 1, 3, "Uno"); },
+        [&] { Type(view, 2, 7, "30"); },   // song 2 has no price entry
+        [&] { ASSERT_EQ(router.Execute(cmd::ApplyEdits), Outcome::Done); },
+        [&] { Type(view, 1, 15, "42"); },
+        [&] { ASSERT_EQ(router.Execute(cmd::AppendSong), Outcome::Done); },
+        [&] { Type(view, 3, 10, "Someone"); },
+        [&] { ASSERT_TRUE(view.PasteText(2, 12, "x.qmd\t7.5")); },
+        [&] { Type(view, 2, 24, "2021-01-01"); },
+    };
+    ShowTwoSongs();
+    const std::string listFile = dir / "Trakdex.dat";
+    std::vector<std::string> lists, prices;
+    auto save = [&] {
+        ASSERT_EQ(router.Execute(cmd::FileSave), Outcome::Done);
+        ExpectFileShowsGrid(view, listFile);
+    };
+    save();
+    lists.push_back(ListOnDisk());
+    prices.push_back(PricesOnDisk());
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        SCOPED_TRACE("step " + std::to_string(k + 1));
+        steps[k]();
+        save();
+        lists.push_back(ListOnDisk());
+        prices.push_back(PricesOnDisk());
+    }
+    for (std::size_t k = steps.size(); k > 0; --k) {
+        SCOPED_TRACE("step " + std::to_string(k) + " undone");
+        ASSERT_TRUE(view.CanUndo());
+        view.Undo();
+        EXPECT_TRUE(view.IsModified());
+        save();
+        EXPECT_EQ(ListOnDisk(), lists[k - 1]);
+        EXPECT_EQ(PricesOnDisk(), prices[k - 1]);
+    }
 }
 
 TEST_F(SaveTest, EnableRules)

@@ -1,6 +1,5 @@
 // Edited marks and the unsaved state of the view: marks follow their records through a sort and go with
-// a fill or apply; the question before a command that would lose work, and its Save, which keeps
-// everything typed.
+// a fill or apply; the question before a command that would lose work, and its Save, which is Save.
 #include "view_test_helpers.h"
 
 #include "view/grid_layout.h"
@@ -77,7 +76,6 @@ TEST_F(UnsavedStateTest, MarksBelongToRecordsAndGoWithAFillOrApply)
     EXPECT_TRUE(view.IsCellEdited(2, layout::ColTitle));
     EXPECT_FALSE(view.IsCellEdited(1, layout::ColWonPrice));
     EXPECT_EQ(view.EditMarks().Count(), 1u);
-    EXPECT_TRUE(view.HasUnsavedRecordCells());
 
     // A sort by title puts "Nine!" first: the mark moves with its row.
     ASSERT_TRUE(view.m_grid.OnHeaderClick(0, layout::ColTitle));
@@ -96,13 +94,11 @@ TEST_F(UnsavedStateTest, MarksBelongToRecordsAndGoWithAFillOrApply)
     // Apply writes every cell: no mark is left, and the catalogue now differs from the file.
     ASSERT_EQ(router.Execute(cmd::ApplyEdits), Outcome::Done);
     EXPECT_TRUE(view.EditMarks().Empty());
-    EXPECT_FALSE(view.HasUnsavedRecordCells());
     EXPECT_TRUE(view.IsModified());
 
-    // A price typed and saved is kept: nothing is unsaved, though the cell stays marked for apply.
+    // A price typed and saved is kept: nothing is unsaved, and the cell keeps its mark.
     Edit(view, 1, layout::ColGemPrice, "8");
     EXPECT_TRUE(view.IsModified());
-    EXPECT_FALSE(view.HasUnsavedRecordCells());
     ASSERT_EQ(router.Execute(cmd::FileSave), Outcome::Done);
     EXPECT_FALSE(view.IsModified());
     EXPECT_TRUE(view.IsCellEdited(1, layout::ColGemPrice));
@@ -151,7 +147,9 @@ TEST_F(UnsavedStateTest, QuestionSaveKeepsEveryTypedCell)
         EXPECT_EQ(afterScan ? ReadFileBytes((folder / "Trakdex.dat").string()) : std::string(), listBefore);
 
         // Save: both files hold the title and the new price entry; then the command goes on (the open
-        // dialog, cancelled here).
+        // dialog, cancelled here). It is Ctrl+S: nothing on screen changes, and a Save after it writes
+        // the same bytes.
+        const std::vector<std::vector<std::string>> shown = GridTexts(view.m_grid);
         shell.questionAnswers = { Answer::Save };
         shell.openAnswers = { std::nullopt };
         shell.openSpecs.clear();
@@ -172,6 +170,10 @@ TEST_F(UnsavedStateTest, QuestionSaveKeepsEveryTypedCell)
         EXPECT_EQ(ReadFileBytes((folder / "MusicPrice.dat").string()), reread.PriceFileBytes());
         EXPECT_FALSE(view.IsModified());
         EXPECT_TRUE(shell.errors.empty());
+        EXPECT_EQ(GridTexts(view.m_grid), shown);
+        EXPECT_TRUE(view.IsCellEdited(nine, layout::ColTitle));
+        ASSERT_EQ(router.Execute(cmd::FileSave), Outcome::Done);
+        EXPECT_EQ(ReadFileBytes((folder / "Trakdex.dat").string()), list);
     }
 }
 
@@ -211,7 +213,9 @@ TEST_F(UnsavedStateTest, WhichCommandAsksInWhichState)
               view.Undo();
           },
           true },
-        { "title typed and saved", [&] { Edit(view, 1, layout::ColTitle, "x"); router.Execute(cmd::FileSave); }, true },
+        { "title typed and saved", [&] { Edit(view, 1, layout::ColTitle, "x"); router.Execute(cmd::FileSave); }, false },
+        { "title typed, saved and undone",
+          [&] { Edit(view, 1, layout::ColTitle, "x"); router.Execute(cmd::FileSave); view.Undo(); }, true },
         { "applied", [&] { Edit(view, 1, layout::ColTitle, "x"); router.Execute(cmd::ApplyEdits); }, true },
         { "appended", [&] { router.Execute(cmd::AppendSong); }, true },
         { "prices merged", [&] { shell.openAnswers = { dir / "prices.dat" }; router.Execute(cmd::OpenPriceFile); }, true },
