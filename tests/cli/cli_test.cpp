@@ -166,6 +166,22 @@ TEST_F(CliTest, OpenSetApplySaveRoundTrip)
     EXPECT_EQ(view.m_catalogue.Prices()[0].wonPrice, 250);
 }
 
+// save writes the edited record cells as the grid shows them, also in a list without dates, where apply
+// is disabled.
+TEST_F(CliTest, SaveWritesEditedRecordCellsWithoutApply)
+{
+    WriteFileBytes(dir / "Trakdex.dat", ListFileImage({ MakeRecord(1, "One"), MakeRecord(2, "Two") }, {}, {}, {}));
+    const CliRun run = Cli({ "open", "Trakdex.dat", "set", "2", "3", "Zwei", "set", "2", "15", "7", "save" });
+    ASSERT_EQ(run.status, 0) << run.err;
+    FakeShell shell;
+    CSongCatalogue saved(shell);
+    saved.OpenList(dir / "Trakdex.dat");
+    ASSERT_EQ(saved.Records().size(), 2u);
+    EXPECT_EQ(FieldText(saved.Records()[1].title), "Zwei");
+    EXPECT_EQ(saved.Records()[1].level[0], 7);
+    EXPECT_EQ(saved.RegisterDates().size(), 2u);
+}
+
 TEST_F(CliTest, PathsAreTakenFromWhereTheToolWasStarted)
 {
     // Opening a list moves the current directory to its folder, as the editor's dialog does; paths
