@@ -80,13 +80,15 @@ void CTrakdexView::ApplyGridToCatalogue(bool appendRow)
 
     // Whether the row's cells of a side table's home were edited to values a save would keep an entry for.
     const auto typedEntry = [&](int r, columns::Home home) {
-        bool edited = false;
+        const std::vector<const columns::Column*>& group = columns::StoredIn(home);
+        if (std::none_of(group.begin(), group.end(), [&](const columns::Column* column) {
+                return columnHasMarks[static_cast<std::size_t>(column->id)] && IsCellEdited(r, column->id);
+            }))
+            return false;
         columns::SavedRow typed;
-        for (const columns::Column* column : columns::StoredIn(home)) {
-            edited = edited || (columnHasMarks[static_cast<std::size_t>(column->id)] && IsCellEdited(r, column->id));
+        for (const columns::Column* column : group)
             column->save(m_grid.CellText(r, column->id), typed);
-        }
-        return edited && typed.HasValues(home);
+        return typed.HasValues(home);
     };
 
     for (int r = 1; r < m_grid.GetRows() && r <= n; ++r) {
