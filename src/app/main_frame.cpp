@@ -274,20 +274,23 @@ void CMainFrame::InitialUpdate()
 
     m_view->SetClientSize(m_form->width(), m_form->height());
     m_view->OnInitialUpdate(m_form);
-    // The grid tells of a refused text itself (a beep and a tip at the editor).
+    // The grid tells of a refused text itself (a beep and a tip at the editor); the status bar says it too.
     if (CGridWidget* grid = GridWidget()) {
         // Typing reaches the cell through the view's operation for typed text, as `set` of the CLI does.
-        grid->SetCommitHandler([this](int row, int column, const std::string& utf8) {
-            switch (m_view->TypeCellText(row, column, utf8)) {
+        grid->SetCommitHandler([this](int row, int column, const std::string& utf8) -> CommitResult {
+            const CellEdit edit = m_view->TypeCellText(row, column, utf8);
+            switch (edit) {
             case CellEdit::Stored:
-            case CellEdit::Unchanged: return CommitVerdict::Stored;
-            case CellEdit::NotInCodePage: return CommitVerdict::NotInCodePage;
+            case CellEdit::Unchanged: m_statusBar->clearMessage(); return CommitVerdict::Stored;
+            case CellEdit::NotInCodePage:
+            case CellEdit::BreaksRule: return { CommitVerdict::Refused, m_view->RefusalText(row, column, edit) };
             case CellEdit::ReadOnly:
             case CellEdit::OutOfRange:
             case CellEdit::EditingNotAllowed: break;
             }
             return CommitVerdict::Dropped;
         });
+        connect(grid, &CGridWidget::editRefused, m_statusBar, [this](const QString& message) { m_statusBar->showMessage(message); });
         m_form->setFocusProxy(grid);
         if (m_app)
             grid->SetPrinter(&m_app->Printer());   // Ctrl+P prints with what print setup chose

@@ -197,15 +197,10 @@ Exit ImportCsv(Session& s, const Operands& a)
 
 Exit SetCell(Session& s, const Operands& a)
 {
-    switch (s.view.TypeCellText(a.Index(0), a.Index(1), a[2])) {
-    case CellEdit::Stored:
-    case CellEdit::Unchanged: return Exit::Done;
-    case CellEdit::NotInCodePage: return Refuse("set: the text cannot be written in code page " + codepage::Current());
-    case CellEdit::ReadOnly:
-    case CellEdit::OutOfRange:
-    case CellEdit::EditingNotAllowed: break;
-    }
-    return Refuse("set " + a[0] + " " + a[1] + ": that cell cannot be edited");
+    const CellEdit edit = s.view.TypeCellText(a.Index(0), a.Index(1), a[2]);
+    if (Accepted(edit))
+        return Exit::Done;
+    return Refuse("set " + a[0] + " " + a[1] + ": " + s.view.RefusalText(a.Index(0), a.Index(1), edit));
 }
 
 Exit SortByColumn(Session& s, const Operands& a)
@@ -304,7 +299,8 @@ const std::vector<ActionSpec>& Actions()
         { "prices", { { "FILE", Operand::Path } }, "Merge a price file into the open list and show the price view",
           [](Session& s, const Operands& a) { return s.Command(cmd::OpenPriceFile, "prices", a[0]); } },
         { "set", { { "ROW", Operand::Index }, { "COL", Operand::Index }, { "TEXT", Operand::Text } },
-          "Type TEXT (UTF-8) into the grid cell at ROW, COL", SetCell },
+          "Type TEXT (UTF-8) into the grid cell at ROW, COL; text its field cannot hold\n(a Level above 65535, a "
+          "title longer than 63 bytes) is refused", SetCell },
         { "copy", { { "ROW", Operand::Index }, { "COL", Operand::Index }, { "ROWS", Operand::Index }, { "COLS", Operand::Index } },
           "Print ROWS x COLS cells from ROW, COL on as tab-separated lines (UTF-8), cut at\nthe grid's edge; "
           "a block with no cell in the grid is refused",
@@ -312,7 +308,7 @@ const std::vector<ActionSpec>& Actions()
         { "paste", { { "ROW", Operand::Index }, { "COL", Operand::Index }, { "TEXT", Operand::Text } },
           "Paste TEXT (UTF-8, fields split by tabs and newlines) from ROW, COL on, as\nthe editor's paste does: "
           "24 fields a line fill whole rows from column 1,\nread-only cells and cells past the grid's edge are "
-          "skipped; text the\ncode page cannot hold refuses the whole paste, and so does a paste of which\n"
+          "skipped; a value its cell\ndoes not take refuses the whole paste, and so does a paste of which\n"
           "no value lands on a cell that can be edited (the header row, the row numbers,\npast the grid, no list open)",
           PasteBlock },
         { "undo", {}, "Undo the last change of the list (set, paste, import-csv, prices, apply,\nappend: each is one step); open and scan start a new history",

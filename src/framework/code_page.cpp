@@ -2,6 +2,7 @@
 
 #include "framework/format_text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -401,6 +402,18 @@ bool Decodes(std::string_view bytes)
             return false;   // EILSEQ, or EINVAL for a lead byte cut at the end
     }
     return true;
+}
+
+bool IsPlainText(std::string_view bytes)
+{
+    auto control = [](char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); };
+    if (IsAscii(bytes))
+        return std::none_of(bytes.begin(), bytes.end(), [&](char b) { return control(static_cast<unsigned char>(b)); });
+    if (!Decodes(bytes))
+        return false;
+    thread_local std::u32string wide;
+    ToUtf32(bytes, wide);
+    return std::none_of(wide.begin(), wide.end(), control);
 }
 
 std::u32string ToUtf32(std::string_view bytes)

@@ -42,6 +42,10 @@ bool ReadsAs(std::string_view bytes, std::string_view utf8);
 // Whether every byte of the text decodes in the current code page (no cut lead byte, no unassigned code).
 bool Decodes(std::string_view bytes);
 
+// Whether bytes are text of the current code page without control characters: every byte decodes and no
+// character is a C0 or C1 control or DEL.
+bool IsPlainText(std::string_view bytes);
+
 // Decodes 8-bit text to UTF-32 (for substring searches by character).
 std::u32string ToUtf32(std::string_view bytes);
 // The same into out, whose storage is reused: for many short texts in a row.

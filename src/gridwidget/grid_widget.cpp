@@ -1,6 +1,5 @@
 #include "gridwidget/grid_widget.h"
 
-#include "framework/code_page.h"
 #include "gridwidget/cursor_move.h"
 #include "gridwidget/grid_painter.h"
 #include "gridwidget/grid_print.h"
@@ -583,8 +582,9 @@ bool CGridWidget::CommitEditor()
         QGuiApplication::inputMethod()->commit();   // a composition in progress is part of the text
     if (!IsEditing())
         return true;
-    if (m_commitHandler(m_editRow, m_editColumn, m_editor->text().toStdString()) == CommitVerdict::NotInCodePage) {
-        RefuseEdit();
+    const CommitResult result = m_commitHandler(m_editRow, m_editColumn, m_editor->text().toStdString());
+    if (result.verdict == CommitVerdict::Refused) {
+        RefuseEdit(QString::fromStdString(result.refusal));
         return false;
     }
     CloseEditor();
@@ -612,11 +612,9 @@ void CGridWidget::CloseEditor()
     viewport()->update();
 }
 
-void CGridWidget::RefuseEdit()
+void CGridWidget::RefuseEdit(const QString& message)
 {
     QApplication::beep();
-    const QString message = QString::fromUtf8("%1 코드 페이지에 없는 글자는 입력할 수 없습니다..")
-                                .arg(QString::fromStdString(codepage::Current()));
     if (m_editor->isVisible()) {
         QToolTip::showText(m_editor->mapToGlobal(QPoint(0, m_editor->height())), message, m_editor);
         // Back into the editor, unless the focus went on to another window or widget.

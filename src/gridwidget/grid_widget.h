@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 class QLineEdit;
 class QPrinter;
@@ -21,11 +22,16 @@ struct GridPrintOptions;
 // What becomes of the text of an editor that is committed: the owner of the grid decides (the application
 // hands it to the view's operation for typed text), so that every change of a cell passes one place.
 enum class CommitVerdict {
-    Stored,          // the cell has the text (or already had it): the editor closes
-    NotInCodePage,   // the code page cannot hold the text: the editor stays open with it and says so
-    Dropped,         // the cell takes no text: the editor closes and the text is dropped
+    Stored,    // the cell has the text (or already had it): the editor closes
+    Refused,   // the cell does not take the text: the editor stays open with it and says why
+    Dropped,   // the cell takes no text: the editor closes and the text is dropped
 };
-using CommitHandler = std::function<CommitVerdict(int row, int column, const std::string& utf8)>;
+struct CommitResult {
+    CommitResult(CommitVerdict v, std::string why = {}) : verdict(v), refusal(std::move(why)) {}
+    CommitVerdict verdict;
+    std::string refusal;   // UTF-8: why the text was refused
+};
+using CommitHandler = std::function<CommitResult(int row, int column, const std::string& utf8)>;
 
 class CGridWidget : public QAbstractScrollArea, public GridWindow {
     Q_OBJECT
@@ -46,7 +52,7 @@ public:
 
     // Editing. Without a commit handler the grid is shown only: no editor opens. CommitEditor hands an
     // open editor's text to the handler and closes the editor; it returns false (and keeps the editor
-    // open) only when the text cannot be written in the code page.
+    // open) only when the cell refuses the text.
     void SetCommitHandler(CommitHandler handler) { m_commitHandler = std::move(handler); }
     bool CommitEditor();
     void CancelEditor();
@@ -75,7 +81,7 @@ public:
     GridPrintOptions PrintOptions() const;
 
 signals:
-    // The text typed into the editor has a character that the code page cannot hold.
+    // The cell refused the text typed into the editor; the message says why (also shown at the editor).
     void editRefused(const QString& message);
 
 protected:
@@ -99,7 +105,7 @@ private:
     void UpdateScrollBars();
     void PlaceEditor();
     void CloseEditor();
-    void RefuseEdit();
+    void RefuseEdit(const QString& message);
     void QueueRelayout();
     // Focuses a cell; in row-select mode its row becomes the selection, or with extendSelection the rows
     // from the anchor to it; keepSelection adds them to the rows already selected.

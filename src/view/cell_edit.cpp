@@ -4,7 +4,9 @@
 #include "view/trakdex_view.h"
 
 #include "framework/code_page.h"
+#include "view/grid_layout.h"
 
+#include <algorithm>
 #include <optional>
 
 CellEdit CTrakdexView::TypeCellText(int row, int column, std::string_view utf8)
@@ -19,6 +21,14 @@ CellEdit CTrakdexView::TypeCellText(int row, int column, std::string_view utf8)
 
 CellEdit CTrakdexView::ChangeCellText(int row, int column, const std::string& bytes)
 {
+    const CellEdit check = CheckCellText(row, column, bytes);
+    if (check == CellEdit::Stored)
+        StoreTakenCellText(row, column, bytes);
+    return check;
+}
+
+CellEdit CTrakdexView::CheckCellText(int row, int column, std::string_view bytes) const
+{
     if (!m_grid.IsEditingAllowed())
         return CellEdit::EditingNotAllowed;
     if (row < 0 || row >= m_grid.GetRows() || column < 0 || column >= m_grid.GetColumns())
@@ -27,9 +37,73 @@ CellEdit CTrakdexView::ChangeCellText(int row, int column, const std::string& by
         return CellEdit::ReadOnly;
     if (m_grid.CellText(row, column) == bytes)
         return CellEdit::Unchanged;
+    if (column < layout::kColumnCount && !columns::kTable[column].Takes(bytes) && !ShowsStoredValue(row, column, bytes))
+        return CellEdit::BreaksRule;
+    return CellEdit::Stored;
+}
+
+void CTrakdexView::StoreTakenCellText(int row, int column, const std::string& bytes)
+{
     StepScope step(*this);   // a step of its own, or part of the action that makes it
     StoreCellText(row, column, bytes);
     SetCellEdited(row, column, true);
     m_grid.Redraw();
-    return CellEdit::Stored;
+}
+
+// A text the cell's song shows for its stored value is taken whatever the rule says (a stored NaN shows
+// as "nan", a title filling its whole field has no NUL): typed back, apply keeps the stored bytes. Marks
+// and prices are left out: every value they store shows as an integer their rule takes.
+bool CTrakdexView::ShowsStoredValue(int row, int column, std::string_view bytes) const
+{
+    const columns::Column& shown = columns::kTable[column];
+    const int record = RecordOfRow(row);
+    const auto& records = m_catalogue.Records();
+    const auto& dates = m_catalogue.RegisterDates();
+    if (record < 0 || static_cast<std::size_t>(record) >= records.size() ||
+        (shown.stored.home != columns::Home::Record && shown.stored.home != columns::Home::Date))
+        return false;
+    const std::size_t i = static_cast<std::size_t>(record);
+    const columns::SongView song { records[i], nullptr, nullptr, i < dates.size() ? &dates[i] : nullptr };
+    return shown.show(song, columns::CellContext { ShownTitles(), row, TodayText() }) == bytes;
+}
+
+columns::Layout CTrakdexView::ShownTitles() const
+{
+    const columns::Column& differing = columns::kTable[layout::ColNewMark];   // its titles differ by layout
+    const bool price = m_grid.GetRows() > 0 && m_grid.GetColumns() > differing.id &&
+                       m_grid.CellText(0, differing.id) == differing.Title(columns::Layout::Price);
+    return price ? columns::Layout::Price : columns::Layout::Catalogue;
+}
+
+std::string CTrakdexView::ColumnName(int column) const
+{
+    // Columns of a group share their titles ("E", "N", "H"): the group's title tells them apart.
+    const std::string_view title = m_grid.CellText(0, column);
+    const int group = column < layout::kColumnCount ? columns::kTable[column].group : -1;
+    bool shared = false;
+    for (int c = 0; c < m_grid.GetColumns() && group >= 0 && !shared; ++c)
+        shared = c != column && m_grid.CellText(0, c) == title;
+    return (shared ? std::string(columns::kGroupTitles[group]) + " " : std::string()) + codepage::ToUtf8(title);
+}
+
+std::string CTrakdexView::RefusalReason(int column, CellEdit why) const
+{
+    switch (why) {
+    case CellEdit::NotInCodePage: return codepage::Current() + " 코드 페이지에 없는 글자는 넣을 수 없습니다";
+    case CellEdit::BreaksRule: return columns::kTable[column].rule.words();
+    case CellEdit::ReadOnly: return "고칠 수 없는 칸입니다";
+    case CellEdit::OutOfRange: return "표에 그런 칸이 없습니다";
+    case CellEdit::EditingNotAllowed: return "지금은 표를 고칠 수 없습니다";
+    case CellEdit::Stored:
+    case CellEdit::Unchanged: break;
+    }
+    return std::string();
+}
+
+std::string CTrakdexView::RefusalText(int row, int column, CellEdit why) const
+{
+    if (why == CellEdit::OutOfRange || why == CellEdit::EditingNotAllowed)
+        return RefusalReason(column, why) + "..";
+    return codepage::ToUtf8(m_grid.CellText(row, layout::ColRow)) + "행 " + ColumnName(column) + " 칸: " +
+           RefusalReason(column, why) + "..";
 }

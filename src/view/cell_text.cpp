@@ -1,5 +1,6 @@
 #include "view/cell_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -114,14 +115,21 @@ std::int32_t ReadInteger(std::string_view text)
     return static_cast<std::int32_t>(value);
 }
 
-float ReadNumber(std::string_view text)
+namespace {
+
+// Where the longest leading decimal number of a text lies (after white space): its first and its end
+// index; begin == end when the text starts with none. Hex, "inf" and "nan" are not numbers a user types
+// into these cells, so they are not numbers here.
+struct NumberSpan {
+    std::size_t begin = 0, end = 0;
+};
+
+NumberSpan LeadingNumber(std::string_view text)
 {
     std::size_t i = 0;
     while (i < text.size() && IsSpace(text[i]))
         ++i;
-    // Take the longest prefix that has the shape of a decimal number; hex, "inf" and "nan" are not numbers
-    // a user types into these cells, so they read as 0 like any other text.
-    std::size_t start = i;
+    const std::size_t start = i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         ++i;
     std::size_t digits = 0;
@@ -133,7 +141,7 @@ float ReadNumber(std::string_view text)
             ++i, ++digits;
     }
     if (digits == 0)
-        return 0.0f;
+        return { start, start };
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         std::size_t j = i + 1;
         if (j < text.size() && (text[j] == '+' || text[j] == '-'))
@@ -144,9 +152,62 @@ float ReadNumber(std::string_view text)
             i = j;
         }
     }
-    std::string number(text.substr(start, i - start));
+    return { start, i };
+}
+
+float ParseNumber(std::string_view text, NumberSpan span)
+{
+    if (span.begin == span.end)
+        return 0.0f;
+    std::string number(text.substr(span.begin, span.end - span.begin));
     ClassicNumbers classic;
     return std::strtof(number.c_str(), nullptr);
+}
+
+} // namespace
+
+std::string_view WithoutSpaces(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+float ReadNumber(std::string_view text)
+{
+    return ParseNumber(text, LeadingNumber(text));
+}
+
+std::optional<std::int64_t> WholeInteger(std::string_view text)
+{
+    text = WithoutSpaces(text);
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '+' || text[0] == '-'))
+        ++i;
+    if (i == text.size())
+        return std::nullopt;
+    constexpr std::int64_t kSaturated = std::int64_t(1) << 40;
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        value = std::min(value * 10 + (text[i] - '0'), kSaturated);
+    }
+    return negative ? -value : value;
+}
+
+std::optional<float> FiniteNumber(std::string_view text)
+{
+    text = WithoutSpaces(text);
+    const NumberSpan span = LeadingNumber(text);
+    if (span.begin != 0 || span.end != text.size() || text.empty())
+        return std::nullopt;
+    const float value = ParseNumber(text, span);
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 std::string QntNameFromQmd(std::string_view qmdName)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,15 @@ std::int32_t ReadInteger(std::string_view text);
 // Lenient decimal number: the longest leading decimal floating-point number (sign, digits, point,
 // exponent); none gives 0.
 float ReadNumber(std::string_view text);
+
+// The text without the spaces around it.
+std::string_view WithoutSpaces(std::string_view text);
+// Strict readings, for what a cell takes: the whole text, spaces around it aside, must be the number.
+// An optional sign and decimal digits; values beyond 40 bits saturate there (callers check a narrower range).
+std::optional<std::int64_t> WholeInteger(std::string_view text);
+// A decimal number as ReadNumber reads it (sign, digits with an optional point, an optional exponent) that
+// a 32-bit float holds as a finite value.
+std::optional<float> FiniteNumber(std::string_view text);
 
 // The chart file name shown for a music file name: its last four characters replaced by ".qnt" (a name
 // shorter than four characters becomes ".qnt").

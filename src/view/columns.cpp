@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <type_traits>
 
 namespace columns {
@@ -254,11 +255,16 @@ Apply ApplyInteger(std::string_view text, SongEdit& s, const CellContext&)
     }
 }
 
-template <Stored F>
+// A text that is what the field shows already leaves the field's bytes alone: typed back unchanged, a
+// decimal keeps its digits beyond the two shown (and a NaN its bits), a text filling its whole field keeps
+// having no NUL.
+template <Stored F, std::string (*Format)(float)>
 Apply ApplyDecimal(std::string_view text, SongEdit& s, const CellContext&)
 {
     static_assert(F.home == Home::Record);
-    Store<F>(s.Holder(F.home), celltext::ReadNumber(text));
+    void* holder = s.Holder(F.home);
+    if (text != Format(Load<F>(holder)))
+        Store<F>(holder, celltext::ReadNumber(text));
     return std::nullopt;
 }
 
@@ -266,8 +272,87 @@ template <Stored F>
 Apply ApplyText(std::string_view text, SongEdit& s, const CellContext&)
 {
     static_assert(F.home == Home::Record);
+    if (text == F.TextIn(s.Holder(F.home)))
+        return std::nullopt;
     return StoreText(F.In(s.Holder(F.home)), F.width, text);
 }
+
+// ---- What the cells take (each column's rule)
+
+// Integers: an optional sign and decimal digits whose value the field's type holds.
+template <Stored F>
+bool TakesInteger(std::string_view text)
+{
+    const std::optional<std::int64_t> value = celltext::WholeInteger(text);
+    return value && *value >= std::numeric_limits<ValueOf<F>>::min() && *value <= std::numeric_limits<ValueOf<F>>::max();
+}
+
+template <Stored F>
+std::string IntegerWords()
+{
+    return Int(std::numeric_limits<ValueOf<F>>::min()) + "부터 " + Int(std::numeric_limits<ValueOf<F>>::max()) +
+           "까지의 정수만 넣을 수 있습니다";
+}
+
+bool TakesDecimal(std::string_view text)
+{
+    return celltext::FiniteNumber(text).has_value();
+}
+
+std::string DecimalWords()
+{
+    return "32비트 실수에 담기는 유한한 십진수만 넣을 수 있습니다";
+}
+
+// Texts: characters of the code page without control characters, leaving room for the NUL.
+template <Stored F>
+bool TakesText(std::string_view text)
+{
+    return text.size() < F.width && codepage::IsPlainText(text);
+}
+
+template <Stored F>
+std::string TextWords()
+{
+    return "제어 문자가 없고 " + codepage::Current() + " 코드 페이지로 " + Int(F.width - 1) + "바이트 이하인 글자만 넣을 수 있습니다";
+}
+
+template <Stored F>
+constexpr Rule FieldRule()
+{
+    if constexpr (F.type == FieldType::Text)
+        return { TakesText<F>, TextWords<F> };
+    else if constexpr (F.type == FieldType::Float32)
+        return { TakesDecimal, DecimalWords };
+    else
+        return { TakesInteger<F>, IntegerWords<F> };
+}
+
+// A genre is given by its name in the genre table or by its number; an empty text reads as 0, as in
+// every number column.
+std::optional<std::uint16_t> GenreOf(std::string_view text)
+{
+    const std::string_view name = celltext::WithoutSpaces(text);
+    if (name.empty())
+        return 0;
+    for (int g = 0; g < layout::kGenreCount; ++g)
+        if (name == layout::kGenreNames[g])
+            return static_cast<std::uint16_t>(g);
+    const std::optional<std::int64_t> number = celltext::WholeInteger(text);
+    if (number && *number >= 0 && *number <= std::numeric_limits<std::uint16_t>::max())
+        return static_cast<std::uint16_t>(*number);
+    return std::nullopt;
+}
+
+std::string GenreWords()
+{
+    std::string names;
+    for (const char* name : layout::kGenreNames)
+        names += (names.empty() ? "" : ", ") + std::string(name);
+    return "장르 표의 이름(" + names + ")이나 0부터 65535까지의 정수만 넣을 수 있습니다";
+}
+
+constexpr Rule kGenreRule { [](std::string_view text) { return GenreOf(text).has_value(); }, GenreWords };
 
 // What a side-table cell gives to the entry a save builds.
 template <Stored F>
@@ -302,30 +387,30 @@ template <Stored F>
 constexpr Column EntryColumn(layout::Column id, const char* catalogueTitle, const char* priceTitle, int group)
 {
     return { id,      catalogueTitle, priceTitle,       group,         kRight, { false, false }, Kind::Integer, F, false,
-             nullptr, ShowInteger<F>, ApplyInteger<F>, nullptr, SaveInteger<F>, Empty };
+             nullptr, ShowInteger<F>, ApplyInteger<F>, nullptr, SaveInteger<F>, Empty,  FieldRule<F>() };
 }
 
 // A value of the record alone, with the same title in both layouts.
 constexpr Column RecordColumn(layout::Column id, const char* title, int group, Kind kind, Stored stored,
                               std::string (*show)(const SongView&, const CellContext&),
-                              Apply (*apply)(std::string_view, SongEdit&, const CellContext&), Appended appended,
-                              Apply (*keepUnedited)(std::string_view, const CellContext&) = KeepStored)
+                              Apply (*apply)(std::string_view, SongEdit&, const CellContext&), Appended appended, Rule rule)
 {
-    return { id, title, title, group, kRight, { false, false }, kind, stored, false, nullptr, show, apply, keepUnedited, nullptr,
-             appended };
+    return { id,   title,     title, group, kRight, { false, false }, kind, stored, false, nullptr, show, apply, KeepStored,
+             nullptr, appended, rule };
 }
 
 template <Stored F>
 constexpr Column IntegerColumn(layout::Column id, const char* title, int group, Appended appended)
 {
-    return RecordColumn(id, title, group, Kind::Integer, F, ShowInteger<F>, ApplyInteger<F>, appended);
+    return RecordColumn(id, title, group, Kind::Integer, F, ShowInteger<F>, ApplyInteger<F>, appended, FieldRule<F>());
 }
 
 // Decimal values of the record, shown as Format writes them.
 template <Stored F, std::string (*Format)(float)>
 constexpr Column DecimalColumn(layout::Column id, const char* title, Appended appended)
 {
-    return RecordColumn(id, title, -1, Kind::Decimal, F, ShowDecimal<F, Format>, ApplyDecimal<F>, appended);
+    return RecordColumn(id, title, -1, Kind::Decimal, F, ShowDecimal<F, Format>, ApplyDecimal<F, Format>, appended,
+                        FieldRule<F>());
 }
 
 // A text field of the record, shown and stored as it is.
@@ -333,7 +418,7 @@ template <Stored F>
 constexpr Column TextColumn(layout::Column id, const char* title, bool (*rewriteOnFill)(ChartHeader&), Appended appended)
 {
     return { id,      title, title, -1, kRight, { false, false }, Kind::Text, F, false, rewriteOnFill, ShowText<F>, ApplyText<F>,
-             KeepStored, nullptr, appended };
+             KeepStored, nullptr, appended, FieldRule<F>() };
 }
 
 } // namespace
@@ -346,7 +431,7 @@ constexpr Column kTable[layout::kColumnCount] = {
       RowNumber,
       [](std::string_view, SongEdit&, const CellContext& at) -> Apply { return Int(at.row); },
       nullptr, nullptr,
-      [](const NewSong&, const CellContext& at) { return Int(at.row); } },
+      [](const NewSong&, const CellContext& at) { return Int(at.row); }, Rule {} },
     // The id's cell also gives a save's entries their song id; the record keeps its own until apply.
     { layout::ColId, "ID", "ID", -1, kRight, { false, false }, Kind::Integer, STORED(Home::Record, ChartHeader, songId), true,
       nullptr,
@@ -356,17 +441,19 @@ constexpr Column kTable[layout::kColumnCount] = {
       [](std::string_view text, SavedRow& row) {
           row.marks.songId = row.prices.songId = row.date.songId = celltext::ReadInteger(text);
       },
-      [](const NewSong& song, const CellContext&) { return Int(song.record.songId); } },
-    // Derived, never read back: the catalogue layout shows the chart file of the id, the price layout the
-    // music file's name with the chart extension; apply rewrites the cell's own text that way.
-    { layout::ColChartFile, "FileName(QNT)", "FileName(QNT)", -1, kRight, { false, false }, Kind::Text, Stored {}, false, nullptr,
+      [](const NewSong& song, const CellContext&) { return Int(song.record.songId); },
+      FieldRule<STORED(Home::Record, ChartHeader, songId)>() },
+    // Derived and read-only (nothing reads it back): the catalogue layout shows the chart file of the id,
+    // the price layout the music file's name with the chart extension; apply rewrites the cell's own text
+    // that way.
+    { layout::ColChartFile, "FileName(QNT)", "FileName(QNT)", -1, kRight, { true, true }, Kind::Text, Stored {}, false, nullptr,
       [](const SongView& s, const CellContext& at) {
           return at.layout == Layout::Catalogue ? MakeChartFileName(s.record.songId)
                                                 : celltext::QntNameFromQmd(FieldText(s.record.qmdFileName));
       },
       [](std::string_view text, SongEdit&, const CellContext&) -> Apply { return celltext::QntNameFromQmd(text); },
       nullptr, nullptr,
-      [](const NewSong& song, const CellContext&) { return song.chartName; } },
+      [](const NewSong& song, const CellContext&) { return song.chartName; }, Rule {} },
     TextColumn<STORED(Home::Record, ChartHeader, title)>(layout::ColTitle, "Title", nullptr,
         [](const NewSong& song, const CellContext&) { return song.chartName; }),
     // The side tables: shown as 0 for a song without an entry; apply writes the song's entry, making one
@@ -389,11 +476,16 @@ constexpr Column kTable[layout::kColumnCount] = {
     IntegerColumn<Element(STORED(Home::Record, ChartHeader, level), 0)>(layout::ColLevelE, "E", 2, Zero),
     IntegerColumn<Element(STORED(Home::Record, ChartHeader, level), 1)>(layout::ColLevelN, "N", 2, Zero),
     IntegerColumn<Element(STORED(Home::Record, ChartHeader, level), 2)>(layout::ColLevelH, "H", 2, Zero),
-    // Shown by name, stored by number and never read back: apply puts the stored genre's name back.
+    // Shown by name (or by number beyond the genre table), stored by number; apply takes a name or a number
+    // and shows the genre's name.
     RecordColumn(layout::ColGenre, "GENRE", -1, Kind::Text, STORED(Home::Record, ChartHeader, genre),
       [](const SongView& s, const CellContext&) { return layout::GenreName(s.record.genre); },
-      [](std::string_view, SongEdit& s, const CellContext&) -> Apply { return layout::GenreName(s.Record().genre); },
-      [](const NewSong&, const CellContext&) { return layout::GenreName(0); }, nullptr),
+      [](std::string_view text, SongEdit& s, const CellContext&) -> Apply {
+          if (const std::optional<std::uint16_t> genre = GenreOf(text))
+              s.Record().genre = *genre;
+          return layout::GenreName(s.Record().genre);
+      },
+      [](const NewSong&, const CellContext&) { return layout::GenreName(0); }, kGenreRule),
     // Shown as a whole number (truncated), read back as a decimal number.
     DecimalColumn<STORED(Home::Record, ChartHeader, bpm), WholeNumber>(layout::ColBpm, "BPM",
         [](const NewSong&, const CellContext&) { return celltext::Fixed0(0.0f); }),
@@ -413,9 +505,10 @@ constexpr Column kTable[layout::kColumnCount] = {
       [](std::string_view text, SongEdit& s, const CellContext& at) -> Apply {
           if (text.empty())
               return EmptyDate(at);
-          if (RegisterDateEntry* date = s.Date())
-              return StoreText(date->registerDate, sizeof date->registerDate, text);
-          return std::nullopt;
+          RegisterDateEntry* date = s.Date();
+          if (!date || FieldText(date->registerDate) == text)
+              return std::nullopt;
+          return StoreText(date->registerDate, sizeof date->registerDate, text);
       },
       [](std::string_view text, const CellContext& at) -> Apply { return text.empty() ? EmptyDate(at) : KeepStored(text, at); },
       // A cell still showing its stored date keeps that date's bytes: what follows its NUL, or a date that
@@ -426,7 +519,8 @@ constexpr Column kTable[layout::kColumnCount] = {
           std::memset(row.date.registerDate, 0, sizeof row.date.registerDate);
           StoreFieldText(row.date.registerDate, text);
       },
-      [](const NewSong&, const CellContext& at) { return std::string(at.today); } },
+      [](const NewSong&, const CellContext& at) { return std::string(at.today); },
+      FieldRule<STORED(Home::Date, RegisterDateEntry, registerDate)>() },
 };
 // clang-format on
 

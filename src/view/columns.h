@@ -193,6 +193,14 @@ struct NewSong {
 };
 NewSong MakeNewSong(int songId);
 
+// What a column's cells take: text whose value its field can hold. `takes` checks a cell's 8-bit text (an
+// empty text is always taken and never asked about); `words` states the rule for a refusal, in the
+// Korean of the messages, without the row and column. Read-only columns have none.
+struct Rule {
+    bool (*takes)(std::string_view text) = nullptr;
+    std::string (*words)() = nullptr;
+};
+
 struct Column {
     layout::Column id;
     const char* catalogueTitle;   // UTF-8
@@ -224,9 +232,13 @@ struct Column {
     void (*save)(std::string_view text, SavedRow& row);
     // The text of the row the append command adds.
     std::string (*appended)(const NewSong& song, const CellContext& at);
+    // What its cells take.
+    Rule rule;
 
     const char* Title(Layout layout) const { return layout == Layout::Catalogue ? catalogueTitle : priceTitle; }
     bool ReadOnly(Layout layout) const { return readOnly[layout == Layout::Catalogue ? 0 : 1]; }
+    // Whether a cell of the column takes the text: an empty text always, any other as the rule says.
+    bool Takes(std::string_view text) const { return text.empty() || !rule.takes || rule.takes(text); }
 };
 
 // Every column, in grid order: kTable[c].id == c.

@@ -89,9 +89,7 @@ std::string CsvImportResult::Report() const
     if (refused)
         return refusal;
     std::string text = "CSV 가져오기: 바뀐 칸 " + std::to_string(cellsChanged) + " 개, 바뀐 줄 " + std::to_string(rowsChanged) +
-                       " 개, 거부된 칸 " + std::to_string(refusedCells.size()) + " 개..";
-    if (!refusedCells.empty())
-        text += "\n바꿀 수 없는 칸: " + Listed(refusedCells);
+                       " 개..";
     return text;
 }
 
@@ -237,7 +235,6 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
         int row;
         int column;
         std::string bytes;
-        int line;
     };
     std::vector<Change> changes;
     while (reader.Next(line)) {
@@ -260,10 +257,12 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
             if (SameAsCell(field, m_grid.CellText(row, c), kTable[c].kind))
                 continue;
             std::optional<std::string> bytes = codepage::FromUtf8(field);
-            if (!bytes)
-                return refuse(lineText(line.line) + "의 \"" + shownTitle(c) + "\" 칸에 " + codepage::Current() +
-                              " 코드 페이지에 없는 글자가 있습니다.");
-            changes.push_back({ row, c, std::move(*bytes), line.line });
+            const CellEdit check = bytes ? CheckCellText(row, c, *bytes) : CellEdit::NotInCodePage;
+            if (check == CellEdit::ReadOnly || check == CellEdit::Unchanged)
+                continue;   // a read-only column is not imported
+            if (check != CellEdit::Stored)
+                return refuse(lineText(line.line) + "의 " + ColumnName(c) + " 칸: " + RefusalReason(c, check) + ".");
+            changes.push_back({ row, c, std::move(*bytes) });
         }
     }
     if (!reader.Error().empty())
@@ -272,15 +271,11 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
     int lastRow = -1;
     StepScope step(*this);   // the whole import is one step
     for (const Change& change : changes) {
-        const CellEdit edit = ChangeCellText(change.row, change.column, change.bytes);
-        if (edit == CellEdit::Stored) {
-            ++result.cellsChanged;
-            if (change.row != lastRow)
-                ++result.rowsChanged;
-            lastRow = change.row;
-        } else if (!Accepted(edit)) {
-            result.refusedCells.push_back(std::to_string(change.line) + "번째 줄 " + shownTitle(change.column));
-        }
+        StoreTakenCellText(change.row, change.column, change.bytes);
+        ++result.cellsChanged;
+        if (change.row != lastRow)
+            ++result.rowsChanged;
+        lastRow = change.row;
     }
     if (!changes.empty())
         m_grid.Redraw();

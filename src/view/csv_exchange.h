@@ -11,7 +11,6 @@ struct CsvImportResult {
 
     int cellsChanged = 0;
     int rowsChanged = 0;
-    std::vector<std::string> refusedCells;   // differing fields that their cell does not take, as "line N: title"
 
     // The one message that reports the import.
     std::string Report() const;

@@ -111,7 +111,8 @@ bool CTrakdexView::PasteText(int row, int column, std::string_view utf8, char se
     if (wholeRows)
         column = kFirstCopiedColumn;
 
-    // Every value that lands is encoded before any cell changes, so a refusal leaves the grid as it was.
+    // Every value that lands is encoded and checked before any cell changes, so a refusal leaves the grid
+    // as it was.
     struct Landing {
         int row, column;
         std::string bytes;
@@ -128,10 +129,11 @@ bool CTrakdexView::PasteText(int row, int column, std::string_view utf8, char se
             if (!m_grid.CanEditCell(r, c))
                 continue;   // dropped, never shifted
             std::optional<std::string> bytes = codepage::FromUtf8(lines[i][j]);
-            if (!bytes) {
-                m_shell.ShowMessage(codepage::ToUtf8(m_grid.CellText(r, layout::ColRow)) + "행 " +
-                                    codepage::ToUtf8(m_grid.CellText(0, c)) + " 칸: " + codepage::Current() +
-                                    " 코드 페이지에 없는 글자는 붙여 넣을 수 없습니다..");
+            const CellEdit check = bytes ? CheckCellText(r, c, *bytes) : CellEdit::NotInCodePage;
+            if (check == CellEdit::Unchanged)
+                continue;
+            if (check != CellEdit::Stored) {
+                m_shell.ShowMessage(RefusalText(r, c, check));
                 return false;
             }
             landings.push_back({ r, c, std::move(*bytes) });
@@ -141,7 +143,7 @@ bool CTrakdexView::PasteText(int row, int column, std::string_view utf8, char se
         return false;   // nothing lands where it could be written: the header, the row numbers, past the grid
     StepScope step(*this);
     for (const Landing& landing : landings)
-        ChangeCellText(landing.row, landing.column, landing.bytes);
+        StoreTakenCellText(landing.row, landing.column, landing.bytes);
     return true;
 }
 

@@ -82,9 +82,16 @@ public:
     bool OnUpdateImportCsv() const;
 
     // Cell changes as the user makes them (src/view/cell_edit.cpp). TypeCellText takes typed UTF-8 text;
-    // ChangeCellText takes the cell's 8-bit text and is the one way every user change reaches a cell.
+    // ChangeCellText takes the cell's 8-bit text and is the one way every user change reaches a cell. A
+    // cell takes only text its field can hold (its column's rule), an empty text, or the text its song
+    // shows for the stored value; anything else is refused and changes nothing.
     CellEdit TypeCellText(int row, int column, std::string_view utf8);
     CellEdit ChangeCellText(int row, int column, const std::string& bytes);
+    // What ChangeCellText would answer, without changing anything: changes of many cells (paste, import)
+    // check them all first, so that a refusal leaves every cell as it was.
+    CellEdit CheckCellText(int row, int column, std::string_view bytes) const;
+    // Why a change of the cell was refused, for the user: the row, the column and the rule (UTF-8).
+    std::string RefusalText(int row, int column, CellEdit why) const;
     // The list check and the compare with another list file, shown as lists whose lines lead to their rows
     // (src/view/list_commands.cpp). Findings and differences are a negative answer.
     Outcome OnCheckList();
@@ -133,9 +140,10 @@ public:
     std::optional<std::string> BlockText(int row, int column, int rows, int columns) const;
     // Pastes fields separated by `separator` and line breaks (quoted fields as spreadsheets quote them)
     // from (row, column) rightwards and downwards; lines of 24 fields are whole rows and start at column
-    // 1. Values landing on read-only cells or outside the grid are dropped. Text the code page cannot
-    // hold refuses the whole paste with a message naming the cell: returns false and changes nothing.
-    // Returns false too when no value lands on a cell that can be edited. One paste is one step.
+    // 1. Values landing on read-only cells or outside the grid are dropped. A value its cell does not take
+    // (the code page cannot hold it, or its field cannot) refuses the whole paste with a message naming
+    // the first such cell: returns false and changes nothing. Returns false too when no value lands on a
+    // cell that can be edited. One paste is one step.
     bool PasteText(int row, int column, std::string_view utf8, char separator = '\t');
     // Empties what SelectionText copies, the ID column of whole rows excepted; one step.
     void ClearSelectionCells();
@@ -190,6 +198,14 @@ private:
     void EndStep();
     // The one writer of a cell's text for the view's changes: notes the change in the open step.
     void StoreCellText(int row, int column, std::string_view text);
+    // The user's change of a cell that CheckCellText found Stored: the text, the edited mark, the step.
+    void StoreTakenCellText(int row, int column, const std::string& bytes);
+    bool ShowsStoredValue(int row, int column, std::string_view bytes) const;
+    TitleSet ShownTitles() const;   // the title set the grid's header shows
+    // A column as a refusal names it: its title, with its group's where titles repeat ("Level E").
+    std::string ColumnName(int column) const;
+    // Why a change of a cell of the column was refused, without the cell (UTF-8).
+    std::string RefusalReason(int column, CellEdit why) const;
     void SetCellEdited(int row, int column, bool edited);
     void SetMark(std::int64_t item, int column, bool marked);
     // Puts the data rows in the order of their records (a fill shows record r - 1 in row r).

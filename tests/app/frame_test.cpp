@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cstring>
@@ -270,6 +271,36 @@ TEST_F(FrameTest, TextFieldsOfTheWindowKeepTheirEditingKeys)
     EXPECT_EQ(field->text(), QStringLiteral("abc"));
 }
 
+// A value its field cannot hold, typed in the window: the editor stays open with it, the status bar and a
+// tip at the cell say why, and nothing changes; a value that fits then closes the editor.
+TEST_F(FrameTest, AValueItsFieldCannotHoldStaysInTheEditorAndTheWindowSaysWhy)
+{
+    ASSERT_TRUE(Start());
+    OpenList(WriteList("Trakdex.dat", { MakeRecord(1, "One") }));
+    Grid()->FocusCell(1, layout::ColLevelE);
+    QTest::keyClick(Grid(), Qt::Key_F2);
+    QLineEdit* editor = Grid()->Editor();
+    ASSERT_TRUE(Grid()->IsEditing());
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("70000"));
+    QTest::keyClick(editor, Qt::Key_Return);
+
+    const QString why = QString::fromUtf8("1행 Level E 칸: 0부터 65535까지의 정수만 넣을 수 있습니다..");
+    EXPECT_TRUE(Grid()->IsEditing());
+    EXPECT_EQ(editor->text(), QStringLiteral("70000"));
+    EXPECT_EQ(Frame().statusBar()->currentMessage(), why);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), why);
+    EXPECT_EQ(View().m_grid.GetCellText(1, layout::ColLevelE), "0");
+    EXPECT_FALSE(View().IsModified());
+
+    editor->setText(QStringLiteral("700"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_FALSE(Grid()->IsEditing());
+    EXPECT_EQ(View().m_grid.GetCellText(1, layout::ColLevelE), "700");
+    EXPECT_EQ(Frame().statusBar()->currentMessage(), QString());
+}
+
 // Typing that the code page cannot hold, in the real window: refused by the view, the text stays in the
 // editor, and the grid says why at the editor.
 TEST_F(FrameTest, TypedTextOutsideTheCodePageStaysInTheEditor)
@@ -283,7 +314,7 @@ TEST_F(FrameTest, TypedTextOutsideTheCodePageStaysInTheEditor)
     EXPECT_TRUE(Grid()->IsEditing());
     EXPECT_EQ(editor->text(), QString::fromUtf8("a\u0E01b"));
     ASSERT_EQ(refused.count(), 1);
-    EXPECT_EQ(refused[0][0].toString(), QString::fromUtf8("CP949 코드 페이지에 없는 글자는 입력할 수 없습니다.."));
+    EXPECT_EQ(refused[0][0].toString(), QString::fromUtf8("1행 Title 칸: CP949 코드 페이지에 없는 글자는 넣을 수 없습니다.."));
     EXPECT_EQ(View().m_grid.GetCellText(1, layout::ColTitle), "One");
 
     editor->setText(QString::fromUtf8("한글"));

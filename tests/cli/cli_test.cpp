@@ -213,7 +213,7 @@ TEST_F(CliTest, CsvLeavesForASpreadsheetAndComesBack)
     WriteFileBytes(dir / "sheets/edited.csv", edited);
     const CliRun imported = Cli({ "open", "Trakdex.dat", "import-csv", "sheets/edited.csv", "apply", "save" });
     ASSERT_EQ(imported.status, 0) << imported.err;
-    EXPECT_NE(imported.out.find("CSV 가져오기: 바뀐 칸 1 개, 바뀐 줄 1 개, 거부된 칸 0 개.."), std::string::npos)
+    EXPECT_NE(imported.out.find("CSV 가져오기: 바뀐 칸 1 개, 바뀐 줄 1 개.."), std::string::npos)
         << imported.out;
     std::vector<ChartHeader> expected = records;
     StoreFieldText(expected[1].title, "Two, edited");
@@ -255,7 +255,7 @@ TEST_F(CliTest, CopyPasteUndoRedo)
                                                       { MakeDate(1, "2001-01-01"), MakeDate(2, "2002-02-02") }));
     // Paste a block with a quoted field and a line past the last row; undo it; redo it; copy around.
     const CliRun run = Cli({ "open", "Trakdex.dat", "copy", "1", "10", "2", "2", "paste", "1", "10",
-                             "\"새\tx\"\tP\r\nQ\tR\r\nS\tT\r\n", "copy", "1", "10", "2", "2", "undo", "copy", "1", "10", "2", "2",
+                             "\"새, \"\"x\"\"\"\tP\r\nQ\tR\r\nS\tT\r\n", "copy", "1", "10", "2", "2", "undo", "copy", "1", "10", "2", "2",
                              "redo", "copy", "2", "10", "5", "1", "undo", "undo" });
     EXPECT_EQ(run.status, 3) << run.err;   // the second undo has nothing to undo
     EXPECT_NE(run.err.find("undo"), std::string::npos) << run.err;
@@ -263,7 +263,7 @@ TEST_F(CliTest, CopyPasteUndoRedo)
     ASSERT_EQ(lines.size(), 8u) << run.out;
     EXPECT_EQ(lines[0], "가격이 정해진 곡도, 신곡도 없습니다..");
     EXPECT_EQ(lines[1].substr(0, 2), "A\t");
-    EXPECT_EQ(lines[3], "\"새\tx\"\tP");
+    EXPECT_EQ(lines[3], "\"새, \"\"x\"\"\"\tP");
     EXPECT_EQ(lines[4], "Q\tR");
     EXPECT_EQ(lines[5] + lines[6], lines[1] + lines[2]) << "undo puts both rows back";
     EXPECT_EQ(lines[7], "Q");
@@ -273,6 +273,43 @@ TEST_F(CliTest, CopyPasteUndoRedo)
     EXPECT_EQ(refused.status, 3);
     EXPECT_NE(refused.out.find("2행 Artist 칸"), std::string::npos) << refused.out;
     EXPECT_NE(refused.err.find("paste"), std::string::npos) << refused.err;
+}
+
+// A value its field cannot hold ends the run with 3 before anything is written, naming the cell and the
+// rule: the list file keeps its bytes and no price file appears.
+TEST_F(CliTest, AValueItsFieldCannotHoldIsRefusedAndNothingIsWritten)
+{
+    const std::string image = ListFileImage({ MakeRecord(1, "One"), MakeRecord(2, "Two") }, {}, {},
+                                            { MakeDate(1, "2001-01-01"), MakeDate(2, "2002-02-02") });
+    WriteFileBytes(dir / "Trakdex.dat", image);
+    struct Case {
+        std::vector<std::string> actions;
+        std::string out;     // the editor's message, if any
+        std::string inErr;
+    };
+    const std::vector<Case> cases = {
+        { { "set", "1", "15", "70000" }, "", "set 1 15: 1행 Level E 칸: 0부터 65535까지의 정수만 넣을 수 있습니다.." },
+        { { "set", "2", "14", "300" }, "", "set 2 14: 2행 FileVer 칸: 0부터 255까지의 정수만" },
+        { { "set", "1", "13", "1e999" }, "", "1행 QNTVer. 칸: 32비트 실수에 담기는 유한한 십진수만" },
+        { { "set", "1", "3", std::string(100, 't') }, "", "1행 Title 칸: 제어 문자가 없고 CP949 코드 페이지로 63바이트 이하인" },
+        { { "set", "1", "24", std::string(30, '1') }, "", "1행 Register Date 칸: 제어 문자가 없고 CP949 코드 페이지로 23바이트" },
+        { { "set", "1", "18", "Pop" }, "", "1행 GENRE 칸: 장르 표의 이름" },
+        { { "set", "1", "2", "x.qnt" }, "", "1행 FileName(QNT) 칸: 고칠 수 없는 칸입니다.." },
+        // A paste is refused whole at its first such cell.
+        { { "paste", "1", "15", "5\t6\n7\t70000\n" }, "2행 Level N 칸: 0부터 65535까지의 정수만 넣을 수 있습니다..\n", "paste" },
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = { "open", "Trakdex.dat" };
+        args.insert(args.end(), c.actions.begin(), c.actions.end());
+        args.insert(args.end(), { "apply", "save" });
+        SCOPED_TRACE(c.actions[0] + " " + c.actions[1] + " " + c.actions[2]);
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.status, 3);
+        EXPECT_EQ(run.out, "가격이 정해진 곡도, 신곡도 없습니다..\n" + c.out);
+        EXPECT_NE(run.err.find(c.inErr), std::string::npos) << run.err;
+        EXPECT_EQ(ReadFileBytes(dir / "Trakdex.dat"), image);
+        EXPECT_FALSE(fs::exists(dir / "MusicPrice.dat"));
+    }
 }
 
 TEST_F(CliTest, ExitStatuses)

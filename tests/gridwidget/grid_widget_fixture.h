@@ -38,10 +38,10 @@ protected:
         widget = GridWidgetOf(grid);
         ASSERT_NE(widget, nullptr);
         // Stands in for the application's handler (the view's operation for typed text).
-        widget->SetCommitHandler([this](int row, int column, const std::string& utf8) {
+        widget->SetCommitHandler([this](int row, int column, const std::string& utf8) -> CommitResult {
             const std::optional<std::string> bytes = codepage::FromUtf8(utf8);
             if (!bytes)
-                return CommitVerdict::NotInCodePage;
+                return { CommitVerdict::Refused, "not in the code page" };
             return grid.EditCell(row, column, *bytes) ? CommitVerdict::Stored : CommitVerdict::Dropped;
         });
         QPalette pal = widget->palette();

@@ -109,12 +109,18 @@ TEST_F(CsvExchangeTest, ImportTypesWhatDiffersAndLeavesTheRest)
               return Text(l);
           },
           0, 0, {} },
-        { "a title with a comma, a quote and a line break",
+        { "a title with a comma and a quote",
           [](Lines& l) {
-              l[1][layout::ColTitle] = "새, \"제목\"\r\n둘째 줄";
+              l[1][layout::ColTitle] = "새, \"제목\" 둘째";
               return Text(l);
           },
-          1, 1, { { 1, layout::ColTitle, "새, \"제목\"\r\n둘째 줄" } } },
+          1, 1, { { 1, layout::ColTitle, "새, \"제목\" 둘째" } } },
+        { "the read-only chart file name is not imported",
+          [](Lines& l) {
+              l[1][layout::ColChartFile] = "other.qnt";
+              return Text(l);
+          },
+          0, 0, {} },
         { "repeated ids go to their rows in order",
           [](Lines& l) {
               l[1][layout::ColTitle] = "first seven";
@@ -164,7 +170,6 @@ TEST_F(CsvExchangeTest, ImportTypesWhatDiffersAndLeavesTheRest)
         ASSERT_FALSE(result.refused) << result.refusal;
         EXPECT_EQ(result.cellsChanged, c.cells);
         EXPECT_EQ(result.rowsChanged, c.rows);
-        EXPECT_TRUE(result.refusedCells.empty());
         for (const auto& [row, column, text] : c.expect)
             EXPECT_EQ(grid.GetCellText(row, column), Cp(text));
     }
@@ -209,7 +214,22 @@ TEST_F(CsvExchangeTest, AMalformedFileIsRefusedWholeAndChangesNothing)
               l[3][layout::ColEditor] = "a\u0E01b";
               return Text(l);
           },
-          "4번째 줄의 \"Editor\" 칸에" },
+          "4번째 줄의 Editor 칸: CP949 코드 페이지에 없는 글자는 넣을 수 없습니다." },
+        // Each broken rule names the first cell that breaks one, by its line.
+        { "a level its field cannot hold, before a title with a line break",
+          [](Lines& l) {
+              l[1][layout::ColEditor] = "fine";
+              l[2][layout::ColLevelN] = "70000";
+              l[3][layout::ColTitle] = "two\nlines";
+              return Text(l);
+          },
+          "3번째 줄의 Level N 칸: 0부터 65535까지의 정수만 넣을 수 있습니다." },
+        { "a title with a line break",
+          [](Lines& l) {
+              l[3][layout::ColTitle] = "two\nlines";
+              return Text(l);
+          },
+          "4번째 줄의 Title 칸: 제어 문자가 없고" },
         { "a quote left open",
           [](Lines& l) { return Text(l) + "\"7,unclosed\r\n"; }, "5번째 줄의 따옴표" },
         { "an empty file", [](Lines&) { return std::string(); }, "머리글이 없습니다" },
@@ -264,7 +284,7 @@ TEST_F(CsvExchangeTest, TheFileCommandReportsOnceAndKeepsTheCurrentDirectory)
     view.OnImportCsv();
     EXPECT_EQ(std::filesystem::current_path(), dir.path());
     ASSERT_EQ(shell.messages.size(), 1u);
-    EXPECT_EQ(shell.messages[0], "CSV 가져오기: 바뀐 칸 1 개, 바뀐 줄 1 개, 거부된 칸 0 개..");
+    EXPECT_EQ(shell.messages[0], "CSV 가져오기: 바뀐 칸 1 개, 바뀐 줄 1 개..");
     EXPECT_EQ(grid.GetCellText(2, layout::ColEditor), "someone");
 }
 

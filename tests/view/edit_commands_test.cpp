@@ -2,6 +2,7 @@
 // a step is put back, also after a sort.
 #include "view_test_helpers.h"
 
+#include "view/columns.h"
 #include "view/grid_layout.h"
 
 #include <gtest/gtest.h>
@@ -37,12 +38,21 @@ protected:
         return changed;
     }
 
-    // A whole row of 24 fields, as copy writes it: "r<row>c<column>".
+    // A value every cell of the column takes: "r<row>c<column>" in text columns, row * 10 + column in the
+    // others.
+    static std::string RowValue(int row, int column)
+    {
+        if (columns::kTable[column].kind == columns::Kind::Text && column != layout::ColGenre)
+            return "r" + std::to_string(row) + "c" + std::to_string(column);
+        return std::to_string(row * 10 + column);
+    }
+
+    // A whole row of 24 fields, as copy writes it.
     static std::string WholeRow(int row)
     {
         std::string line;
         for (int c = 1; c < layout::kColumnCount; ++c)
-            line += (c > 1 ? "\t" : "") + ("r" + std::to_string(row) + "c" + std::to_string(c));
+            line += (c > 1 ? "\t" : "") + RowValue(row, c);
         return line;
     }
 
@@ -66,16 +76,16 @@ TEST_F(EditCommandsTest, PasteLandsFromTheStartCellAndDropsWhatHasNoCell)
         { "single value", 2, ColTitle, "새 제목", '\t', { { { 2, ColTitle }, Cp("새 제목") } } },
         { "single value with its line break", 2, ColTitle, "x\r\n", '\t', { { { 2, ColTitle }, "x" } } },
         { "single value keeps its quotes", 1, ColTitle, "12\" \"Mix\"", '\t', { { { 1, ColTitle }, "12\" \"Mix\"" } } },
-        { "block right and down", 1, ColTitle, "a\tb\nc\td\n", '\t',
-          { { { 1, ColTitle }, "a" }, { { 1, ColTitle + 1 }, "b" }, { { 2, ColTitle }, "c" }, { { 2, ColTitle + 1 }, "d" } } },
+        { "block right and down", 1, ColArtist, "a\tb\nc\td\n", '\t',
+          { { { 1, ColArtist }, "a" }, { { 1, ColArtist + 1 }, "b" }, { { 2, ColArtist }, "c" }, { { 2, ColArtist + 1 }, "d" } } },
         { "CRLF lines and an empty field", 1, ColArtist, "a\t\r\nb\tc\r\n", '\t',
           { { { 1, ColArtist }, "a" }, { { 1, ColArtist + 1 }, "" }, { { 2, ColArtist }, "b" }, { { 2, ColArtist + 1 }, "c" } } },
-        { "quoted fields keep tabs, line breaks and quotes", 1, ColTitle, "\"a\tb\"\t\"x\ny\"\t\"say \"\"hi\"\"\"\n", '\t',
-          { { { 1, ColTitle }, "a\tb" }, { { 1, ColTitle + 1 }, "x\ny" }, { { 1, ColTitle + 2 }, "say \"hi\"" } } },
-        { "a stray quote is text as it stands", 1, ColTitle, "5\" disk\tz\n", '\t',
-          { { { 1, ColTitle }, "5\" disk" }, { { 1, ColTitle + 1 }, "z" } } },
-        { "past the last column and row", 3, last - 1, "p\tq\tr\ns\tt\n", '\t', { { { 3, last - 1 }, "p" }, { { 3, last }, "q" } } },
-        { "comma-separated clipboard", 1, ColTitle, "a,\"b,c\"\n", ',', { { { 1, ColTitle }, "a" }, { { 1, ColTitle + 1 }, "b,c" } } },
+        { "quoted fields keep their quotes", 1, ColArtist, "\"say \"\"hi\"\"\"\t\"plain\"\n", '\t',
+          { { { 1, ColArtist }, "say \"hi\"" }, { { 1, ColArtist + 1 }, "plain" } } },
+        { "a stray quote is text as it stands", 1, ColArtist, "5\" disk\tz\n", '\t',
+          { { { 1, ColArtist }, "5\" disk" }, { { 1, ColArtist + 1 }, "z" } } },
+        { "past the last column and row", 3, last - 1, "1.5\tq\tr\n2\tt\n", '\t', { { { 3, last - 1 }, "1.5" }, { { 3, last }, "q" } } },
+        { "comma-separated clipboard", 1, ColArtist, "a,\"b,c\"\n", ',', { { { 1, ColArtist }, "a" }, { { 1, ColArtist + 1 }, "b,c" } } },
         { "whole rows start at column 1 of the start row", 2, ColArtist, WholeRow(2) + "\n" + WholeRow(3) + "\n" + WholeRow(4),
           '\t', {} },
     };
@@ -84,10 +94,11 @@ TEST_F(EditCommandsTest, PasteLandsFromTheStartCellAndDropsWhatHasNoCell)
         SetUp();
         EXPECT_TRUE(view.PasteText(c.row, c.column, c.text, c.separator));
         std::map<std::pair<int, int>, std::string> expected = c.expected;
-        if (expected.empty())   // whole rows: rows 2 and 3, every column but the row number; row 4 is not there
+        if (expected.empty())   // whole rows: rows 2 and 3, every editable column; row 4 is not there
             for (int r = 2; r <= 3; ++r)
                 for (int col = 1; col < layout::kColumnCount; ++col)
-                    expected[{ r, col }] = "r" + std::to_string(r) + "c" + std::to_string(col);
+                    if (col != ColChartFile)
+                        expected[{ r, col }] = RowValue(r, col);
         EXPECT_EQ(Changed(), expected);
         EXPECT_EQ(grid.GetRows(), 4) << "no row is added";
         EXPECT_TRUE(shell.messages.empty());
@@ -102,8 +113,8 @@ TEST_F(EditCommandsTest, ReadOnlyCellsDropTheirValueAndTheOthersStayInPlace)
 {
     grid.SetCellState(1, ColTitle + 1, CGridCtrl::CellReadOnly);
     EXPECT_TRUE(view.PasteText(1, ColTitle - 1, "a\tb\tc\n", '\t'));
-    // Column 2 is the chart file, 3 the title, 4 read-only now.
-    EXPECT_EQ(Changed(), (std::map<std::pair<int, int>, std::string> { { { 1, ColChartFile }, "a" }, { { 1, ColTitle }, "b" } }));
+    // Column 2 is the chart file (read-only in both layouts), 3 the title, 4 read-only now.
+    EXPECT_EQ(Changed(), (std::map<std::pair<int, int>, std::string> { { { 1, ColTitle }, "b" } }));
     // Pasted on the row-number column, the first value is dropped, not moved into the ID.
     EXPECT_TRUE(view.PasteText(2, layout::ColRow, "9\t77\n", '\t'));
     EXPECT_EQ(grid.GetCellText(2, layout::ColRow), original[2][layout::ColRow]);
@@ -136,13 +147,11 @@ TEST_F(EditCommandsTest, ReadOnlyCellsDropTheirValueAndTheOthersStayInPlace)
 
 TEST_F(EditCommandsTest, TextTheCodePageCannotHoldRefusesTheWholePasteNamingTheCell)
 {
-    EXPECT_FALSE(view.PasteText(1, ColTitle, "fine\tok\nstill fine\ta\u0E01b\n", '\t'));
+    EXPECT_FALSE(view.PasteText(1, ColArtist, "fine\tok\nstill fine\ta\u0E01b\n", '\t'));
     EXPECT_TRUE(Changed().empty());
     EXPECT_FALSE(view.CanUndo());
     ASSERT_EQ(shell.messages.size(), 1u);
-    EXPECT_NE(shell.messages[0].find("2행"), std::string::npos) << shell.messages[0];
-    EXPECT_NE(shell.messages[0].find(codepage::ToUtf8(grid.GetCellText(0, ColTitle + 1))), std::string::npos);
-    EXPECT_TRUE(shell.messages[0].ends_with("..")) << shell.messages[0];
+    EXPECT_EQ(shell.messages[0], "2행 Editor 칸: CP949 코드 페이지에 없는 글자는 넣을 수 없습니다..");
     // A value that would be dropped anyway refuses nothing.
     EXPECT_TRUE(view.PasteText(3, layout::kColumnCount - 1, "x\t\u0E01\n", '\t'));
 }
@@ -171,10 +180,18 @@ TEST_F(EditCommandsTest, CopyGivesTheFocusedCellOrWholeSelectedRows)
     }
     EXPECT_EQ(copied, expected);
 
+    // An artist with a tab is not one a record can hold: pasted into row 2, it refuses the paste.
+    const auto before = GridTexts(grid);
+    EXPECT_FALSE(view.PasteText(1, ColRegisterDate, copied));
+    EXPECT_EQ(shell.messages.back(), "2행 Artist 칸: 제어 문자가 없고 CP949 코드 페이지로 31바이트 이하인 글자만 넣을 수 있습니다..");
+    EXPECT_EQ(GridTexts(grid), before);
+
     // What copy writes, paste puts back as whole rows (from column 1 of the focused row).
+    grid.SetCellText(3, ColArtist, original[3][ColArtist]);
+    const std::string clean = view.SelectionText();
     view.ClearSelectionCells();
     EXPECT_EQ(grid.GetCellText(1, ColTitle), "");
-    EXPECT_TRUE(view.PasteText(1, ColRegisterDate, copied));
+    EXPECT_TRUE(view.PasteText(1, ColRegisterDate, clean));
     EXPECT_EQ(GridTexts(grid)[1], original[1]);
 }
 
@@ -194,7 +211,7 @@ TEST_F(EditCommandsTest, CutAndDeleteEmptyTheCopiedCellsButNeverTheIdOfWholeRows
     }());
     for (int r = 1; r <= 2; ++r)
         for (int c = 1; c < layout::kColumnCount; ++c)
-            EXPECT_EQ(grid.GetCellText(r, c), c == ColId ? original[r][c] : "") << r << "," << c;
+            EXPECT_EQ(grid.GetCellText(r, c), c == ColId || c == ColChartFile ? original[r][c] : "") << r << "," << c;
     EXPECT_EQ(GridTexts(grid)[3], original[3]);
     view.Undo();
     EXPECT_TRUE(Changed().empty()) << "one cut, one step";
@@ -252,7 +269,7 @@ TEST_F(EditCommandsTest, UndoAndRedoPutTheEditedMarkBackWithTheText)
 {
     // A cell typed before the paste stays marked when the paste is undone; an untouched one is untouched again.
     Type(view, 1, ColTitle, "typed");
-    EXPECT_TRUE(view.PasteText(1, ColTitle, "pasted\tp2\n"));
+    EXPECT_TRUE(view.PasteText(1, ColTitle, "pasted\t7\n"));
     ASSERT_TRUE(view.IsCellEdited(1, ColTitle + 1));
     ASSERT_TRUE(grid.OnHeaderClick(0, ColId));
     ASSERT_TRUE(grid.OnHeaderClick(0, ColId));   // record 0 is in row 3 now
