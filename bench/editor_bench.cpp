@@ -4,6 +4,8 @@
 // the table.
 #include "bench_support.h"
 
+#include "framework/code_page.h"
+#include "view/columns.h"
 #include "view/grid_layout.h"
 #include "view/trakdex_view.h"
 
@@ -14,6 +16,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <optional>
 #include <strings.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -92,6 +95,48 @@ void BM_UndoRedoOneCell(benchmark::State& state)
                 view.Undo();
             for (int i = 0; i < kCells; ++i)
                 view.Redo();
+        });
+        pairs.Add(state, ours, floor);
+    }
+    pairs.Report(state);
+}
+
+// ---- Paste over every row: a Korean title and a price a line, new values each iteration. The floor
+// splits the same text into its values and checks each value once, as a cell of its column takes it (in
+// the code page, by the column's rule), and assigns it to a string.
+
+void BM_PasteRows(benchmark::State& state)
+{
+    const ListOnDisk& fixture = ListFixture(static_cast<std::size_t>(state.range(0)));
+    SilentShell shell;
+    CTrakdexView view(shell);
+    view.OpenListFile(fixture.listPath);
+    const int rows = view.m_grid.GetRows() - 1;
+    constexpr int kFirst = layout::ColTitle, kColumns = 2;   // the title and the first mark column
+    std::vector<std::string> cells(static_cast<std::size_t>(rows) * kColumns);
+    Paired pairs;
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        std::string text;
+        for (int r = 0; r < rows; ++r)
+            text += "붙여 넣은 노래 " + std::to_string(round) + "-" + std::to_string(r) + "\t" + std::to_string((r * 7 + round) % 1000) + "\n";
+        const double floor = Seconds([&] {
+            std::size_t cell = 0, start = 0;
+            while (start < text.size()) {
+                const std::size_t end = text.find_first_of("\t\n", start);
+                const int column = kFirst + static_cast<int>(cell % kColumns);
+                std::optional<std::string> bytes = codepage::FromUtf8(std::string_view(text).substr(start, end - start));
+                if (!bytes || !columns::kTable[column].Takes(*bytes))
+                    std::abort();
+                cells[cell++] = std::move(*bytes);
+                start = end + 1;
+            }
+            benchmark::DoNotOptimize(cells.data());
+        });
+        const double ours = Seconds([&] {
+            if (!view.PasteText(1, kFirst, text))
+                std::abort();
         });
         pairs.Add(state, ours, floor);
     }
@@ -184,6 +229,7 @@ BENCHMARK(BM_HeaderSort) SONGS;
 BENCHMARK(BM_SaveList) SONGS;
 BENCHMARK(BM_ApplyGrid) SONGS;
 BENCHMARK(BM_UndoRedoOneCell) SONGS;
+BENCHMARK(BM_PasteRows) SONGS;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The lenient number readings of cell texts against references built from the C library's own parsers:
 // the integer reading is strtoll in base 10 clamped to 32 bits; the number reading is the longest leading
-// decimal number (no hex, infinity or NaN), as from_chars reads it.
+// decimal number (no hex, infinity or NaN), as from_chars reads it. The strict readings of what a cell
+// takes agree with them.
 #include "fuzz_common.h"
 
 #include "view/cell_text.h"
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 using namespace fuzzing;
 
@@ -71,6 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ReferenceNumber(text, expected)) {
         const float got = celltext::ReadNumber(text);
         Check(std::memcmp(&got, &expected, sizeof got) == 0, "number reading equals from_chars");
+    }
+
+    // What the strict readings take (what a cell takes), the lenient ones read as the same value: apply
+    // stores what the rule let in.
+    if (const std::optional<std::int64_t> whole = celltext::WholeInteger(text);
+        whole && *whole >= std::numeric_limits<std::int32_t>::min() && *whole <= std::numeric_limits<std::int32_t>::max())
+        Check(celltext::ReadInteger(text) == *whole, "a 32-bit integer a cell takes reads back as itself");
+    if (const std::optional<float> finite = celltext::FiniteNumber(text)) {
+        const float read = celltext::ReadNumber(text);
+        Check(std::isfinite(*finite) && std::memcmp(&read, &*finite, sizeof read) == 0, "a number a cell takes reads back as itself");
     }
 
     // What the grid shows for a value reads back as that value.

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,6 +47,30 @@ TEST(CodePageTest, TextWithoutAMappingIsRefused)
     EXPECT_EQ(codepage::FromUtf8("\xF0\x9F\x98\x80"), std::nullopt);   // an emoji has no CP949 code
     EXPECT_EQ(codepage::FromUtf8("ok\xC3"), std::nullopt);              // not valid UTF-8
     EXPECT_EQ(codepage::FromUtf8("plain"), "plain");
+}
+
+// Plain text is what a text cell takes: every byte decodes and no character is a control character,
+// whether the code page has two-byte characters or controls among its high bytes.
+TEST(CodePageTest, PlainTextDecodesAndHasNoControlCharacters)
+{
+    CodePageGuard guard;
+    struct Case {
+        const char* codePage;
+        std::string bytes;
+        bool plain;
+    };
+    const std::vector<Case> cases = {
+        { "CP949", "", true }, { "CP949", "Title 1", true }, { "CP949", "a" + kGaNaDa949, true },
+        { "CP949", "a\tb", false }, { "CP949", "a\nb", false }, { "CP949", std::string("a\0b", 3), false },
+        { "CP949", "a\x7F", false }, { "CP949", kGaNaDa949 + "\x1B", false },
+        { "CP949", "a\xB0", false },     // a cut lead byte
+        { "CP949", "\xA2\xE8", false },  // an unassigned code
+        { "ISO-8859-1", "caf\xE9", true }, { "ISO-8859-1", "a\x85" "b", false }, { "ISO-8859-1", "\x9F", false },
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(codepage::SetCurrent(c.codePage));
+        EXPECT_EQ(codepage::IsPlainText(c.bytes), c.plain) << c.codePage << " " << c.bytes;
+    }
 }
 
 TEST(CodePageTest, FitToWidthCutsAtCharacterBoundaries)
