@@ -140,9 +140,11 @@ TEST_F(CellEditTest, EachColumnTakesOnlyWhatItsFieldCanHold)
         }
     }
     // An empty text is taken by every editable column; the chart file's name is read-only in both layouts.
-    for (int c = ColId; c < kColumnCount; ++c)
-        if (c != ColChartFile)
+    for (int c = ColId; c < kColumnCount; ++c) {
+        if (c != ColChartFile) {
             EXPECT_TRUE(Accepted(view.TypeCellText(2, c, ""))) << c;
+        }
+    }
     EXPECT_EQ(view.TypeCellText(2, ColChartFile, "x.qnt"), CellEdit::ReadOnly);
     view.FillPriceGrid();
     EXPECT_EQ(view.TypeCellText(2, ColChartFile, "x.qnt"), CellEdit::ReadOnly);
@@ -216,8 +218,9 @@ TEST(CellEditStoredTexts, TypedBackUnchangedTheyStoreWhatTheyShow)
         EXPECT_EQ(view.TypeCellText(1, s.column, s.text), CellEdit::Stored);
         EXPECT_TRUE(view.IsCellEdited(1, s.column));
         // Another song does not show that value: there the rule holds.
-        if (s.column != layout::ColNotesE && s.column != layout::ColBpm)
+        if (s.column != layout::ColNotesE && s.column != layout::ColBpm) {
             EXPECT_EQ(view.TypeCellText(2, s.column, s.text), CellEdit::BreaksRule);
+        }
     }
     view.OnApplyEdits();
     EXPECT_TRUE(SameBytes(view.m_catalogue.Records()[0], record));
