@@ -269,7 +269,7 @@ TEST_F(CliTest, CopyPasteUndoRedo)
     EXPECT_EQ(lines[7], "Q");
 
     // Text the code page cannot hold: the message names the cell, nothing changes, the run ends with 3.
-    const CliRun refused = Cli({ "open", "Trakdex.dat", "paste", "2", "9", "ok\t\u0E01", "copy", "2", "9", "1", "2" });
+    const CliRun refused = Cli({ "open", "Trakdex.dat", "paste", "2", "9", "5\t\u0E01", "copy", "2", "9", "1", "2" });
     EXPECT_EQ(refused.status, 3);
     EXPECT_NE(refused.out.find("2행 Artist 칸"), std::string::npos) << refused.out;
     EXPECT_NE(refused.err.find("paste"), std::string::npos) << refused.err;
