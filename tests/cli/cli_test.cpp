@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sys/wait.h>
 
 namespace fs = std::filesystem;
@@ -564,6 +565,54 @@ TEST_F(CliTest, CheckAndDiffAnswerWithTheirStatus)
     EXPECT_EQ(run.out, opened);
     run = Cli({ "diff" });
     EXPECT_EQ(run.status, 2);
+}
+
+// What a save would drop or no column shows: check finds the entries no song reads (status 4) and keeps
+// quiet about bytes after a NUL, which a save keeps; diff finds each of them in both directions.
+TEST_F(CliTest, CheckAndDiffFindWhatNoColumnShows)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ThreeSongList&)> spoil;
+        int checkStatus;
+        const char* finding;   // the start of check's line
+        const char* change;    // diff's line, the spoiled list being the other file
+    };
+    const Case cases[] = {
+        { "price entry of no song", [](ThreeSongList& l) { l.prices.push_back({ 99, 1, 2, 3 }); }, 4,
+          "가격 항목 2, ID 99: ", "added-entry - 2 99 \"Price\" \"\" \"1 2 3\"" },
+        { "repeated new-song entry", [](ThreeSongList& l) { l.newSongs.push_back({ 20, 0, 0, 1 }); }, 4,
+          "2 행, ID 20: 신곡 항목 2 ", "added-entry - 2 20 \"New\" \"\" \"0 0 1\"" },
+        { "date past the last song", [](ThreeSongList& l) { l.dates.push_back(SavedDate(40, "2006-03-08")); }, 4,
+          "등록일 항목 4, ID 40: ", "added-entry - 4 40 \"Register Date\" \"\" \"2006-03-08\"" },
+        { "bytes after a title's NUL", [](ThreeSongList& l) { l.records[2].title[63] = 'x'; }, 0, "",
+          "changed 3 3 30 \"(other bytes)\" \"@171 8a\" \"@171 78\"" },
+        { "bytes after a date's NUL", [](ThreeSongList& l) { l.dates[1].registerDate[23] = 'y'; }, 0, "",
+          "changed 2 2 20 \"(Register Date entry)\" \"@27 00\" \"@27 79\"" },
+    };
+    WriteFileBytes(dir / "clean.dat", ThreeSongList().FileBytes());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ThreeSongList list;
+        c.spoil(list);
+        WriteFileBytes(dir / "spoiled.dat", list.FileBytes());
+
+        CliRun run = Cli({ "open", "spoiled.dat", "check" });
+        EXPECT_EQ(run.status, c.checkStatus) << run.err;
+        const std::size_t line = run.out.find(c.finding);
+        EXPECT_NE(line, std::string::npos) << run.out;
+        if (c.checkStatus == 0) {
+            EXPECT_EQ(run.out.find(" 행, ID "), std::string::npos) << run.out;
+        }
+
+        run = Cli({ "open", "clean.dat", "diff", "spoiled.dat" });
+        EXPECT_EQ(run.status, 4) << run.err;
+        EXPECT_NE(run.out.find(std::string(c.change) + "\n"), std::string::npos) << run.out;
+        run = Cli({ "open", "spoiled.dat", "diff", "clean.dat" });
+        EXPECT_EQ(run.status, 4) << run.err;
+        run = Cli({ "open", "spoiled.dat", "diff", "spoiled.dat" });
+        EXPECT_EQ(run.status, 0) << run.out;
+    }
 }
 
 } // namespace

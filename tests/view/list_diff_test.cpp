@@ -35,20 +35,44 @@ using Lines = std::vector<std::string>;
 TEST_F(ListDiffTest, AListAgainstItselfHasNoChanges)
 {
     EXPECT_EQ(Diff(List(), List()), Lines {});
-    // Bytes after a text's NUL carry nothing; a missing entry and one of zeros mean the same.
-    List tails;
-    tails.records[0].title[60] = 'x';
-    tails.dates[0].registerDate[20] = 'y';
-    tails.prices.push_back({ 20, 0, 0, 0 });
-    EXPECT_EQ(Diff(List(), tails), Lines {});
+    // Entries no song reads are alike when both lists have them, whatever their places.
+    List orphans, moved;
+    orphans.prices.push_back({ 77, 1, 2, 3 });
+    orphans.prices.push_back({ 10, 9, 9, 9 });
+    moved.prices.insert(moved.prices.begin(), { 10, 9, 9, 9 });
+    moved.prices.insert(moved.prices.begin(), { 77, 1, 2, 3 });
+    std::swap(moved.prices[1], moved.prices[2]);   // the entry id 10 reads stays first of its id
+    EXPECT_EQ(Diff(orphans, moved), Lines {});
     // The fill rewrites artists to their canonical names in the open list; the stored list still has the
     // aliases. That is no change; a different canonical name is.
     List filled, stored;
-    StoreFieldText(filled.records[0].artist, "KT's");
     StoreFieldText(stored.records[0].artist, "band KT live");
+    filled = stored;
+    StoreFieldText(filled.records[0].artist, "KT's");   // as the fill rewrites it: the bytes after stay
     EXPECT_EQ(Diff(filled, stored), Lines {});
     StoreFieldText(stored.records[0].artist, "Frost");
     EXPECT_EQ(Diff(filled, stored), Lines { "changed 1 1 10 \"Artist\" \"KT's\" \"Frostmere\"" });
+}
+
+// The short form a scan writes (no register-date count) and the full form a save writes are one list.
+TEST_F(ListDiffTest, TheShortAndTheFullFormOfAListAreTheSame)
+{
+    TempWorkDir work;
+    List list;
+    list.newSongs.clear();
+    list.prices.clear();
+    list.dates.clear();
+    std::string shortForm = list.FileBytes();
+    ASSERT_EQ(shortForm.substr(shortForm.size() - 12), std::string(12, '\0'));
+    shortForm.resize(shortForm.size() - 4);
+    WriteFileBytes(work / "short.dat", shortForm);
+    WriteFileBytes(work / "full.dat", list.FileBytes());
+    CSongCatalogue a(shell), b(shell);
+    a.LoadList(work / "short.dat");
+    b.LoadList(work / "full.dat");
+    ASSERT_EQ(a.Records().size(), 3u);
+    EXPECT_TRUE(DiffCatalogues(a, b).empty());
+    EXPECT_TRUE(DiffCatalogues(b, a).empty());
 }
 
 // Each case changes the other list in one way and must give exactly these lines.
@@ -91,6 +115,25 @@ TEST_F(ListDiffTest, EachDifferenceGivesItsLines)
           { "added - 4 40" } },
         { "song moved, its date with it", [](List& l) { std::swap(l.records[0], l.records[1]); std::swap(l.dates[0], l.dates[1]); },
           { "moved 1 2 10" } },
+        // What no column shows, and what a save would drop, still makes the lists differ.
+        { "bytes after a title's NUL", [](List& l) { l.records[0].title[60] = 'x'; },
+          { "changed 1 1 10 \"(other bytes)\" \"@168 a1\" \"@168 78\"" } },
+        { "bytes after a title's NUL beside a changed title", [](List& l) { StoreFieldText(l.records[0].title, "Uno"); l.records[0].title[60] = 'x'; },
+          { "changed 1 1 10 \"Title\" \"One\" \"Uno\"", "changed 1 1 10 \"(other bytes)\" \"@168 a1\" \"@168 78\"" } },
+        { "bytes after a date's NUL", [](List& l) { l.dates[0].registerDate[20] = 'y'; },
+          { "changed 1 1 10 \"(Register Date entry)\" \"@24 00\" \"@24 79\"" } },
+        { "a date entry with another song's id", [](List& l) { l.dates[1].songId = 30; },
+          { "changed 2 2 20 \"(Register Date entry)\" \"@0 14\" \"@0 1e\"" } },
+        { "a price entry of zeros beside none", [](List& l) { l.prices.push_back({ 20, 0, 0, 0 }); },
+          { "changed 2 2 20 \"(Price entry)\" \"(none)\" \"@0 14000000000000000000000000000000\"" } },
+        { "a price entry of no song", [](List& l) { l.prices.push_back({ 99, 1, 2, 3 }); },
+          { "added-entry - 2 99 \"Price\" \"\" \"1 2 3\"" } },
+        { "a repeated new-song entry", [](List& l) { l.newSongs.insert(l.newSongs.begin(), { 20, 1, 0, 0 }); l.newSongs[1].updateMark = 5; },
+          { "added-entry - 2 20 \"New\" \"\" \"1 0 5\"" } },
+        { "a date past the last song", [](List& l) { l.dates.push_back(SavedDate(40, "2006-03-08")); },
+          { "added-entry - 4 40 \"Register Date\" \"\" \"2006-03-08\"" } },
+        { "two entries of no song", [](List& l) { l.prices.push_back({ 99, 1, 2, 3 }); l.prices.push_back({ 99, 4, 5, 6 }); },
+          { "added-entry - 2 99 \"Price\" \"\" \"1 2 3\"", "added-entry - 3 99 \"Price\" \"\" \"4 5 6\"" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,6 +148,24 @@ TEST_F(ListDiffTest, EachDifferenceGivesItsLines)
                 EXPECT_EQ(lines[i], c.expected[i]);
         }
     }
+}
+
+// Entries only the open list has are removed; with entries of both lists, the open list's come first.
+TEST_F(ListDiffTest, EntriesNoSongReadsAreListedAfterTheSongsTableByTable)
+{
+    List open, other;
+    open.prices.push_back({ 99, 1, 2, 3 });
+    open.dates.push_back(SavedDate(40, "2006-03-08"));
+    other.prices.push_back({ 99, 1, 2, 4 });
+    other.newSongs.push_back({ 77, 0, 0, 1 });
+    other.records[0].genre = 2;
+    EXPECT_EQ(Diff(open, other), (Lines {
+                                     "changed 1 1 10 \"GENRE\" \"Rock\" \"Dance\"",
+                                     "added-entry - 2 77 \"New\" \"\" \"0 0 1\"",
+                                     "removed-entry 2 - 99 \"Price\" \"1 2 3\" \"\"",
+                                     "added-entry - 2 99 \"Price\" \"\" \"1 2 4\"",
+                                     "removed-entry 4 - 40 \"Register Date\" \"2006-03-08\" \"\"",
+                                 }));
 }
 
 TEST_F(ListDiffTest, RepeatedIdsPairInTurnAndSectionsFollowOneAnother)
@@ -143,6 +204,8 @@ TEST_F(ListDiffTest, LinesQuoteTheirTextsAndTheTableKeepsThemPlain)
     EXPECT_EQ(ChangeTableHeader().size(), ChangeFields(changes[0]).size());
     ListChange removed { ListChange::Kind::Removed, 2, -1, 20, {}, {}, {} };
     EXPECT_EQ(ChangeFields(removed), (std::vector<std::string> { "removed", "3", "", "20", "", "", "" }));
+    ListChange entry { ListChange::Kind::EntryAdded, -1, -1, 99, "Price", "", "1 2 3", -1, 4 };
+    EXPECT_EQ(ChangeFields(entry), (std::vector<std::string> { "added-entry", "", "5", "99", "Price", "", "1 2 3" }));
 }
 
 // The command: the other list is read as stored and the current directory stays; the open list is compared
