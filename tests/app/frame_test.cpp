@@ -189,10 +189,10 @@ TEST_F(FrameTest, EditingCommandsOnTheGridThroughKeysMenuAndButtons)
 
     // Paste a block onto row 2, then undo it from the menu, redo it with Ctrl+Y.
     QTest::keyClick(grid, Qt::Key_Down);
-    shell.SetClipboardText("x\ty\nz\tw\n");
+    shell.SetClipboardText("x\t1\nz\t2\n");
     QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(cells.GetCellText(2, layout::ColTitle), "x");
-    EXPECT_EQ(cells.GetCellText(3, layout::ColTitle + 1), "w");
+    EXPECT_EQ(cells.GetCellText(3, layout::ColTitle + 1), "2");
     emit Frame().Menus()[1]->aboutToShow();
     ASSERT_TRUE(Frame().Action(57643)->isEnabled());
     EXPECT_FALSE(Frame().Action(57644)->isEnabled());
@@ -291,7 +291,7 @@ TEST_F(FrameTest, AValueItsFieldCannotHoldStaysInTheEditorAndTheWindowSaysWhy)
     EXPECT_EQ(Frame().statusBar()->currentMessage(), why);
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), why);
-    EXPECT_EQ(View().m_grid.GetCellText(1, layout::ColLevelE), "0");
+    EXPECT_EQ(View().m_grid.GetCellText(1, layout::ColLevelE), "1");
     EXPECT_FALSE(View().IsModified());
 
     editor->setText(QStringLiteral("700"));

@@ -162,7 +162,7 @@ TEST_F(UnsavedTest, TypingInTheCellEditorMarksTheCell)
     EXPECT_EQ(AllTexts(), shown);
     EXPECT_TRUE(View().IsCellEdited(1, layout::ColTitle));
     CSongCatalogue saved(shell);
-    saved.OpenList((dir / "Trakdex.dat").string());
+    saved.OpenList(dir / "Trakdex.dat");
     ASSERT_EQ(saved.Records().size(), 2u);
     EXPECT_EQ(FieldText(saved.Records()[0].title), "Eight");
 }

@@ -16,17 +16,18 @@ TEST_F(ApplyTest, EveryColumnIsReadBackAndShownInThePriceLayout)
                   { MakeDate(1, "2001-01-01"), MakeDate(2, "2002-02-02") });
     const ChartHeader before = catalogue.Records()[0];
     const std::vector<std::string> typed = {
-        "", "5", "kiro12.qmd", "Title", "7", "8", "9", "10", "11", "12", "band KT", "Ed", "x.qmd", "3.5", "200",
+        "", "5", "", "Title", "7", "8", "9", "10", "11", "12", "band KT", "Ed", "x.qmd", "3.5", "200",
         "1", "2", "3", "Jazz", "140.5", "10", "20", "30", "1.5", "2010-10-10",
     };
     for (int c = 1; c < 25; ++c)
-        Type(view, 1, c, typed[static_cast<std::size_t>(c)]);
+        if (c != layout::ColChartFile)   // read-only
+            Type(view, 1, c, typed[static_cast<std::size_t>(c)]);
     // The song's id is now 5, which has no entries: the typed group cells make them.
     ASSERT_EQ(router.Execute(cmd::ApplyEdits), Outcome::Done);
 
     const std::vector<std::string> shown = {
-        "1", "5", "kiro12.qnt", "Title", "7", "8", "9", "10", "11", "12", "band KT", "Ed", "x.qmd", "3.5", "200",
-        "1", "2", "3", "Rock", "140.5", "10", "20", "30", "1.5", "2010-10-10",
+        "1", "5", "kiro1.qnt", "Title", "7", "8", "9", "10", "11", "12", "band KT", "Ed", "x.qmd", "3.5", "200",
+        "1", "2", "3", "Jazz", "140.5", "10", "20", "30", "1.5", "2010-10-10",
     };
     EXPECT_EQ(RowTexts(grid, 1), shown);
     EXPECT_EQ(grid.GetCellText(0, 4), "E");   // price titles
@@ -51,14 +52,17 @@ TEST_F(ApplyTest, EveryColumnIsReadBackAndShownInThePriceLayout)
     expected.noteCount[1] = 20;
     expected.noteCount[2] = 30;
     expected.ver = 1.5f;
-    EXPECT_TRUE(SameBytes(catalogue.Records()[0], expected));   // genre and opaque bytes unchanged
+    expected.genre = 6;   // Jazz
+    EXPECT_TRUE(SameBytes(catalogue.Records()[0], expected));   // opaque bytes unchanged
     EXPECT_TRUE(SameBytes(catalogue.NewSongs(), std::vector<NewSongEntry> { { 1, 1, 2, 3 }, { 5, 7, 8, 9 } }));
     EXPECT_TRUE(SameBytes(catalogue.Prices(), std::vector<PriceEntry> { { 1, 4, 5, 6 }, { 5, 10, 11, 12 } }));
     EXPECT_EQ(std::string(catalogue.RegisterDates()[0].registerDate), "2010-10-10");
     EXPECT_EQ(catalogue.RegisterDates()[0].songId, 1);   // the date entry keeps its id
 }
 
-TEST_F(ApplyTest, LenientReadings)
+// What apply reads from the texts a cell takes: spaces around and signs, the ends of each field, decimals
+// with exponents.
+TEST_F(ApplyTest, ReadingsOfTheTextsACellTakes)
 {
     struct Case {
         int column;
@@ -67,26 +71,19 @@ TEST_F(ApplyTest, LenientReadings)
     };
     const std::vector<Case> cases = {
         { 20, " 42", [](const ChartHeader& r) { return r.noteCount[0] == 42; } },
-        { 20, "12ab", [](const ChartHeader& r) { return r.noteCount[0] == 12; } },
+        { 20, "+12 ", [](const ChartHeader& r) { return r.noteCount[0] == 12; } },
         { 20, "-3", [](const ChartHeader& r) { return r.noteCount[0] == -3; } },
-        { 20, "abc", [](const ChartHeader& r) { return r.noteCount[0] == 0; } },
         { 20, "", [](const ChartHeader& r) { return r.noteCount[0] == 0; } },
-        { 20, "1e3", [](const ChartHeader& r) { return r.noteCount[0] == 1; } },
-        { 20, "99999999999", [](const ChartHeader& r) { return r.noteCount[0] == INT32_MAX; } },
-        { 20, "-99999999999", [](const ChartHeader& r) { return r.noteCount[0] == INT32_MIN; } },
-        { 20, "2147483648", [](const ChartHeader& r) { return r.noteCount[0] == INT32_MAX; } },
+        { 20, "2147483647", [](const ChartHeader& r) { return r.noteCount[0] == INT32_MAX; } },
         { 20, "-2147483648", [](const ChartHeader& r) { return r.noteCount[0] == INT32_MIN; } },
-        { 1, "4294967295", [](const ChartHeader& r) { return r.songId == INT32_MAX; } },
+        { 1, "-1", [](const ChartHeader& r) { return r.songId == -1; } },
         { 13, "1e3", [](const ChartHeader& r) { return r.qntVer == 1000.0f; } },
-        { 13, "2.5x", [](const ChartHeader& r) { return r.qntVer == 2.5f; } },
         { 13, " -.5", [](const ChartHeader& r) { return r.qntVer == -0.5f; } },
-        { 13, "abc", [](const ChartHeader& r) { return r.qntVer == 0.0f; } },
-        { 19, "1e", [](const ChartHeader& r) { return r.bpm == 1.0f; } },
-        { 23, "+3.25E1z", [](const ChartHeader& r) { return r.ver == 32.5f; } },
-        { 14, "300", [](const ChartHeader& r) { return r.fileVer == 44; } },
-        { 14, "-1", [](const ChartHeader& r) { return r.fileVer == 255; } },
-        { 15, "65537", [](const ChartHeader& r) { return r.level[0] == 1; } },
-        { 16, "99999999999", [](const ChartHeader& r) { return r.level[1] == 0xFFFF; } },
+        { 19, "5.", [](const ChartHeader& r) { return r.bpm == 5.0f; } },
+        { 23, "+3.25E1", [](const ChartHeader& r) { return r.ver == 32.5f; } },
+        { 14, "255", [](const ChartHeader& r) { return r.fileVer == 255; } },
+        { 14, "0", [](const ChartHeader& r) { return r.fileVer == 0; } },
+        { 15, "65535", [](const ChartHeader& r) { return r.level[0] == 0xFFFF; } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.column) + " <- \"" + c.text + "\"");
@@ -98,7 +95,9 @@ TEST_F(ApplyTest, LenientReadings)
     }
 }
 
-TEST_F(ApplyTest, TextsLongerThanTheirFieldAreCutAtACharacterAndShownAsStored)
+// A text that fills its field less the NUL is stored whole; one character more is refused and changes
+// nothing.
+TEST_F(ApplyTest, TextsFillTheirFieldLessItsNulAndNoMore)
 {
     const std::string ga = "가";   // two bytes in CP949
     auto repeat = [](const std::string& s, int n) {
@@ -109,33 +108,37 @@ TEST_F(ApplyTest, TextsLongerThanTheirFieldAreCutAtACharacterAndShownAsStored)
     };
     struct Case {
         int column;
-        std::string typed, stored;   // UTF-8
+        std::string typed;   // UTF-8
+        bool fits;
     };
     const std::vector<Case> cases = {
-        { 3, std::string(70, 'a'), std::string(63, 'a') },
-        { 3, repeat(ga, 32), repeat(ga, 31) },                  // 64 bytes: the last character goes
-        { 3, "a" + repeat(ga, 31), "a" + repeat(ga, 31) },      // exactly 63 bytes: kept
-        { 3, "ab" + repeat(ga, 31), "ab" + repeat(ga, 30) },    // never half a character
-        { 10, std::string(40, 'x'), std::string(31, 'x') },
-        { 10, "a" + repeat(ga, 16), "a" + repeat(ga, 15) },
-        { 11, repeat(ga, 16), repeat(ga, 15) },
-        { 12, std::string(32, 'q'), std::string(31, 'q') },
-        { 24, "2006-03-07 and a long note", "2006-03-07 and a long n" },
-        { 24, "x" + repeat(ga, 12), "x" + repeat(ga, 11) },
+        { 3, std::string(63, 'a'), true },      { 3, std::string(64, 'a'), false },
+        { 3, repeat(ga, 31), true },            { 3, repeat(ga, 32), false },
+        { 3, "a" + repeat(ga, 31), true },      { 3, "ab" + repeat(ga, 31), false },   // never half a character
+        { 10, std::string(31, 'x'), true },     { 10, "a" + repeat(ga, 16), false },
+        { 11, repeat(ga, 15), true },           { 11, repeat(ga, 16), false },
+        { 12, std::string(31, 'q'), true },     { 12, std::string(32, 'q'), false },
+        { 24, "2006-03-07 and a long n", true }, { 24, "2006-03-07 and a long note", false },
+        { 24, "x" + repeat(ga, 11), true },     { 24, "x" + repeat(ga, 12), false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.column) + " <- " + c.typed);
         ShowCatalogue(view, { MakeRecord(1) }, {}, {}, { MakeDate(1, "d") });
-        Type(view, 1, c.column, c.typed);
+        const std::string before = grid.GetCellText(1, c.column);
+        if (c.fits)
+            Type(view, 1, c.column, c.typed);
+        else
+            EXPECT_EQ(view.TypeCellText(1, c.column, c.typed), CellEdit::BreaksRule);
         view.OnApplyEdits();
-        EXPECT_EQ(grid.GetCellText(1, c.column), Cp(c.stored));
+        const std::string stored = c.fits ? Cp(c.typed) : before;
+        EXPECT_EQ(grid.GetCellText(1, c.column), stored);
         const ChartHeader& r = catalogue.Records()[0];
         const std::string field(c.column == 3    ? FieldText(r.title)
                                   : c.column == 10 ? FieldText(r.artist)
                                   : c.column == 11 ? FieldText(r.editor)
                                   : c.column == 12 ? FieldText(r.qmdFileName)
                                                    : FieldText(catalogue.RegisterDates()[0].registerDate));
-        EXPECT_EQ(field, Cp(c.stored));
+        EXPECT_EQ(field, stored);
     }
 }
 
@@ -200,22 +203,21 @@ TEST_F(ApplyTest, EmptyDateCellShowsTodayAndTheSecondApplyStoresIt)
     EXPECT_EQ(std::string(catalogue.RegisterDates()[0].registerDate), "2006-03-07");
 }
 
-TEST_F(ApplyTest, GenreColumnAndChartNameFollowTheirRules)
+// The chart file's name is read-only; a genre outside the genre table shows its number, and that number
+// typed back keeps it.
+TEST_F(ApplyTest, ChartNameIsReadOnlyAndAGenreOutsideTheTableStays)
 {
     ChartHeader record = MakeRecord(1);
     record.genre = 12;
     ShowCatalogue(view, { record }, {}, {}, { MakeDate(1, "d") });
-    const std::pair<std::string, std::string> chartNames[] = {
-        { "kiro12.qmd", "kiro12.qnt" }, { "abc", ".qnt" }, { "", ".qnt" }, { "name", ".qnt" },
-    };
-    for (const auto& [typed, shown] : chartNames) {
-        Type(view, 1, 18, "Ballad");
-        Type(view, 1, 2, typed);
-        view.OnApplyEdits();
-        EXPECT_EQ(grid.GetCellText(1, 18), "12");   // typing a genre changes nothing
-        EXPECT_EQ(grid.GetCellText(1, 2), shown);
-        EXPECT_EQ(catalogue.Records()[0].genre, 12);
-    }
+    const std::string chart = grid.GetCellText(1, layout::ColChartFile);
+    EXPECT_EQ(view.TypeCellText(1, layout::ColChartFile, "kiro12.qmd"), CellEdit::ReadOnly);
+    Type(view, 1, layout::ColGenre, "Ballad");
+    Type(view, 1, layout::ColGenre, "12");
+    view.OnApplyEdits();
+    EXPECT_EQ(grid.GetCellText(1, layout::ColChartFile), chart);
+    EXPECT_EQ(grid.GetCellText(1, layout::ColGenre), "12");
+    EXPECT_EQ(catalogue.Records()[0].genre, 12);
 }
 
 TEST_F(ApplyTest, DateWithoutAnEntryStaysOnScreen)
@@ -279,9 +281,17 @@ TEST_F(ApplyTest, EditedCellsAreReadBackEvenWhereTheirTextLooksUnchanged)
     record.bpm = 149.99f;
     ShowCatalogue(view, { record }, {}, {}, { MakeDate(1, "2001-01-01") });
     Type(view, 1, 19, "150");
-    Type(view, 1, 19, "149");
+    Type(view, 1, 19, "148");
     view.OnApplyEdits();
-    EXPECT_EQ(catalogue.Records()[0].bpm, 149.0f);   // typed: read back as the text says
+    EXPECT_EQ(catalogue.Records()[0].bpm, 148.0f);   // typed: read back as the text says
+
+    // The text the stored value shows, typed back, keeps the stored bytes.
+    ShowCatalogue(view, { record }, {}, {}, { MakeDate(1, "2001-01-01") });
+    Type(view, 1, 19, "150");
+    Type(view, 1, 19, "149");
+    EXPECT_TRUE(view.IsCellEdited(1, 19));
+    view.OnApplyEdits();
+    EXPECT_EQ(catalogue.Records()[0].bpm, 149.99f);
 
     ShowCatalogue(view, { record }, {}, {}, { MakeDate(1, "2001-01-01") });
     Type(view, 1, 19, "150");

@@ -67,10 +67,10 @@ TEST_F(SaveTest, GroupCellsMakeAnEntryOnlyWhenOneValueIsNotZero)
         std::vector<std::string> newCells, priceCells;
     };
     const std::vector<Case> cases = {
-        { 10, { "0", "", "x" }, { "0", "0", "0" } },             // nothing non-zero: no entries
+        { 10, { "0", "", "00" }, { "0", "0", "-0" } },           // nothing non-zero: no entries
         { 11, { "0", "0", "5" }, { "", "", "" } },               // one new-song entry 0, 0, 5
-        { 12, { " 42", "-3", "abc" }, { "12ab", "+7", "-0" } },  // lenient readings
-        { 13, { "99999999999", "-99999999999", "0" }, { "1e3", "2.5", "0x10" } },
+        { 12, { " 42", "-3", "+0" }, { " 12 ", "+7", "-0" } },   // spaces and signs
+        { 13, { "2147483647", "-2147483648", "0" }, { "1", "2", "" } },
         { 13, { "1", "1", "1" }, { "2", "2", "2" } },            // same id again: a second entry each
     };
     std::vector<ChartHeader> records;
@@ -110,10 +110,11 @@ TEST_F(SaveTest, EditedIdGoesIntoTheRecordAndItsEntries)
     EXPECT_EQ(catalogue.Records()[0].songId, 77);
 }
 
-TEST_F(SaveTest, RegisterDateLongerThanItsFieldIsCut)
+TEST_F(SaveTest, RegisterDateFillsItsFieldLessItsNul)
 {
     ShowTwoSongs();
-    Type(view, 1, 24, "2006-03-07 and a long note");
+    EXPECT_EQ(view.TypeCellText(1, 24, "2006-03-07 and a long note"), CellEdit::BreaksRule);
+    Type(view, 1, 24, "2006-03-07 and a long n");
     router.Execute(cmd::FileSave);
     EXPECT_EQ(std::string(catalogue.RegisterDates()[0].registerDate), "2006-03-07 and a long n");
     EXPECT_EQ(std::strlen(catalogue.RegisterDates()[0].registerDate), 23u);
