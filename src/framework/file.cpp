@@ -5,13 +5,17 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <system_error>
 #include <unistd.h>
 #include <utility>
 
@@ -204,11 +208,95 @@ bool CanNameAnonymousFiles()
     return can;
 }
 
+// Gives a nameless file a fresh name made by makeName (retried while the name is taken).
+template <typename MakeName>
+std::string NameAnonymousFile(int fd, const std::string& path, MakeName makeName)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = makeName();
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return name;
+        if (errno != EEXIST)
+            Fail(errno, path, true);
+    }
+    throw FileError(FileError::Cause::WriteFailed, path, EEXIST);
+}
+
+// Syncs a folder so that a name made or removed in it lasts. Some file systems cannot sync folders;
+// they keep the name all the same.
+void SyncFolder(const std::string& folder, const std::string& path)
+{
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return;
+    int synced = Retrying([&] { return ::fsync(dir); });
+    int err = errno;
+    ::close(dir);
+    if (synced != 0 && err != EINVAL && err != EROFS)
+        Fail(err, path, true);
+}
+
+// Gives the new version of a file the extended attributes of the old one (its access control lists are
+// among them). An attribute that this user may not set (a security label, a trusted one) stays as the
+// system made it, as the owner does when we may not set that.
+void CopyExtendedAttributes(int from, int to)
+{
+    ssize_t size = ::flistxattr(from, nullptr, 0);
+    if (size <= 0)
+        return;
+    std::string names(static_cast<std::size_t>(size), '\0');
+    size = ::flistxattr(from, names.data(), names.size());
+    if (size <= 0)
+        return;
+    names.resize(static_cast<std::size_t>(size));
+    std::string value;
+    for (std::size_t at = 0; at < names.size();) {
+        const char* name = names.c_str() + at;
+        at += std::strlen(name) + 1;
+        ssize_t length = ::fgetxattr(from, name, nullptr, 0);
+        if (length < 0)
+            continue;
+        value.resize(static_cast<std::size_t>(length));
+        length = ::fgetxattr(from, name, value.data(), value.size());
+        if (length >= 0)
+            (void)::fsetxattr(to, name, value.data(), static_cast<std::size_t>(length), 0);
+    }
+}
+
+// Reads what is left of a file from its current offset.
+std::string ReadRest(int fd, const std::string& path)
+{
+    CheckFault(FileOperation::Read, path, false);
+    std::string bytes;
+    char buffer[64 * 1024];
+    for (;;) {
+        ssize_t n = Retrying([&] { return ::read(fd, buffer, sizeof buffer); });
+        if (n < 0)
+            Fail(errno, path, false);
+        if (n == 0)
+            return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+bool MayAccess(const std::string& path, int how)
+{
+    return ::faccessat(AT_FDCWD, path.c_str(), how, AT_EACCESS) == 0;
+}
+
 } // namespace
 
 FileError::FileError(Cause cause, std::string path, int osError)
     : std::runtime_error("file error: " + path), m_cause(cause), m_path(std::move(path)), m_osError(osError)
 {
+    // The message names the file by its full path, taken now: the current directory may move before it is
+    // shown.
+    std::error_code ec;
+    if (!m_path.empty()) {
+        std::filesystem::path full = std::filesystem::absolute(m_path, ec);
+        m_fullPath = ec ? m_path : full.lexically_normal().string();
+    }
 }
 
 FileError::Cause FileError::CauseFromErrno(int err, bool writing)
@@ -248,7 +336,7 @@ std::string FileError::Message() const
     case Cause::DiskFull: what = "디스크가 가득 찼습니다"; break;
     case Cause::Generic: what = "파일 오류가 발생했습니다"; break;
     }
-    return std::string(what) + ": " + m_path + "..";
+    return std::string(what) + ": " + m_fullPath + "..";
 }
 
 void SetFileFaultHook(FileFaultHook hook)
@@ -331,7 +419,7 @@ void CFile::Close()
     }
 }
 
-CAtomicFile::CAtomicFile(const std::string& path) : m_path(path)
+CAtomicFile::CAtomicFile(const std::string& path, InPlace uncopied) : m_path(path)
 {
     CheckFault(FileOperation::Open, path, true);
     if (path.empty())
@@ -371,21 +459,42 @@ CAtomicFile::CAtomicFile(const std::string& path) : m_path(path)
     }
 
     const std::string folder = FolderOf(m_targetPath);
-    RemoveStaleTemporaries(folder);
+    const bool mayGoUncopied = uncopied == InPlace::Allowed && m_targetLockFd >= 0;
+    auto folderRefused = [](const FileError& error) { return error.cause() == FileError::Cause::AccessDenied; };
     try {
-        CreateTemporary(folder);
+        if (m_targetLockFd >= 0 && old.st_nlink > 1) {
+            // Every name of a linked file must see the new bytes: they go into the file itself.
+            try {
+                StartInPlace(folder, true);
+            } catch (const FileError& error) {
+                if (!mayGoUncopied || !folderRefused(error))
+                    throw;
+                StartInPlace(folder, false);
+            }
+            return;
+        }
+        RemoveStaleTemporaries(folder);
+        try {
+            CreateTemporary(folder);
+        } catch (const FileError& error) {
+            if (!mayGoUncopied || !folderRefused(error))
+                throw;
+            StartInPlace(folder, false);
+            return;
+        }
     } catch (...) {
         Discard();
         throw;
     }
     // The new file takes the place of the old one: same owner and group where we may set them (a change
-    // of owner clears the set-id bits, so the mode comes after), same mode. A new file keeps the mode that
-    // the umask gave it.
+    // of owner clears the set-id bits, so the mode comes after), same extended attributes, same mode. A
+    // new file keeps the mode that the umask gave it.
     if (m_targetLockFd >= 0) {
         struct stat mine {};
         if (::fstat(m_fd, &mine) == 0 && (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) &&
             ::fchown(m_fd, old.st_uid, old.st_gid) != 0)
             (void)::fchown(m_fd, static_cast<uid_t>(-1), old.st_gid);   // an ordinary user may still set a group of theirs
+        CopyExtendedAttributes(m_targetLockFd, m_fd);
         ::fchmod(m_fd, old.st_mode & 07777);
     }
 }
@@ -395,6 +504,7 @@ CAtomicFile::CAtomicFile(const std::string& path) : m_path(path)
 // until it is gone or has become the target, which tells it from the leftovers of killed saves.
 void CAtomicFile::CreateTemporary(const std::string& folder)
 {
+    CheckFault(FileOperation::CreateBeside, m_path, true);
     if (CanNameAnonymousFiles() && FileFaultFor(FileOperation::AnonymousTemp, m_path) == 0) {
         m_fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (m_fd >= 0 && LockExclusive(m_fd))
@@ -426,17 +536,94 @@ void CAtomicFile::CreateTemporary(const std::string& folder)
 // Gives the nameless temporary file a name of ours beside the target, so that it can be renamed over it.
 void CAtomicFile::NameTemporary(const std::string& folder)
 {
-    const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = InFolder(folder, TempName());
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            m_tempPath = std::move(name);
-            return;
-        }
-        if (errno != EEXIST)
-            Fail(errno, m_path, true);
+    m_tempPath = NameAnonymousFile(m_fd, m_path, [&] { return InFolder(folder, TempName()); });
+}
+
+// Writing into the target itself: its old bytes are kept to be put back if the write fails, and with
+// withCopy also written, synced, beside it under a name of their own, which appears only once the copy is
+// whole where the file system allows it. The copy is not one of our temporary files: a save that finds
+// one left by a crash leaves it for the user.
+void CAtomicFile::StartInPlace(const std::string& folder, bool withCopy)
+{
+    int reader = Retrying([&] { return ::open(m_targetPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW); });
+    if (reader < 0)
+        Fail(errno, m_path, false);
+    struct stat st {};
+    try {
+        if (::fstat(reader, &st) != 0)
+            Fail(errno, m_path, false);
+        m_oldBytes = ReadRest(reader, m_path);
+    } catch (...) {
+        ::close(reader);
+        throw;
     }
-    throw FileError(FileError::Cause::WriteFailed, m_path, EEXIST);
+    ::close(reader);
+
+    if (withCopy) {
+        CheckFault(FileOperation::CreateBeside, m_path, true);
+        const std::string base = m_targetPath.substr(m_targetPath.find_last_of('/') + 1);
+        auto copyName = [&] { return InFolder(folder, base + ".trakdex-copy-" + TempName().substr(kTempPrefix.size())); };
+        int copy = -1;
+        bool named = false;
+        if (CanNameAnonymousFiles() && FileFaultFor(FileOperation::AnonymousTemp, m_path) == 0)
+            copy = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (copy < 0) {
+            for (int attempt = 0; attempt < 100 && copy < 0; ++attempt) {
+                m_copyPath = copyName();
+                copy = ::open(m_copyPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+                if (copy < 0 && errno != EEXIST)
+                    break;
+            }
+            if (copy < 0) {
+                m_copyPath.clear();
+                Fail(errno, m_path, true);
+            }
+            named = true;
+        }
+        try {
+            ::fchmod(copy, st.st_mode & 0777);   // readable by whom the file is, no more
+            WriteAll(copy, m_oldBytes.data(), m_oldBytes.size(), m_path);
+            SyncFile(copy, m_path);
+            if (!named)
+                m_copyPath = NameAnonymousFile(copy, m_path, copyName);
+            SyncFolder(folder, m_path);
+        } catch (...) {
+            ::close(copy);
+            if (!m_copyPath.empty())
+                ::unlink(m_copyPath.c_str());
+            m_copyPath.clear();
+            throw;
+        }
+        ::close(copy);
+    }
+
+    m_fd = ::dup(m_targetLockFd);
+    if (m_fd < 0)
+        Fail(errno, m_path, true);
+    ::lseek(m_fd, 0, SEEK_SET);
+    m_inPlace = true;
+}
+
+// A write into the target that did not complete: the old bytes go back, and then the copy is not needed.
+// Where even that fails, the copy stays beside the file, whole.
+void CAtomicFile::PutOldBytesBack()
+{
+    bool restored = true;
+    if (m_touched) {
+        restored = ::lseek(m_fd, 0, SEEK_SET) == 0;
+        if (restored) {
+            try {
+                WriteAll(m_fd, m_oldBytes.data(), m_oldBytes.size(), m_path);
+                restored = ::ftruncate(m_fd, static_cast<off_t>(m_oldBytes.size())) == 0 &&
+                           Retrying([&] { return ::fsync(m_fd); }) == 0;
+            } catch (const FileError&) {
+                restored = false;
+            }
+        }
+    }
+    if (restored && !m_copyPath.empty())
+        ::unlink(m_copyPath.c_str());
+    m_copyPath.clear();
 }
 
 CAtomicFile::~CAtomicFile()
@@ -447,6 +634,8 @@ CAtomicFile::~CAtomicFile()
 
 void CAtomicFile::Discard()
 {
+    if (m_inPlace && !m_committed && m_fd >= 0)
+        PutOldBytesBack();
     if (!m_tempPath.empty()) {
         ::unlink(m_tempPath.c_str());   // before its lock goes, so that no cleaner races us for it
         m_tempPath.clear();
@@ -464,6 +653,10 @@ void CAtomicFile::Discard()
 void CAtomicFile::Write(const void* buffer, std::size_t count)
 {
     try {
+        if (m_inPlace) {
+            m_touched = true;   // first: a write that fails part way has changed bytes too
+            m_written += count;
+        }
         WriteAll(m_fd, buffer, count, m_path);
     } catch (...) {
         Discard();
@@ -471,9 +664,34 @@ void CAtomicFile::Write(const void* buffer, std::size_t count)
     }
 }
 
+void CAtomicFile::CommitInPlace(const std::string& folder)
+{
+    try {
+        m_touched = true;
+        if (::ftruncate(m_fd, static_cast<off_t>(m_written)) != 0)
+            Fail(errno, m_path, true);
+        SyncFile(m_fd, m_path);
+    } catch (...) {
+        Discard();
+        throw;
+    }
+    m_committed = true;
+    const bool hadCopy = !m_copyPath.empty();
+    if (hadCopy)
+        ::unlink(m_copyPath.c_str());
+    m_copyPath.clear();
+    Discard();
+    if (hadCopy)
+        SyncFolder(folder, m_path);
+}
+
 void CAtomicFile::Commit()
 {
     const std::string folder = FolderOf(m_targetPath);
+    if (m_inPlace) {
+        CommitInPlace(folder);
+        return;
+    }
     try {
         SyncFile(m_fd, m_path);
         if (m_tempPath.empty())
@@ -491,14 +709,48 @@ void CAtomicFile::Commit()
 
     // The new name must survive a power cut as the data do. The file is in place already; a folder that
     // cannot be synced (some file systems do not sync folders) still has it.
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        int synced = Retrying([&] { return ::fsync(dir); });
-        int err = errno;
-        ::close(dir);
-        if (synced != 0 && err != EINVAL && err != EROFS)
-            Fail(err, m_path, true);
+    SyncFolder(folder, m_path);
+}
+
+bool NeedsUncopiedWrite(const std::string& path)
+{
+    try {
+        const std::string target = FollowLinks(path);
+        struct stat st {};
+        if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !MayAccess(target, W_OK))
+            return false;
+        return FileFaultFor(FileOperation::CreateBeside, path) == EACCES || !MayAccess(FolderOf(target), W_OK | X_OK);
+    } catch (const FileError&) {
+        return false;   // a path that leads nowhere is reported by the write itself
     }
+}
+
+FileStamp StampOf(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    return FileStamp { true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                       static_cast<std::uint64_t>(st.st_size),
+                       static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec };
+}
+
+bool IsSameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa {}, sb {};
+    const bool hasA = ::stat(a.c_str(), &sa) == 0;
+    const bool hasB = ::stat(b.c_str(), &sb) == 0;
+    if (hasA && hasB)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (hasA != hasB)
+        return false;
+    auto full = [](const std::string& path) {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, ec).lexically_normal();
+        const std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, ec);
+        return ec ? absolute : canonical.lexically_normal();
+    };
+    return full(a) == full(b);
 }
 
 void WriteWholeFile(const std::string& path, const std::string& bytes)

@@ -6,13 +6,16 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -589,4 +592,207 @@ TEST(CAtomicFileTest, KeepsTheModeAndOwnerOfTheFileItReplaces)
             fs::remove("t.dat");
         }
     }
+}
+
+// Extended attributes go with the file, access control lists (stored as the system's attributes) among them.
+TEST(CAtomicFileTest, KeepsTheExtendedAttributesAndTheAccessControlListOfTheFileItReplaces)
+{
+    TempWorkDir dir;
+    // An access control list as the system stores it: version 2, then (tag, permissions, id) entries in
+    // tag order. The owner rw-, user 1234 r--, the group r--, the mask r--, others ---.
+    auto entry = [](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
+        std::string bytes(8, '\0');
+        std::memcpy(bytes.data(), &tag, 2);
+        std::memcpy(bytes.data() + 2, &perm, 2);
+        std::memcpy(bytes.data() + 4, &id, 4);
+        return bytes;
+    };
+    const std::uint32_t version = 2, anyone = 0xFFFFFFFF;
+    std::string acl(reinterpret_cast<const char*>(&version), 4);
+    acl += entry(0x01, 6, anyone) + entry(0x02, 4, 1234) + entry(0x04, 4, anyone) + entry(0x10, 4, anyone) + entry(0x20, 0, anyone);
+    const std::string note = "kept\0with a NUL";
+
+    for (const TempKind& kind : kTempKinds) {
+        SCOPED_TRACE(kind.name);
+        NamedTemporaries named(kind.named);
+        WriteFileBytes("t.dat", "old");
+        ASSERT_EQ(::chmod("t.dat", 0640), 0);
+        if (::setxattr("t.dat", "user.trakdex.note", note.data(), note.size(), 0) != 0)
+            GTEST_SKIP() << "this file system keeps no extended attributes";
+        const bool withAcl = ::setxattr("t.dat", "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+        WriteWholeFile("t.dat", "new");
+
+        EXPECT_EQ(ReadFileBytes("t.dat"), "new");
+        char value[256];
+        ssize_t length = ::getxattr("t.dat", "user.trakdex.note", value, sizeof value);
+        EXPECT_EQ(std::string(value, static_cast<std::size_t>(std::max<ssize_t>(length, 0))), note);
+        if (withAcl) {
+            length = ::getxattr("t.dat", "system.posix_acl_access", value, sizeof value);
+            EXPECT_EQ(std::string(value, static_cast<std::size_t>(std::max<ssize_t>(length, 0))), acl);
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat("t.dat", &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        fs::remove("t.dat");
+    }
+}
+
+// A file with several hard links is written where it is: every name sees the new bytes, the copy of the
+// old ones is gone, and a save that fails puts the old bytes back under every name.
+TEST(CAtomicFileTest, AFileWithHardLinksKeepsThemAndFailuresPutTheOldBytesBack)
+{
+    TempWorkDir dir;
+    for (const TempKind& kind : kTempKinds) {
+        SCOPED_TRACE(kind.name);
+        NamedTemporaries named(kind.named);
+        WriteFileBytes("t.dat", AllByteValues());
+        fs::create_directory("other");
+        fs::create_hard_link("t.dat", "other/link.dat");
+        struct stat before {};
+        ASSERT_EQ(::stat("t.dat", &before), 0);
+
+        WriteWholeFile("t.dat", "new");
+        struct stat after {};
+        ASSERT_EQ(::stat("t.dat", &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_nlink, 2u);
+        EXPECT_EQ(ReadFileBytes("other/link.dat"), "new");
+        EXPECT_EQ(EntriesOf(dir.path()), (std::vector<std::string> { "other", "t.dat" }));
+
+        // Longer, then shorter than what is there: the file ends where the new bytes end.
+        WriteWholeFile("other/link.dat", AllByteValues());
+        EXPECT_EQ(ReadFileBytes("t.dat"), AllByteValues());
+
+        // The first write and sync are the copy's; the second ones are the file's own.
+        for (FileOperation failing : { FileOperation::Write, FileOperation::Flush }) {
+            int seen = 0;
+            FaultHookGuard guard([&](FileOperation op, const std::string&) {
+                if (op == failing && ++seen == 2)
+                    return EIO;
+                return op == FileOperation::AnonymousTemp && kind.named ? EOPNOTSUPP : 0;
+            });
+            EXPECT_THROW(WriteWholeFile("t.dat", "short"), FileError);
+            guard.Set({});
+            EXPECT_EQ(ReadFileBytes("other/link.dat"), AllByteValues());
+            EXPECT_EQ(EntriesOf(dir.path()), (std::vector<std::string> { "other", "t.dat" }));
+        }
+        fs::remove_all("other");
+        fs::remove("t.dat");
+    }
+}
+
+// A process that dies while it writes a linked file in place leaves one whole version: the file itself,
+// or the synced copy of the old bytes beside it, which the next save leaves alone.
+TEST(CAtomicFileTest, ACrashWhileWritingALinkedFileLeavesAWholeCopy)
+{
+    TempWorkDir dir;
+    WriteFileBytes("t.dat", AllByteValues());
+    fs::create_hard_link("t.dat", "link.dat");
+    const int status = RunInChild([] {
+        // Dies at the sync of the new bytes, after they went into the file (read past the save's lock).
+        SetFileFaultHook([](FileOperation op, const std::string&) {
+            std::ifstream in("link.dat", std::ios::binary);
+            std::string start(3, '\0');
+            in.read(start.data(), 3);
+            if (op == FileOperation::Flush && start == "new")
+                ::_exit(7);
+            return 0;
+        });
+        WriteWholeFile("t.dat", "new");
+        return 0;
+    });
+    ASSERT_EQ(status, 7);
+    std::vector<std::string> copies;
+    for (const std::string& name : EntriesOf(dir.path()))
+        if (name.starts_with("t.dat.trakdex-copy-"))
+            copies.push_back(name);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(copies[0]), AllByteValues());
+
+    WriteWholeFile("t.dat", "again");
+    EXPECT_EQ(ReadFileBytes("link.dat"), "again");
+    EXPECT_TRUE(fs::exists(copies[0]));   // the user's to recover from, not ours to remove
+}
+
+// Where the folder may not be written but the file may, the save is refused unless in-place writing is
+// allowed; then the file is written where it is, without a copy.
+TEST(CAtomicFileTest, AFileInAFolderThatMayNotBeWrittenIsWrittenInPlaceOnlyWhenAllowed)
+{
+    TempWorkDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    fs::create_directory("locked");
+    WriteFileBytes("locked/t.dat", "old");
+    ASSERT_EQ(::chmod("locked/t.dat", 0666), 0);
+    ASSERT_EQ(::chmod("locked", 0555), 0);
+    WriteFileBytes("open.dat", "old");
+    ASSERT_EQ(::chmod("open.dat", 0666), 0);
+    const int result = RunUnprivileged([] {
+        if (!NeedsUncopiedWrite("locked/t.dat") || NeedsUncopiedWrite("open.dat") || NeedsUncopiedWrite("locked/missing.dat"))
+            return 1;
+        try {
+            WriteWholeFile("locked/t.dat", "refused");
+            return 2;
+        } catch (const FileError& error) {
+            if (error.cause() != FileError::Cause::AccessDenied || ReadFileBytes("locked/t.dat") != "old")
+                return 3;
+        }
+        CAtomicFile file("locked/t.dat", CAtomicFile::InPlace::Allowed);
+        file.Write(std::string("new"));
+        file.Commit();
+        return ReadFileBytes("locked/t.dat") == "new" ? 0 : 4;
+    });
+    ::chmod("locked", 0755);
+    if (result == -1)
+        GTEST_SKIP() << "cannot run as an ordinary user here";
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(EntriesOf(dir.path() / "locked"), std::vector<std::string> { "t.dat" });
+}
+
+TEST(FileIdentityTest, PathsNameOneFileWhenTheyLeadToIt)
+{
+    TempWorkDir dir;
+    WriteFileBytes("a.dat", "a");
+    WriteFileBytes("b.dat", "a");
+    fs::create_hard_link("a.dat", "hard.dat");
+    fs::create_symlink("a.dat", "soft.dat");
+    fs::create_directory("sub");
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        { "a.dat", "a.dat", true },
+        { "a.dat", "sub/../a.dat", true },
+        { "a.dat", "hard.dat", true },
+        { "soft.dat", "a.dat", true },
+        { "a.dat", "b.dat", false },        // the same bytes, another file
+        { "a.dat", "missing.dat", false },
+        { "missing.dat", "./missing.dat", true },
+        { "missing.dat", "sub/missing.dat", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " " + c.b);
+        EXPECT_EQ(IsSameFile(c.a, c.b), c.same);
+        EXPECT_EQ(IsSameFile(c.b, (dir.path() / c.a).string()), c.same);
+    }
+
+    // A stamp changes with the bytes and with a file put in place of the old one, not with a read.
+    const FileStamp first = StampOf("a.dat");
+    EXPECT_TRUE(first.exists);
+    EXPECT_EQ(StampOf("soft.dat"), first);
+    ReadFileBytes("a.dat");
+    EXPECT_EQ(StampOf("a.dat"), first);
+    WriteFileBytes("b.dat", "b");
+    fs::rename("b.dat", "a.dat");
+    EXPECT_NE(StampOf("a.dat"), first);
+    EXPECT_FALSE(StampOf("missing.dat").exists);
+}
+
+TEST(FileErrorTest, TheMessageNamesTheFullPath)
+{
+    TempWorkDir dir;
+    const FileError error(FileError::Cause::NotFound, "sub/Trakdex.dat", ENOENT);
+    EXPECT_EQ(error.path(), "sub/Trakdex.dat");
+    EXPECT_NE(error.Message().find((dir.path() / "sub/Trakdex.dat").string() + ".."), std::string::npos) << error.Message();
 }
