@@ -96,6 +96,8 @@ public:
     }
 
     bool damaged() const { return m_damaged; }
+    // Bytes after the last table that was read.
+    std::uint64_t left() const { return m_left; }
 
 private:
     void Damage()
@@ -119,7 +121,8 @@ bool HasChartExtension(const char* name)
 
 struct CSongCatalogue::Loaded {
     SongListImage list;
-    bool damaged = false;
+    bool cutShort = false;
+    std::uint64_t bytesAfter = 0;
 };
 
 CSongCatalogue::CSongCatalogue(Shell& shell) : m_shell(shell) {}
@@ -216,23 +219,36 @@ CSongCatalogue::Loaded CSongCatalogue::ReadListFile(const std::string& path, boo
     reader.ReadEntries(reader.ReadCount(), list.newSongs);
     reader.ReadEntries(reader.ReadCount(), list.prices);
     reader.ReadEntries(reader.ReadCount(), list.registerDates);
-    loaded.damaged = reader.damaged();
+    loaded.cutShort = reader.damaged();
+    loaded.bytesAfter = reader.left();
     file.Close();
-    if (loaded.damaged) {
+    const std::string full = AbsolutePath(path);   // the messages name the file by its full path
+    if (loaded.cutShort) {
         if (withRecords)
             m_shell.ShowMessage(FormatText("%s 파일이 중간에 끝났습니다. 온전한 항목만 읽었습니다 (곡 %zu 개, 신곡 %zu 개, 가격 %zu 개, 등록일 %zu 개)..",
-                                       path.c_str(), list.records.size(), list.newSongs.size(), list.prices.size(),
+                                       full.c_str(), list.records.size(), list.newSongs.size(), list.prices.size(),
                                        list.registerDates.size()));
         else
             m_shell.ShowMessage(FormatText("%s 파일이 중간에 끝났습니다. 온전한 항목만 읽었습니다 (신곡 %zu 개, 가격 %zu 개, 등록일 %zu 개)..",
-                                       path.c_str(), list.newSongs.size(), list.prices.size(), list.registerDates.size()));
+                                       full.c_str(), list.newSongs.size(), list.prices.size(), list.registerDates.size()));
+    } else if (withRecords && loaded.bytesAfter != 0) {
+        m_shell.ShowMessage(FormatText("%s 파일의 마지막 표 뒤에 %llu 바이트가 더 있습니다. 그 바이트는 읽지 않았습니다..", full.c_str(),
+                                       static_cast<unsigned long long>(loaded.bytesAfter)));
     }
     return loaded;
 }
 
 void CSongCatalogue::LoadList(const std::string& path)
 {
-    ReplaceAll(std::move(ReadListFile(path, true).list));
+    const std::string full = AbsolutePath(path);
+    Loaded loaded = ReadListFile(path, true);
+    ReplaceAll(std::move(loaded.list));
+    m_damage = {};
+    if (loaded.cutShort)
+        m_damage = Damage { full, "파일이 중간에 끝났습니다. 온전한 항목만 읽었습니다" };
+    else if (loaded.bytesAfter != 0)
+        m_damage = Damage { full, FormatText("파일의 마지막 표 뒤에 %llu 바이트가 더 있습니다",
+                                             static_cast<unsigned long long>(loaded.bytesAfter)) };
 }
 
 void CSongCatalogue::ReloadList()
@@ -282,27 +298,28 @@ std::string CSongCatalogue::PriceFileBytes() const
     return out;
 }
 
-void CSongCatalogue::WriteListAndPriceFiles(const std::string& listPath)
+void CSongCatalogue::WriteListAndPriceFiles(const std::string& listPath, CAtomicFile::InPlace uncopied)
 {
     // The list file first: if it fails, the price file is not touched.
-    CAtomicFile list(listPath);
+    CAtomicFile list(listPath, uncopied);
     WriteTable(list, m_records);
     WriteSideTables(list, *this);
     list.Commit();
+    m_damage = {};   // the list is now what a whole file holds
 
-    CAtomicFile prices(kPriceFileName);
+    CAtomicFile prices(kPriceFileName, uncopied);
     WriteSideTables(prices, *this);
     prices.Commit();
 }
 
-void CSongCatalogue::SaveList()
+void CSongCatalogue::SaveList(CAtomicFile::InPlace uncopied)
 {
-    WriteListAndPriceFiles(kListFileName);
+    WriteListAndPriceFiles(kListFileName, uncopied);
 }
 
-void CSongCatalogue::SaveListAs(const std::string& path)
+void CSongCatalogue::SaveListAs(const std::string& path, CAtomicFile::InPlace uncopied)
 {
-    WriteListAndPriceFiles(path);
+    WriteListAndPriceFiles(path, uncopied);
 }
 
 int CSongCatalogue::WriteScannedList()
@@ -313,6 +330,7 @@ int CSongCatalogue::WriteScannedList()
     const std::uint32_t noEntries[2] = { 0, 0 };
     list.Write(noEntries, sizeof noEntries);
     list.Commit();
+    m_damage = {};
     m_shell.ShowMessage(FormatText("Total : %d", static_cast<int>(m_records.size())));
     return 1;
 }

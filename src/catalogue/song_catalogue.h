@@ -3,6 +3,7 @@
 #pragma once
 
 #include "catalogue/chart_header.h"
+#include "framework/file.h"
 
 #include <cstdint>
 #include <cstring>
@@ -89,6 +90,7 @@ public:
 
     // Loads "Trakdex.dat" from the current directory / the given list file. A file that cannot be read
     // raises FileError and leaves the catalogue as it was. OpenList reports the priced and new songs.
+    // A damaged file (see Damage) is read as far as it is whole, with a message that says so.
     void ReloadList();
     int OpenList(const std::string& path);
     // Loads a list file as OpenList does, without its report of priced and new songs.
@@ -98,8 +100,19 @@ public:
     void LoadPriceFile(const std::string& path);
 
     // Write the full list file ("Trakdex.dat" or path) and then "MusicPrice.dat" in the current directory.
-    void SaveList();
-    void SaveListAs(const std::string& path);
+    // `uncopied` allows writing either file in place where no copy can be made beside it (the caller asked).
+    void SaveList(CAtomicFile::InPlace uncopied = CAtomicFile::InPlace::Refused);
+    void SaveListAs(const std::string& path, CAtomicFile::InPlace uncopied = CAtomicFile::InPlace::Refused);
+
+    // The damage of the list file last read: it ended inside a record, an entry or a count, or bytes
+    // followed its last table (the short form a scan writes, which ends after the price count, is whole).
+    // Kept until the list is written to a file; an empty path while the list was read whole.
+    struct Damage {
+        std::string path;   // the file's full path
+        std::string what;   // what is wrong with it (UTF-8)
+    };
+    const Damage& ListDamage() const { return m_damage; }
+    bool IsDamaged() const { return !m_damage.path.empty(); }
 
     // The bytes of the files as they would be written now.
     std::string ListFileBytes() const;
@@ -121,12 +134,13 @@ private:
     bool Splice(const TableSplice& splice, bool undo);
 
     Loaded ReadListFile(const std::string& path, bool withRecords) const;
-    void WriteListAndPriceFiles(const std::string& listPath);
+    void WriteListAndPriceFiles(const std::string& listPath, CAtomicFile::InPlace uncopied);
 
     std::vector<ChartHeader> m_records;
     std::vector<NewSongEntry> m_newSongs;
     std::vector<PriceEntry> m_prices;
     std::vector<RegisterDateEntry> m_registerDates;
+    Damage m_damage;
 
     Shell& m_shell;
     CatalogueJournal* m_journal = nullptr;

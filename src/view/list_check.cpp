@@ -44,6 +44,11 @@ public:
             auto key = [](const CheckFinding& f) { return f.record < 0 ? std::numeric_limits<int>::max() : f.record; };
             return key(a) < key(b);
         });
+        if (m_catalogue.IsDamaged()) {
+            const CSongCatalogue::Damage& damage = m_catalogue.ListDamage();
+            m_findings.insert(m_findings.begin(), CheckFinding { CheckFinding::Kind::DamagedFile, -1, 0,
+                                                                 damage.path + ": " + damage.what + ".." });
+        }
         return std::move(m_findings);
     }
 

@@ -10,6 +10,7 @@ class CSongCatalogue;
 
 struct CheckFinding {
     enum class Kind {
+        DamagedFile,         // the list file was damaged when it was read (always the first finding)
         RepeatedId,          // a song whose id an earlier song already has
         NewSongNoSong,       // a new-song entry that names no song
         NewSongRepeated,     // a new-song entry after the first with its id (never read)
@@ -29,7 +30,8 @@ struct CheckFinding {
     std::string text;           // the line the user sees (UTF-8), row and id first
 };
 
-// The findings in row order; findings of side-table entries that belong to no song come last.
+// The findings in row order, after the damage of the file the list was read from; findings of side-table
+// entries that belong to no song come last.
 std::vector<CheckFinding> CheckCatalogue(const CSongCatalogue& catalogue);
 
 // Whether text is a real date of the Gregorian calendar written YYYY-MM-DD (year 0001 to 9999).

@@ -298,7 +298,9 @@ TEST(ListFileTest, AFileIsReadOnlyAsFarAsItsCountsReach)
         EXPECT_EQ(catalogue.Records().size(), c.records);
         EXPECT_EQ(catalogue.NewSongs().size(), c.newSongs);
         EXPECT_LT(grown, 64 * 1024) << "kB more at the peak";
-        ASSERT_EQ(shell.messages.size(), 1u);   // the counts only: the file is not damaged
+        // The zeros after the last table make the file damaged: the report, then the counts.
+        EXPECT_TRUE(catalogue.IsDamaged());
+        ASSERT_EQ(shell.messages.size(), 2u);
         fs::remove("huge.dat");
     }
 }
