@@ -9,6 +9,9 @@ namespace appres {
 const char* const kAppTitle = "Trakdex";
 const char* const kUntitledName = "Vantu";
 const char* const kIdlePrompt = "준비";
+const char* const kDamagedMark = " (손상된 파일)";
+const char* const kListChangedOnDisk = "%1 파일을 다른 프로그램이 바꾸었습니다..";
+const char* const kReopenButton = "重新打开";
 
 const std::vector<Menu>& MainMenu()
 {

@@ -13,6 +13,9 @@ namespace appres {
 extern const char* const kAppTitle;      // "Trakdex": caption, profile name, print document name
 extern const char* const kUntitledName;  // "Vantu": the name of the document made at start-up
 extern const char* const kIdlePrompt;    // "준비": the status bar's message pane when idle
+extern const char* const kDamagedMark;   // after the caption's file name while the list was read from a damaged file
+extern const char* const kListChangedOnDisk;   // the status bar's note that another program changed the list's file (%1)
+extern const char* const kReopenButton;        // its button, which reopens the file
 
 struct MenuItem {
     int id;            // 0: a separator

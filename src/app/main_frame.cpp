@@ -34,7 +34,9 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTextEdit>
+#include <QHBoxLayout>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -242,6 +244,22 @@ void CMainFrame::CreateStatusBar()
     m_messagePane = new QLabel(QString::fromUtf8(appres::kIdlePrompt));
     m_messagePane->setMinimumWidth(1);
     m_statusBar->addWidget(m_messagePane, 1);
+    m_reopenOffer = new QWidget;
+    auto* offer = new QHBoxLayout(m_reopenOffer);
+    offer->setContentsMargins(0, 0, 0, 0);
+    m_reopenNote = new QLabel;
+    auto* reopen = new QToolButton;
+    reopen->setText(QString::fromUtf8(appres::kReopenButton));
+    reopen->setAutoRaise(true);
+    m_reopenButton = reopen;
+    offer->addWidget(m_reopenNote);
+    offer->addWidget(reopen);
+    m_statusBar->addWidget(m_reopenOffer);
+    m_reopenOffer->hide();
+    connect(reopen, &QToolButton::clicked, this, [this] {
+        if (m_view && !m_view->ListFile().empty())
+            OpenListFile(m_view->ListFile());   // asks first while anything is unsaved
+    });
     for (int i = 0; i < 3; ++i) {
         auto* pane = new QLabel(QString::fromLatin1(kIndicatorTexts[i]));
         pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -305,6 +323,8 @@ void CMainFrame::UpdateTitle()
         return;
     const std::string target = m_view->SaveTarget();
     QString name = target.empty() ? QString::fromUtf8(appres::kUntitledName) : QString::fromStdString(target);
+    if (m_view->IsListDamaged())
+        name += QString::fromUtf8(appres::kDamagedMark);
     if (m_view->IsModified())
         name += QLatin1Char('*');
     setWindowTitle(name + QStringLiteral(" - ") + QString::fromUtf8(appres::kAppTitle));
@@ -380,6 +400,17 @@ void CMainFrame::RefreshAfterCommand()
     UpdateCommandUI();
     UpdateTitle();
     ShowIdlePrompt();
+    UpdateReopenOffer();
+}
+
+void CMainFrame::UpdateReopenOffer()
+{
+    if (!m_reopenOffer || !m_view)
+        return;
+    const bool changed = m_view->ListFileChangedOnDisk();
+    if (changed)
+        m_reopenNote->setText(QString::fromUtf8(appres::kListChangedOnDisk).arg(QString::fromStdString(m_view->ListFile())));
+    m_reopenOffer->setVisible(changed);
 }
 
 void CMainFrame::UpdateCommandUI()
@@ -454,6 +485,7 @@ bool CMainFrame::event(QEvent* event)
     }
     case QEvent::WindowActivate:
         UpdateLockIndicators();
+        UpdateReopenOffer();   // another program may have changed the list's file meanwhile
         break;
     default:
         break;

@@ -16,6 +16,7 @@ class CGridWidget;
 class CTrakdexApp;
 class CTrakdexDoc;
 class CTrakdexView;
+class QAbstractButton;
 class QAction;
 class QKeyEvent;
 class QLabel;
@@ -69,6 +70,12 @@ public:
     const std::vector<QMenu*>& Menus() const { return m_menus; }
     QLabel* MessagePane() const { return m_messagePane; }
     QLabel* Indicator(int index) const { return m_indicators[index]; }   // CAP, NUM, SCRL
+    // The status bar's offer to reopen the list's file that another program changed: shown when the
+    // window comes back to the front (and kept up to date after each command) while that is so.
+    QWidget* ReopenOffer() const { return m_reopenOffer; }
+    QLabel* ReopenNote() const { return m_reopenNote; }
+    QAbstractButton* ReopenButton() const { return m_reopenButton; }
+    void UpdateReopenOffer();
 
     // Runs a command as a menu item, button or key does: commits an open cell editor first, then routes
     // it if it is enabled, then refreshes the enabled states.
@@ -114,6 +121,9 @@ private:
     QToolBar* m_toolBar = nullptr;
     QLabel* m_messagePane = nullptr;
     QLabel* m_indicators[3] = {};
+    QWidget* m_reopenOffer = nullptr;
+    QLabel* m_reopenNote = nullptr;
+    QAbstractButton* m_reopenButton = nullptr;
 
     std::unique_ptr<CTrakdexView> m_view;
     CTrakdexFormView* m_form = nullptr;

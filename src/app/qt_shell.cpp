@@ -55,6 +55,16 @@ Shell::SaveAnswer QtShell::AskSaveChanges(const std::string& text)
     }
 }
 
+bool QtShell::ConfirmFileWrite(FileRisk, const std::string& text)
+{
+    // No is the default: a stray Enter leaves the file as it is.
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(appres::kAppTitle), QString::fromStdString(text),
+                    QMessageBox::Yes | QMessageBox::No, m_owner);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 std::optional<std::string> QtShell::BrowseForFolder(const std::string& title)
 {
     QString folder = QFileDialog::getExistingDirectory(m_owner, QString::fromStdString(title), QDir::currentPath());

@@ -28,6 +28,8 @@ public:
     LocalDate Today() override { return SystemToday(); }
     // The standard Save / Discard / Cancel question.
     SaveAnswer AskSaveChanges(const std::string& text) override;
+    // A Yes / No warning; No is the default.
+    bool ConfirmFileWrite(FileRisk risk, const std::string& text) override;
     // The desktop's clipboard: plain text, or comma-separated values when it offers only those.
     void SetClipboardText(const std::string& utf8) override;
     std::optional<ClipboardText> GetClipboardText() override;

@@ -40,6 +40,8 @@ public:
     bool quiet = false;                  // --quiet: messages are held, not printed on stdout
     std::vector<std::string> heldMessages;   // the current action's messages, under --quiet
     int outputError = 0;                 // errno of the first failed write to stdout; 0 while none failed
+    bool salvage = false;                // --salvage: a damaged list may be written over
+    bool inPlace = false;                // --in-place: a file whose folder may not be written is written in place
 
     void ShowMessage(const std::string& text) override
     {
@@ -61,6 +63,16 @@ public:
     void ShowError(const std::string& text) override { std::cerr << text << '\n' << std::flush; }
     std::optional<std::string> BrowseForFolder(const std::string&) override { return Take(); }
     LocalDate Today() override { return fixedToday ? *fixedToday : SystemToday(); }
+    // New and Save write what they are documented to write; writing over a damaged list, or in place
+    // without a copy, only when the run says so. A no makes the command refused: the run ends with 3.
+    bool ConfirmFileWrite(FileRisk risk, const std::string& text) override
+    {
+        const char* option = risk == FileRisk::DamagedList ? "--salvage" : risk == FileRisk::NoCopy ? "--in-place" : nullptr;
+        if (!option || (risk == FileRisk::DamagedList ? salvage : inPlace))
+            return true;
+        std::cerr << "trakdex-cli: " << text << " (refused; " << option << " writes it)\n" << std::flush;
+        return false;
+    }
 
 protected:
     std::optional<std::string> AskOpenFileName(const FileDialogSpec&) override { return Take(); }
@@ -322,15 +334,21 @@ const std::vector<ActionSpec>& Actions()
           [](Session& s, const Operands&) { return s.Command(cmd::ApplyEdits, "apply"); } },
         { "append", {}, "Apply, then add a new song row; its id is its row number, or one no song has",
           [](Session& s, const Operands&) { return s.Command(cmd::AppendSong, "append"); } },
-        { "save", {}, "Save Trakdex.dat and MusicPrice.dat in the current directory, as the grid\nshows the list (edited cells need no apply first)",
+        { "save", {}, "Save Trakdex.dat and MusicPrice.dat in the current directory, as the grid\nshows the list "
+          "(edited cells need no apply first), over any Trakdex.dat there;\nsee --salvage and --in-place for the "
+          "writes that are refused",
           [](Session& s, const Operands&) { return s.Command(cmd::FileSave, "save"); } },
         { "save-as", { { "FILE", Operand::Path } },
-          "Save the list as FILE (\".dat\" added when it has no extension) and\nMusicPrice.dat in FILE's folder",
+          "Save the list as FILE (\".dat\" added when it has no extension) and\nMusicPrice.dat in FILE's folder; "
+          "FILE may not be that MusicPrice.dat (exit 3)",
           [](Session& s, const Operands& a) { return s.Command(cmd::FileSaveAs, "save-as", a[0]); } },
-        { "export", {}, "Write MUSICINFO.txt (ids and titles) in the current directory",
+        { "export", {}, "Write MUSICINFO.txt (ids and titles) in the current directory; refused (exit 3)\n"
+          "when that is the open list's file or its price file",
           [](Session& s, const Operands&) { return s.Command(cmd::ExportText, "export"); } },
         { "export-csv", { { "FILE", Operand::Path } },
-          "Write the whole grid, header row included, as CSV (UTF-8 with a byte-order mark) to FILE",
+          "Write the whole grid, header row included, as CSV (UTF-8 with a byte-order mark) to FILE;\n"
+          "refused (exit 3) when FILE is the open list's file or its price file (the files\n"
+          "themselves are compared, whatever their names)",
           [](Session& s, const Operands& a) { return s.Command(cmd::ExportCsv, "export-csv", a[0]); } },
         { "import-csv", { { "FILE", Operand::Path } },
           "Type the fields of FILE (CSV, as export-csv writes it) that differ from their cells into\n"
@@ -376,7 +394,8 @@ std::string Usage()
     const std::string indent(2 + width + 1, ' ');
 
     std::string text =
-        "usage: trakdex-cli [--codepage NAME] [--today YYYY-MM-DD] [--quiet] ACTION...\n"
+        "usage: trakdex-cli [--codepage NAME] [--today YYYY-MM-DD] [--quiet] [--salvage] [--in-place]\n"
+        "                   ACTION...\n"
         "\n"
         "Runs the actions in order on one song list, each as the editor's command of the same name.\n"
         "\n"
@@ -429,7 +448,19 @@ std::string Usage()
         "  --today DATE       the date that empty register dates take (default: today)\n"
         "  --quiet            print no messages on stdout, only what grid, copy, find, check and\n"
         "                     diff print; the messages of an action that fails go to stderr\n"
+        "  --salvage          let save and save-as write over the damaged list file the open list\n"
+        "                     was read from (only what could be read remains); without it they\n"
+        "                     are refused (exit 3). Saving to another file is always allowed\n"
+        "  --in-place         let save and save-as write a file whose folder may not be written\n"
+        "                     straight into the file, without a copy of the old bytes beside it;\n"
+        "                     without it they are refused (exit 3)\n"
         "  --help             this text\n"
+        "\n"
+        "A list read damaged (it ends inside a record, an entry or a count, or has bytes after its\n"
+        "last table) is read as far as it is whole; check reports the damage first.\n"
+        "A file with more than one hard link is saved into the same file, so that every link keeps\n"
+        "it, after a synced copy of the old bytes (NAME.trakdex-copy-*) that is removed once the\n"
+        "new bytes are on the disk. Saves keep a file's mode, owner, extended attributes and ACLs.\n"
         "\n"
         "Every message the editor would show in a box is printed on stdout, one line each, unless\n"
         "--quiet is given.\n"
@@ -437,7 +468,8 @@ std::string Usage()
         "             included: a full disk or a closed pipe ends the run after the action that\n"
         "             wrote (no death by SIGPIPE);\n"
         "             2 usage error; 3 an action was refused or failed (a disabled command, an\n"
-        "             uneditable cell, or a failure the editor reports, such as nothing to save);\n"
+        "             uneditable cell, a write the editor refuses, or a failure it reports, such\n"
+        "             as nothing to save);\n"
         "             4 the answer is negative or not clean (find: no match; check: findings;\n"
         "             diff: differences).\n"
         "An action that ends with 1, 3 or 4 ends the run.\n";
@@ -501,6 +533,10 @@ Exit Run(const std::vector<std::string>& args)
         }
         if (option == "--quiet") {
             shell.quiet = true;
+            continue;
+        }
+        if (option == "--salvage" || option == "--in-place") {
+            (option == "--salvage" ? shell.salvage : shell.inPlace) = true;
             continue;
         }
         if (i + 1 >= args.size())

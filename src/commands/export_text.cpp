@@ -5,13 +5,19 @@
 
 #include <cstdio>
 
+namespace {
+const char* const kExportTextName = "MUSICINFO.txt";
+} // namespace
+
 bool CTrakdexView::OnUpdateExportText() const
 {
     return !m_catalogue.Records().empty();
 }
 
-void CTrakdexView::OnExportText()
+Outcome CTrakdexView::OnExportText()
 {
+    if (const Outcome refused = RefuseWriteOverList(kExportTextName); refused != Outcome::Done)
+        return refused;
     std::string text;
     text.reserve(m_catalogue.Records().size() * 48);
     for (const ChartHeader& record : m_catalogue.Records()) {
@@ -22,5 +28,6 @@ void CTrakdexView::OnExportText()
         text += FieldText(record.title);   // the stored bytes, no conversion
         text += "\t\r\n";
     }
-    WriteWholeFile("MUSICINFO.txt", text);
+    WriteWholeFile(kExportTextName, text);
+    return Outcome::Done;
 }

@@ -13,8 +13,13 @@ Outcome CTrakdexView::OnFileSave()
         m_shell.ShowMessage("저장 할 내용이 없습니다..");
         return Outcome::Refused;
     }
+    const std::string target = AbsolutePath(CSongCatalogue::kListFileName);
+    CAtomicFile::InPlace uncopied {};
+    if (const Outcome asked = ConfirmListWrite(target, false, uncopied); asked != Outcome::Done)
+        return asked;
     StoreGridInCatalogue();
-    m_catalogue.SaveList();
+    m_catalogue.SaveList(uncopied);
+    ListWritten(target);
     CatalogueStored({});
     return Outcome::Done;
 }
@@ -25,7 +30,7 @@ void CTrakdexView::StoreGridInCatalogue()
     // so that a save after an undo writes what the grid then shows.
     StepScope join(*this, StepScope::Kind::Join);
     ApplyEditedRecordCells();
-    RebuildSideTablesFromGrid();
+    StoreGridInCatalogue();
 }
 
 void CTrakdexView::ApplyEditedRecordCells()

@@ -2,6 +2,7 @@
 // current directory.
 #include "view/trakdex_view.h"
 
+#include "framework/format_text.h"
 #include "framework/shell.h"
 
 Outcome CTrakdexView::OnFileSaveAs()
@@ -18,8 +19,19 @@ Outcome CTrakdexView::OnFileSaveAs()
     std::optional<std::string> path = m_shell.GetSaveFileName(request);
     if (!path)
         return Outcome::Cancelled;
+    // The price file is written after the list, into the folder the dialog chose: under its name the
+    // list would be overwritten at once.
+    if (IsSameFile(*path, PriceFilePath())) {
+        m_shell.ShowMessage(FormatText("%s 파일은 목록과 함께 저장되는 가격 파일이라서 그 이름으로는 목록을 저장할 수 없습니다..",
+                                       PriceFilePath().c_str()));
+        return Outcome::Refused;
+    }
+    CAtomicFile::InPlace uncopied {};
+    if (const Outcome asked = ConfirmListWrite(*path, true, uncopied); asked != Outcome::Done)
+        return asked;
     StoreGridInCatalogue();
-    m_catalogue.SaveListAs(*path);
+    m_catalogue.SaveListAs(*path, uncopied);
+    ListWritten(*path);
     CatalogueStored(*path);
     return Outcome::Done;
 }

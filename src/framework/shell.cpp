@@ -42,6 +42,11 @@ Shell::SaveAnswer Shell::AskSaveChanges(const std::string&)
     return SaveAnswer::Discard;
 }
 
+bool Shell::ConfirmFileWrite(FileRisk risk, const std::string&)
+{
+    return risk == FileRisk::ReplacesOtherList || risk == FileRisk::ChangedOnDisk;
+}
+
 void EnterFolderOf(const std::string& path)
 {
     std::error_code ec;

@@ -63,6 +63,18 @@ public:
     enum class SaveAnswer { Save, Discard, Cancel };
     virtual SaveAnswer AskSaveChanges(const std::string& text);
 
+    // The question asked before a file is written where the user may not expect it (text in UTF-8, naming
+    // the file or its folder): true writes it, false leaves every file as it is. A shell with nobody to ask
+    // writes what New and Save are documented to write (another list file, a file changed meanwhile) and
+    // refuses the rest.
+    enum class FileRisk {
+        ReplacesOtherList,   // a "Trakdex.dat" that is not the file the list came from or was saved to
+        ChangedOnDisk,       // a list or price file that another program changed since the editor read or wrote it
+        DamagedList,         // the damaged list file the list was read from: only what could be read remains
+        NoCopy,              // a file whose folder may not be written: written in place, without a copy
+    };
+    virtual bool ConfirmFileWrite(FileRisk risk, const std::string& text);
+
     // The clipboard. By default one of the process's own (the command-line tool and tests have no other).
     virtual void SetClipboardText(const std::string& utf8) { m_clipboard = ClipboardText { utf8, '\t' }; }
     virtual std::optional<ClipboardText> GetClipboardText() { return m_clipboard; }

@@ -98,9 +98,12 @@ std::string CTrakdexView::CsvText() const
     return std::string(kUtf8Bom) + csv::FromGrid(m_grid);
 }
 
-void CTrakdexView::ExportCsv(const std::string& path)
+Outcome CTrakdexView::ExportCsv(const std::string& path)
 {
+    if (const Outcome refused = RefuseWriteOverList(path); refused != Outcome::Done)
+        return refused;
     WriteWholeFile(path, CsvText());
+    return Outcome::Done;
 }
 
 bool CTrakdexView::OnUpdateExportCsv() const
@@ -119,8 +122,7 @@ Outcome CTrakdexView::OnExportCsv()
     std::optional<std::string> path = m_shell.GetSaveFileName(kCsvDialog);
     if (!path)
         return Outcome::Cancelled;
-    ExportCsv(*path);
-    return Outcome::Done;
+    return ExportCsv(*path);
 }
 
 Outcome CTrakdexView::OnImportCsv()

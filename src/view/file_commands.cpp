@@ -42,6 +42,8 @@ Outcome CTrakdexView::OnScanFolder()
         m_shell.ShowMessage("폴더 열기 실패..");
         return Outcome::Refused;
     }
+    if (const Outcome asked = ConfirmScanTarget(); asked != Outcome::Done)
+        return asked;
     // A scan that fails keeps the records it had; so must a list that cannot be read back once written.
     SongListImage before = m_catalogue.TakeSnapshot();
     if (!m_catalogue.ScanChartFolder(folder)) {
@@ -57,6 +59,7 @@ Outcome CTrakdexView::OnScanFolder()
     // Cleared only now, so that a failed reload leaves the grid showing what it showed.
     m_grid.ClearGrid();
     FillCatalogueGrid();
+    ListFileIs(CSongCatalogue::kListFileName);
     CatalogueStored(CSongCatalogue::kListFileName);
     return Outcome::Done;
 }
@@ -84,6 +87,7 @@ Outcome CTrakdexView::OnOpenPriceFile()
     }
     StepScope step(*this);
     m_catalogue.LoadPriceFile(*path);
+    NoteFileSeen(*path);
     FillPriceGrid();
     return Outcome::Done;
 }

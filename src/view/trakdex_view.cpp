@@ -26,7 +26,7 @@ void CTrakdexView::BuildCommandTable()
         { cmd::OpenPriceFile, [this] { return OnOpenPriceFile(); }, {}, {} },
         { cmd::ApplyEdits, [this] { OnApplyEdits(); return Outcome::Done; }, [this] { return OnUpdateApplyEdits(); }, {} },
         { cmd::AppendSong, [this] { OnAppendSong(); return Outcome::Done; }, {}, {} },
-        { cmd::ExportText, [this] { OnExportText(); return Outcome::Done; }, [this] { return OnUpdateExportText(); }, {} },
+        { cmd::ExportText, [this] { return OnExportText(); }, [this] { return OnUpdateExportText(); }, {} },
         { cmd::ExportCsv, [this] { return OnExportCsv(); }, [this] { return OnUpdateExportCsv(); }, {} },
         { cmd::ImportCsv, [this] { return OnImportCsv(); }, [this] { return OnUpdateImportCsv(); }, {} },
         { cmd::CheckList, [this] { return OnCheckList(); }, {}, {} },

@@ -67,13 +67,13 @@ public:
     bool OnUpdateApplyEdits() const;
     void ApplyGridToCatalogue(bool appendRow);
     void OnAppendSong();
-    void OnExportText();
+    Outcome OnExportText();   // refused over the list's own files
     bool OnUpdateExportText() const;
 
     // The grid as CSV (src/view/csv_exchange.cpp): the file a spreadsheet opens, and a spreadsheet's
     // changes taken back into the cells as if typed.
     std::string CsvText() const;
-    void ExportCsv(const std::string& path);
+    Outcome ExportCsv(const std::string& path);   // refused over the list's own files
     CsvImportResult ImportCsv(std::string_view text);
     Outcome ImportCsvFile(const std::string& path);   // shows the import's report; refused as a whole or done
     Outcome OnExportCsv();
@@ -123,6 +123,15 @@ public:
     // Opens a list file as Open does after its dialog: the current directory moves to the file's folder,
     // the list is read and shown. Used by the command line, the recent lists and a dropped file.
     void OpenListFile(const std::string& path);
+
+    // The files of the list and the questions before a write could surprise the user
+    // (src/view/file_safety.cpp). The full path of the file the list came from or was last written to,
+    // empty before any.
+    const std::string& ListFile() const { return m_listFile; }
+    // Whether the list was read from a damaged file (the title says so, the check reports it first).
+    bool IsListDamaged() const { return m_catalogue.IsDamaged(); }
+    // Whether another program changed the list's file since the editor read or last wrote it.
+    bool ListFileChangedOnDisk() const;
 
     // The window listens: stateChanged when the unsaved state may have changed, listFileUsed with the full
     // path of every list file opened or written (the recent-file list).
@@ -232,6 +241,21 @@ private:
     int AskToSave();
     void CatalogueStored(const std::string& listFile);   // the catalogue is what a list file holds now
     void StateMayHaveChanged();
+    // The questions before a write: Done to go on, Refused when an answer was no (the command line's
+    // shell answers no to what its options do not allow, which ends its run with status 3).
+    // Before New writes "Trakdex.dat": asks when one is there already.
+    Outcome ConfirmScanTarget();
+    // Before Save or Save As writes listPath and the price file: asks about a list file that is not the
+    // list's own (not for a name chosenByName in the dialog), the damaged file the list was read from, files
+    // another program changed, and files that can only be written in place (then `uncopied` allows it).
+    Outcome ConfirmListWrite(const std::string& listPath, bool chosenByName, CAtomicFile::InPlace& uncopied);
+    // Refuses (with its message) an export that would write over the list's file or its price file.
+    Outcome RefuseWriteOverList(const std::string& path);
+    void ListFileIs(const std::string& path);       // the list now belongs to this file, as it is on the disk
+    void ListWritten(const std::string& listPath);  // after a save: the list and price files as written
+    void NoteFileSeen(const std::string& path);     // remembers the file as the editor read or wrote it
+    bool ChangedSinceSeen(const std::string& path) const;
+    static std::string PriceFilePath();             // the price file Save writes, full path
     // The cells SelectionText copies, in its order; `emptying` leaves out the ID column of whole rows.
     std::vector<std::pair<int, int>> SelectionCells(bool emptying) const;
     std::vector<int> SelectedDataRows() const;   // the selected rows below the header
@@ -252,4 +276,6 @@ private:
     StepScope::Kind m_stepKind = StepScope::Kind::Step;
     bool m_stepLost = false;   // the open step did what it cannot put back
     mutable std::vector<int> m_rowOfItem;   // a cache of RowOfItem after a sort
+    std::string m_listFile;
+    std::vector<std::pair<std::string, FileStamp>> m_fileStamps;   // full path, as last read or written
 };

@@ -43,7 +43,7 @@ int CTrakdexView::SaveModified()
 int CTrakdexView::AskToSave()
 {
     switch (m_shell.AskSaveChanges("변경 내용을 " + SaveTarget() + " 파일에 저장하시겠습니까..")) {
-    case Shell::SaveAnswer::Save: OnFileSave(); return 1;
+    case Shell::SaveAnswer::Save: return OnFileSave() == Outcome::Done ? 1 : 0;   // a refusal or a no keeps the work
     case Shell::SaveAnswer::Discard: return 1;
     case Shell::SaveAnswer::Cancel: break;
     }
@@ -55,6 +55,7 @@ void CTrakdexView::OpenListFile(const std::string& path)
     const std::string full = AbsolutePath(path);
     EnterFolderOf(full);   // as the file dialog leaves it: the saves write into this folder
     m_catalogue.OpenList(full);
+    ListFileIs(full);
     FillCatalogueGrid();
     CatalogueStored(full);
 }

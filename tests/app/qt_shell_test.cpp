@@ -167,3 +167,29 @@ TEST(QtShellTest, ClipboardTextAndCommaSeparatedValues)
 }
 
 } // namespace
+
+namespace {
+
+// The question before a surprising write: a warning with Yes and No, No the default and the escape.
+TEST(QtShellTest, TheFileQuestionIsAWarningWhoseDefaultIsNo)
+{
+    QtShell shell;
+    for (bool yes : { true, false }) {
+        bool seen = false;
+        OnModal<QMessageBox>([&](QMessageBox* box) {
+            seen = true;
+            EXPECT_EQ(box->icon(), QMessageBox::Warning);
+            EXPECT_EQ(box->text(), QString::fromUtf8("/tmp/Trakdex.dat 파일이 이미 있습니다. 새 목록으로 바꾸시겠습니까.."));
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+            EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+            EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::No));
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        EXPECT_EQ(shell.ConfirmFileWrite(Shell::FileRisk::ReplacesOtherList,
+                                         "/tmp/Trakdex.dat 파일이 이미 있습니다. 새 목록으로 바꾸시겠습니까.."),
+                  yes);
+        EXPECT_TRUE(seen);
+    }
+}
+
+} // namespace

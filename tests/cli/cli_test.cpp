@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -613,6 +615,102 @@ TEST_F(CliTest, CheckAndDiffFindWhatNoColumnShows)
         run = Cli({ "open", "spoiled.dat", "diff", "spoiled.dat" });
         EXPECT_EQ(run.status, 0) << run.out;
     }
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> FolderEntries(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The writes that would destroy a file end the run with 3 and leave every file as it was; --salvage
+// and --in-place let the two that the user may want through.
+TEST_F(CliTest, WritesThatWouldDestroyAFileAreRefused)
+{
+    const std::vector<ChartHeader> records = { MakeRecord(1, "One"), MakeRecord(2, "Two") };
+    const std::string list = ListFileImage(records, {}, { { 1, 5, 0, 0 } }, { MakeDate(1, "2006-03-07"), MakeDate(2, "2006-03-07") });
+    const std::string damaged = list.substr(0, 4 + 300 + 40);
+    WriteFileBytes(dir / "songs.dat", list);
+    WriteFileBytes(dir / "MusicPrice.dat", "prices");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string inErr;
+    };
+    const Case cases[] = {
+        { { "open", "songs.dat", "save-as", "MusicPrice.dat" }, 3, "" },
+        { { "open", "songs.dat", "save-as", "MusicPrice" }, 3, "" },
+        { { "open", "songs.dat", "export-csv", "songs.dat" }, 3, "" },
+        { { "open", "songs.dat", "export-csv", "MusicPrice.dat" }, 3, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const CliRun run = Cli(c.args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(ReadFileBytes(dir / "songs.dat"), list);
+        EXPECT_EQ(ReadFileBytes(dir / "MusicPrice.dat"), "prices");
+        EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string> { "MusicPrice.dat", "songs.dat" }));
+    }
+
+    // A damaged list: check names it first; writing over it needs --salvage, another file does not.
+    WriteFileBytes(dir / "Trakdex.dat", damaged);
+    CliRun run = Cli({ "open", "Trakdex.dat", "check" });
+    EXPECT_EQ(run.status, 4);
+    const std::string checkOut = run.out.substr(run.out.find('\n', run.out.find('\n') + 1) + 1);   // after the two load messages
+    EXPECT_EQ(checkOut.rfind((dir / "Trakdex.dat") + ": ", 0), 0u) << run.out;
+    for (const char* save : { "save", "save-as" }) {
+        SCOPED_TRACE(save);
+        std::vector<std::string> args = { "open", "Trakdex.dat", save };
+        if (std::string(save) == "save-as")
+            args.push_back("Trakdex.dat");
+        run = Cli(args);
+        EXPECT_EQ(run.status, 3) << run.err;
+        EXPECT_NE(run.err.find("--salvage"), std::string::npos) << run.err;
+        EXPECT_EQ(ReadFileBytes(dir / "Trakdex.dat"), damaged);
+    }
+    run = Cli({ "open", "Trakdex.dat", "save-as", "mended.dat" });
+    EXPECT_EQ(run.status, 0) << run.err;
+    run = Cli({ "--salvage", "open", "Trakdex.dat", "save" });
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFileBytes(dir / "Trakdex.dat"), ReadFileBytes(dir / "mended.dat"));
+    EXPECT_EQ(Cli({ "open", "Trakdex.dat", "check" }).status, 0);
+
+    // A list file in a folder that may not be written (the files may): only --in-place writes it, in place.
+    fs::create_directory(dir / "locked");
+    WriteFileBytes(dir / "locked/Trakdex.dat", list);
+    WriteFileBytes(dir / "locked/MusicPrice.dat", "prices");
+    fs::permissions(dir.path(), fs::perms::all);
+    fs::permissions(dir / "locked/Trakdex.dat", fs::perms::all & ~fs::perms::others_exec & ~fs::perms::group_exec & ~fs::perms::owner_exec);
+    fs::permissions(dir / "locked/MusicPrice.dat", fs::perms::all & ~fs::perms::others_exec & ~fs::perms::group_exec & ~fs::perms::owner_exec);
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+    const std::string unprivileged = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    run = Cli({ "open", "locked/Trakdex.dat", "set", "1", "7", "9", "save" }, unprivileged);
+    if (run.status == 127 || run.err.find("setpriv") != std::string::npos) {
+        fs::permissions(dir / "locked", fs::perms::all);
+        GTEST_SKIP() << "cannot run as an ordinary user here";
+    }
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_NE(run.err.find("--in-place"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(dir / "locked"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFileBytes(dir / "locked/Trakdex.dat"), list);
+    run = Cli({ "--in-place", "open", "locked/Trakdex.dat", "set", "1", "7", "9", "save" }, unprivileged);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(ReadFileBytes(dir / "locked/Trakdex.dat"), list);
+    EXPECT_NE(ReadFileBytes(dir / "locked/MusicPrice.dat"), "prices");
+    fs::permissions(dir / "locked", fs::perms::all);
+    EXPECT_EQ(FolderEntries(dir / "locked"), (std::vector<std::string> { "MusicPrice.dat", "Trakdex.dat" }));
+
+    const CliRun help = Cli({ "--help" });
+    for (const char* option : { "--salvage", "--in-place" })
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
 } // namespace

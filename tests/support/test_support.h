@@ -24,6 +24,12 @@ public:
     std::vector<FileDialogSpec> openSpecs, saveSpecs;
     std::vector<std::string> questions;       // AskSaveChanges texts, in order
     std::deque<SaveAnswer> questionAnswers;   // answers in order; Discard once they run out
+    struct FileQuestion {
+        FileRisk risk;
+        std::string text;
+    };
+    std::vector<FileQuestion> fileQuestions;  // ConfirmFileWrite calls, in order
+    std::deque<bool> fileAnswers;             // answers in order; the Shell's own answer once they run out
     LocalDate today { 2006, 3, 7 };
     struct ShownList {
         std::string title;
@@ -57,6 +63,16 @@ public:
             return SaveAnswer::Discard;
         SaveAnswer answer = questionAnswers.front();
         questionAnswers.pop_front();
+        return answer;
+    }
+
+    bool ConfirmFileWrite(FileRisk risk, const std::string& text) override
+    {
+        fileQuestions.push_back({ risk, text });
+        if (fileAnswers.empty())
+            return Shell::ConfirmFileWrite(risk, text);
+        bool answer = fileAnswers.front();
+        fileAnswers.pop_front();
         return answer;
     }
 
