@@ -545,9 +545,7 @@ void CAtomicFile::NameTemporary(const std::string& folder)
 // one left by a crash leaves it for the user.
 void CAtomicFile::StartInPlace(const std::string& folder, bool withCopy)
 {
-    int reader = Retrying([&] { return ::open(m_targetPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW); });
-    if (reader < 0)
-        Fail(errno, m_path, false);
+    const int reader = OpenRegular(m_targetPath, O_RDONLY | O_NOFOLLOW, false);
     struct stat st {};
     try {
         if (::fstat(reader, &st) != 0)

@@ -621,15 +621,6 @@ TEST_F(CliTest, CheckAndDiffFindWhatNoColumnShows)
 
 namespace {
 
-std::vector<std::string> FolderEntries(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // The writes that would destroy a file end the run with 3 and leave every file as it was; --salvage
 // and --in-place let the two that the user may want through.
 TEST_F(CliTest, WritesThatWouldDestroyAFileAreRefused)

@@ -31,15 +31,6 @@ std::string AllByteValues()
     return bytes;
 }
 
-std::vector<std::string> EntriesOf(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Runs action and returns the FileError it raised; fails the test when it raised none.
 FileError ErrorOf(const std::function<void()>& action)
 {
@@ -99,7 +90,7 @@ int RunInChild(const std::function<int()>& check, unsigned seconds = 30)
 
 bool NoTemporaries(const fs::path& folder)
 {
-    const std::vector<std::string> names = EntriesOf(folder);
+    const std::vector<std::string> names = FolderEntries(folder);
     return std::none_of(names.begin(), names.end(), [](const std::string& name) { return name.starts_with(".trakdex-save-"); });
 }
 
@@ -276,18 +267,18 @@ TEST(CAtomicFileTest, TheTargetChangesOnlyOnCommit)
         CAtomicFile file("t.dat");
         file.Write(bytes);
         EXPECT_EQ(ReadFileBytes("t.dat"), "old");   // the data wait in a file of their own, without a name
-        EXPECT_EQ(EntriesOf(dir.path()), std::vector<std::string> { "t.dat" });
+        EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string> { "t.dat" });
         file.Commit();
     }
     EXPECT_EQ(ReadFileBytes("t.dat"), bytes);
-    EXPECT_EQ(EntriesOf(dir.path()), std::vector<std::string> { "t.dat" });
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string> { "t.dat" });
 
     {
         CAtomicFile abandoned("t.dat");
         abandoned.Write("never", 5);
     }
     EXPECT_EQ(ReadFileBytes("t.dat"), bytes);
-    EXPECT_EQ(EntriesOf(dir.path()), std::vector<std::string> { "t.dat" });
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string> { "t.dat" });
 
     WriteWholeFile("n.dat", "");   // a new, empty file
     EXPECT_EQ(ReadWholeFile("n.dat"), "");
@@ -310,8 +301,8 @@ TEST(CAtomicFileTest, AFailureAtAnyStepKeepsTheOldFileAndLeavesNoTemporaryFile)
                 EXPECT_EQ(ReadFileBytes(target), "old content");
             else
                 EXPECT_FALSE(fs::exists(target));
-            EXPECT_EQ(EntriesOf(dir.path()), (std::vector<std::string> { "other", "t.dat" }));
-            EXPECT_EQ(EntriesOf(dir.path() / "other"), std::vector<std::string> { "t.dat" });
+            EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string> { "other", "t.dat" }));
+            EXPECT_EQ(FolderEntries(dir.path() / "other"), std::vector<std::string> { "t.dat" });
         }
     }
 }
@@ -331,7 +322,7 @@ TEST(CAtomicFileTest, ATargetHeldByAnotherOpenerIsRefusedUntouched)
         EXPECT_THROW(WriteWholeFile("t.dat", "new"), FileError);
     }
     EXPECT_EQ(ReadFileBytes("t.dat"), "old");
-    EXPECT_EQ(EntriesOf(dir.path()), std::vector<std::string> { "t.dat" });
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string> { "t.dat" });
 
     fs::create_directory("folder.dat");
     EXPECT_EQ(ErrorOf([] { WriteWholeFile("folder.dat", "new"); }).cause(), FileError::Cause::IsDirectory);
@@ -373,7 +364,7 @@ TEST(CAtomicFileTest, AFileThatMayNotBeWrittenIsNotReplaced)
         GTEST_SKIP() << "cannot run as an ordinary user here";
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadFileBytes("t.dat"), "old");
-    EXPECT_EQ(EntriesOf(dir.path()), std::vector<std::string> { "t.dat" });
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string> { "t.dat" });
 }
 
 TEST(CAtomicFileTest, AFileReachedThroughALinkIsReplacedWhereItLies)
@@ -385,8 +376,8 @@ TEST(CAtomicFileTest, AFileReachedThroughALinkIsReplacedWhereItLies)
     WriteWholeFile("Trakdex.dat", "new");
     EXPECT_TRUE(fs::is_symlink("Trakdex.dat"));
     EXPECT_EQ(ReadFileBytes("real/list.dat"), "new");
-    EXPECT_EQ(EntriesOf(dir.path()), (std::vector<std::string> { "Trakdex.dat", "real" }));
-    EXPECT_EQ(EntriesOf(dir.path() / "real"), std::vector<std::string> { "list.dat" });
+    EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string> { "Trakdex.dat", "real" }));
+    EXPECT_EQ(FolderEntries(dir.path() / "real"), std::vector<std::string> { "list.dat" });
 }
 
 // Files that are not regular files are refused at once, whatever the role, and none is changed.
@@ -484,7 +475,7 @@ TEST(CAtomicFileTest, AFileSizeLimitFailsTheSaveAsAFullDisk)
         });
         EXPECT_EQ(status, 0);
         EXPECT_EQ(ReadFileBytes("t.dat"), "old");
-        EXPECT_EQ(EntriesOf(dir.path()), std::vector<std::string> { "t.dat" });
+        EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string> { "t.dat" });
     }
 }
 
@@ -514,7 +505,7 @@ TEST(CAtomicFileTest, KilledSavesLeaveNothingBehind)
         }
         NamedTemporaries named(kind.named);
         WriteWholeFile("t.dat", "last");
-        EXPECT_EQ(EntriesOf(dir.path()), std::vector<std::string> { "t.dat" });
+        EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string> { "t.dat" });
         WriteFileBytes("t.dat", std::string(size, 'a'));
     }
 }
@@ -537,9 +528,9 @@ TEST(CAtomicFileTest, TheNextSaveRemovesOnlyStaleTemporaries)
     ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
 
     WriteWholeFile("t.dat", "new");
-    EXPECT_EQ(EntriesOf(dir.path()), (std::vector<std::string> { ".trakdex-save-folder", ".trakdex-save-held", ".trakdex-save-link",
+    EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string> { ".trakdex-save-folder", ".trakdex-save-held", ".trakdex-save-link",
                                                                  "keep.dat", "other", "t.dat" }));
-    EXPECT_EQ(EntriesOf(dir.path() / "other"), std::vector<std::string> { ".trakdex-save-elsewhere" });
+    EXPECT_EQ(FolderEntries(dir.path() / "other"), std::vector<std::string> { ".trakdex-save-elsewhere" });
 
     ::close(held);   // its save was killed: now it is stale too
     WriteWholeFile("t.dat", "newer");
@@ -657,7 +648,7 @@ TEST(CAtomicFileTest, AFileWithHardLinksKeepsThemAndFailuresPutTheOldBytesBack)
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(after.st_nlink, 2u);
         EXPECT_EQ(ReadFileBytes("other/link.dat"), "new");
-        EXPECT_EQ(EntriesOf(dir.path()), (std::vector<std::string> { "other", "t.dat" }));
+        EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string> { "other", "t.dat" }));
 
         // Longer, then shorter than what is there: the file ends where the new bytes end.
         WriteWholeFile("other/link.dat", AllByteValues());
@@ -674,7 +665,7 @@ TEST(CAtomicFileTest, AFileWithHardLinksKeepsThemAndFailuresPutTheOldBytesBack)
             EXPECT_THROW(WriteWholeFile("t.dat", "short"), FileError);
             guard.Set({});
             EXPECT_EQ(ReadFileBytes("other/link.dat"), AllByteValues());
-            EXPECT_EQ(EntriesOf(dir.path()), (std::vector<std::string> { "other", "t.dat" }));
+            EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string> { "other", "t.dat" }));
         }
         fs::remove_all("other");
         fs::remove("t.dat");
@@ -703,7 +694,7 @@ TEST(CAtomicFileTest, ACrashWhileWritingALinkedFileLeavesAWholeCopy)
     });
     ASSERT_EQ(status, 7);
     std::vector<std::string> copies;
-    for (const std::string& name : EntriesOf(dir.path()))
+    for (const std::string& name : FolderEntries(dir.path()))
         if (name.starts_with("t.dat.trakdex-copy-"))
             copies.push_back(name);
     ASSERT_EQ(copies.size(), 1u);
@@ -745,7 +736,7 @@ TEST(CAtomicFileTest, AFileInAFolderThatMayNotBeWrittenIsWrittenInPlaceOnlyWhenA
     if (result == -1)
         GTEST_SKIP() << "cannot run as an ordinary user here";
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(EntriesOf(dir.path() / "locked"), std::vector<std::string> { "t.dat" });
+    EXPECT_EQ(FolderEntries(dir.path() / "locked"), std::vector<std::string> { "t.dat" });
 }
 
 TEST(FileIdentityTest, PathsNameOneFileWhenTheyLeadToIt)

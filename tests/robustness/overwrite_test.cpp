@@ -21,12 +21,12 @@ protected:
     {
         const std::string path = dir / name;
         WriteFileBytes(path, list.ListImage());
-        EXPECT_EQ(Open(path), CommandRouter::Result::Done);
+        EXPECT_EQ(Open(path), Outcome::Done);
         shell.messages.clear();
         return path;
     }
 
-    CommandRouter::Result SaveAs(const std::string& path)
+    Outcome SaveAs(const std::string& path)
     {
         shell.saveAnswers.push_back(path);
         return router.Execute(cmd::FileSaveAs);
@@ -51,7 +51,7 @@ TEST_F(OverwriteTest, SaveAsRefusesThePriceFileThatGoesWithTheList)
     for (const char* name : { "MusicPrice.dat", "MusicPrice", "alias.dat" }) {
         SCOPED_TRACE(name);
         shell.messages.clear();
-        ASSERT_EQ(SaveAs(dir / name), CommandRouter::Result::Done);
+        ASSERT_EQ(SaveAs(dir / name), Outcome::Refused);
         ASSERT_EQ(shell.messages.size(), 1u);
         EXPECT_NE(shell.messages[0].find((dir.path() / "MusicPrice.dat").string()), std::string::npos) << shell.messages[0];
         EXPECT_EQ(ReadFileBytes("MusicPrice.dat"), "prices of another list");
@@ -59,7 +59,7 @@ TEST_F(OverwriteTest, SaveAsRefusesThePriceFileThatGoesWithTheList)
         EXPECT_EQ(Entries(), (std::vector<std::string> { "MusicPrice.dat", "alias.dat", "songs.dat" }));
     }
     // Any other name saves.
-    ASSERT_EQ(SaveAs(dir / "copy.dat"), CommandRouter::Result::Done);
+    ASSERT_EQ(SaveAs(dir / "copy.dat"), Outcome::Done);
     EXPECT_EQ(ReadFileBytes("copy.dat"), CatalogueBytes());
 }
 
@@ -71,18 +71,18 @@ TEST_F(OverwriteTest, ExportsRefuseTheListFileAndItsPriceFileWhateverTheirNames)
     for (const char* name : { "songs.dat", "linked.csv", "MusicPrice.dat" }) {
         SCOPED_TRACE(name);
         shell.messages.clear();
-        EXPECT_EQ(view.ExportCsv(dir / name), 0);
+        EXPECT_EQ(view.ExportCsv(dir / name), Outcome::Refused);
         ASSERT_EQ(shell.messages.size(), 1u);
         EXPECT_NE(shell.messages[0].find(dir / name), std::string::npos) << shell.messages[0];
         EXPECT_EQ(ReadFileBytes(path), list.ListImage());
         EXPECT_EQ(ReadFileBytes("MusicPrice.dat"), "prices");
     }
-    EXPECT_EQ(view.ExportCsv(dir / "grid.csv"), 1);
+    EXPECT_EQ(view.ExportCsv(dir / "grid.csv"), Outcome::Done);
     EXPECT_EQ(ReadFileBytes("grid.csv"), view.CsvText());
 
     // The text export's fixed name, when that is the list's file.
     const std::string named = OpenSmallList("MUSICINFO.txt");
-    ASSERT_EQ(router.Execute(cmd::ExportText), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(cmd::ExportText), Outcome::Refused);
     EXPECT_EQ(shell.messages.size(), 1u);
     EXPECT_EQ(ReadFileBytes(named), list.ListImage());
 }
@@ -94,7 +94,7 @@ TEST_F(OverwriteTest, SaveAsksBeforeReplacingAListFileThatIsNotTheListsOwn)
     const std::string target = dir / "Trakdex.dat";
 
     shell.fileAnswers = { false };
-    ASSERT_EQ(router.Execute(cmd::FileSave), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(cmd::FileSave), Outcome::Refused);
     ASSERT_EQ(Risks(), std::vector<Risk> { Risk::ReplacesOtherList });
     EXPECT_NE(shell.fileQuestions[0].text.find(target), std::string::npos) << shell.fileQuestions[0].text;
     EXPECT_EQ(ReadFileBytes(target), "somebody else's list");
@@ -102,12 +102,12 @@ TEST_F(OverwriteTest, SaveAsksBeforeReplacingAListFileThatIsNotTheListsOwn)
     EXPECT_EQ(view.ListFile(), dir / "other.dat");
 
     shell.fileAnswers = { true };
-    ASSERT_EQ(router.Execute(cmd::FileSave), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(cmd::FileSave), Outcome::Done);
     EXPECT_EQ(ReadFileBytes(target), CatalogueBytes());
     EXPECT_EQ(view.ListFile(), target);
     // Now it is the list's own file: no more questions.
     shell.fileQuestions.clear();
-    ASSERT_EQ(router.Execute(cmd::FileSave), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(cmd::FileSave), Outcome::Done);
     EXPECT_TRUE(shell.fileQuestions.empty());
 }
 
@@ -120,7 +120,7 @@ TEST_F(OverwriteTest, NewAsksBeforeTheScanReplacesAListFile)
 
     shell.folderAnswers = { dir / "charts" };
     shell.fileAnswers = { false };
-    ASSERT_EQ(router.Execute(cmd::FileNew), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(cmd::FileNew), Outcome::Refused);
     ASSERT_EQ(Risks(), std::vector<Risk> { Risk::ReplacesOtherList });
     EXPECT_NE(shell.fileQuestions[0].text.find(path), std::string::npos);
     EXPECT_EQ(ReadFileBytes(path), list.ListImage());
@@ -129,7 +129,7 @@ TEST_F(OverwriteTest, NewAsksBeforeTheScanReplacesAListFile)
 
     shell.folderAnswers = { dir / "charts" };
     shell.fileAnswers = { true };
-    ASSERT_EQ(router.Execute(cmd::FileNew), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(cmd::FileNew), Outcome::Done);
     EXPECT_EQ(view.m_catalogue.Records().size(), 1u);
     EXPECT_EQ(ReadFileBytes(path), RecordBytes(MakeRecord(5, "five")).insert(0, std::string("\1\0\0\0", 4)) + std::string(8, '\0'));
 
@@ -137,7 +137,7 @@ TEST_F(OverwriteTest, NewAsksBeforeTheScanReplacesAListFile)
     fs::remove(path);
     shell.fileQuestions.clear();
     shell.folderAnswers = { dir / "charts" };
-    ASSERT_EQ(router.Execute(cmd::FileNew), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(cmd::FileNew), Outcome::Done);
     EXPECT_TRUE(shell.fileQuestions.empty());
     EXPECT_TRUE(fs::exists(path));
 }
@@ -150,13 +150,13 @@ TEST_F(OverwriteTest, SaveAsksBeforeWritingOverAFileAnotherProgramChanged)
     EXPECT_TRUE(view.ListFileChangedOnDisk());
 
     shell.fileAnswers = { false };
-    ASSERT_EQ(router.Execute(cmd::FileSave), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(cmd::FileSave), Outcome::Refused);
     ASSERT_EQ(Risks(), std::vector<Risk> { Risk::ChangedOnDisk });
     EXPECT_NE(shell.fileQuestions[0].text.find(path), std::string::npos);
     EXPECT_EQ(ReadFileBytes(path), "edited elsewhere");
 
     shell.fileAnswers = { true };
-    ASSERT_EQ(router.Execute(cmd::FileSave), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(cmd::FileSave), Outcome::Done);
     EXPECT_EQ(ReadFileBytes(path), CatalogueBytes());
     EXPECT_FALSE(view.ListFileChangedOnDisk());
 
@@ -164,7 +164,7 @@ TEST_F(OverwriteTest, SaveAsksBeforeWritingOverAFileAnotherProgramChanged)
     WriteFileBytes("MusicPrice.dat", "other prices, longer than ours");
     shell.fileQuestions.clear();
     shell.fileAnswers = { false };
-    ASSERT_EQ(router.Execute(cmd::FileSave), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(cmd::FileSave), Outcome::Refused);
     ASSERT_EQ(Risks(), std::vector<Risk> { Risk::ChangedOnDisk });
     EXPECT_NE(shell.fileQuestions[0].text.find(dir / "MusicPrice.dat"), std::string::npos);
     EXPECT_EQ(ReadFileBytes("MusicPrice.dat"), "other prices, longer than ours");
@@ -190,7 +190,7 @@ TEST_F(OverwriteTest, ADamagedListIsMarkedAndSavedOverOnlyAfterAYes)
         WriteFileBytes("Trakdex.dat", c.bytes);
         shell.messages.clear();
         shell.fileQuestions.clear();
-        ASSERT_EQ(Open(dir / "Trakdex.dat"), CommandRouter::Result::Done);
+        ASSERT_EQ(Open(dir / "Trakdex.dat"), Outcome::Done);
         EXPECT_EQ(view.IsListDamaged(), c.damaged);
         const std::vector<CheckFinding> findings = CheckCatalogue(view.m_catalogue);
         EXPECT_EQ(!findings.empty() && findings[0].kind == CheckFinding::Kind::DamagedFile, c.damaged);
@@ -200,19 +200,19 @@ TEST_F(OverwriteTest, ADamagedListIsMarkedAndSavedOverOnlyAfterAYes)
         }
 
         // A shell with nobody to ask does not write over the damaged file; a yes does, and the list is whole.
-        ASSERT_EQ(router.Execute(cmd::FileSave), CommandRouter::Result::Done);
+        ASSERT_EQ(router.Execute(cmd::FileSave), c.damaged ? Outcome::Refused : Outcome::Done);
         EXPECT_EQ(Risks(), c.damaged ? std::vector<Risk> { Risk::DamagedList } : std::vector<Risk> {});
         EXPECT_EQ(ReadFileBytes("Trakdex.dat"), c.damaged ? c.bytes : CatalogueBytes());
         if (!c.damaged)
             continue;
-        ASSERT_EQ(SaveAs(dir / "Trakdex.dat"), CommandRouter::Result::Done);   // the same file by another command
+        ASSERT_EQ(SaveAs(dir / "Trakdex.dat"), Outcome::Refused);   // the same file by another command
         EXPECT_EQ(ReadFileBytes("Trakdex.dat"), c.bytes);
-        ASSERT_EQ(SaveAs(dir / "mended.dat"), CommandRouter::Result::Done);   // another file: no question
+        ASSERT_EQ(SaveAs(dir / "mended.dat"), Outcome::Done);   // another file: no question
         EXPECT_EQ(shell.fileQuestions.size(), 2u);
         EXPECT_FALSE(view.IsListDamaged());
-        ASSERT_EQ(Open(dir / "Trakdex.dat"), CommandRouter::Result::Done);
+        ASSERT_EQ(Open(dir / "Trakdex.dat"), Outcome::Done);
         shell.fileAnswers = { true };
-        ASSERT_EQ(router.Execute(cmd::FileSave), CommandRouter::Result::Done);
+        ASSERT_EQ(router.Execute(cmd::FileSave), Outcome::Done);
         EXPECT_EQ(ReadFileBytes("Trakdex.dat"), CatalogueBytes());
         EXPECT_FALSE(view.IsListDamaged());
     }
@@ -228,7 +228,7 @@ TEST_F(OverwriteTest, AFileThatCanOnlyBeWrittenInPlaceIsWrittenAfterAYesNamingIt
     ASSERT_EQ(view.TypeCellText(1, layout::ColWonPrice, "777"), CellEdit::Stored);   // Save writes a price
 
     shell.fileAnswers = { false };
-    ASSERT_EQ(router.Execute(cmd::FileSave), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(cmd::FileSave), Outcome::Refused);
     ASSERT_EQ(Risks(), std::vector<Risk> { Risk::NoCopy });   // one question for the folder of both files
     EXPECT_NE(shell.fileQuestions[0].text.find(dir.path().string()), std::string::npos);
     EXPECT_EQ(ReadFileBytes(path), list.ListImage());
@@ -236,7 +236,7 @@ TEST_F(OverwriteTest, AFileThatCanOnlyBeWrittenInPlaceIsWrittenAfterAYesNamingIt
     EXPECT_TRUE(view.IsModified());
 
     shell.fileAnswers = { true };
-    ASSERT_EQ(router.Execute(cmd::FileSave), CommandRouter::Result::Done);
+    ASSERT_EQ(router.Execute(cmd::FileSave), Outcome::Done);
     EXPECT_EQ(ReadFileBytes(path), CatalogueBytes());
     EXPECT_EQ(ReadFileBytes("MusicPrice.dat"), view.m_catalogue.PriceFileBytes());
     struct stat after {};

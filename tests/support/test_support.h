@@ -120,6 +120,8 @@ private:
 ChartHeader MakeRecord(std::int32_t songId, const std::string& title = "", const std::string& artist = "");
 
 std::string ReadFileBytes(const std::string& path);
+// The names in a folder, sorted.
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 
 // The bytes of a full-form list file (or, with withRecords false, a price file).
