@@ -30,7 +30,7 @@ void CTrakdexView::StoreGridInCatalogue()
     // so that a save after an undo writes what the grid then shows.
     StepScope join(*this, StepScope::Kind::Join);
     ApplyEditedRecordCells();
-    StoreGridInCatalogue();
+    RebuildSideTablesFromGrid();
 }
 
 void CTrakdexView::ApplyEditedRecordCells()
