@@ -16,7 +16,7 @@ protected:
 
     FakeShell shell;
     CTrakdexView view { shell };
-    CGridCtrl& grid = view.m_grid;
+    const CGridCtrl& grid = view.Grid();
 };
 
 TEST_F(CellEditTest, TypedTextIsStoredInTheCodePageOrRefusedWithItsReason)
@@ -63,10 +63,10 @@ TEST_F(CellEditTest, TypedTextIsStoredInTheCodePageOrRefusedWithItsReason)
 
 TEST_F(CellEditTest, NothingIsStoredWhileTheGridDoesNotAllowEditing)
 {
-    grid.AllowEditing(false);
+    TestAccess::Grid(view).AllowEditing(false);
     EXPECT_EQ(view.TypeCellText(1, layout::ColTitle, "x"), CellEdit::EditingNotAllowed);
     EXPECT_EQ(grid.GetCellText(1, layout::ColTitle), "One");
-    grid.AllowEditing(true);
+    TestAccess::Grid(view).AllowEditing(true);
     EXPECT_EQ(view.TypeCellText(1, layout::ColTitle, "x"), CellEdit::Stored);
 }
 

@@ -80,8 +80,8 @@ TEST_F(UnsavedStateTest, MarksBelongToRecordsAndGoWithAFillOrApply)
     EXPECT_TRUE(view.HasUnsavedRecordCells());
 
     // A sort by title puts "Nine!" first: the mark moves with its row.
-    ASSERT_TRUE(view.m_grid.OnHeaderClick(0, layout::ColTitle));
-    ASSERT_EQ(view.m_grid.GetCellText(1, layout::ColTitle), "Nine!");
+    ASSERT_TRUE(view.OnHeaderClick(0, layout::ColTitle));
+    ASSERT_EQ(view.Grid().GetCellText(1, layout::ColTitle), "Nine!");
     EXPECT_TRUE(view.IsCellEdited(1, layout::ColTitle));
     EXPECT_FALSE(view.IsCellEdited(2, layout::ColTitle));
 
@@ -133,7 +133,7 @@ TEST_F(UnsavedStateTest, QuestionSaveKeepsEveryTypedCell)
             ASSERT_EQ(router.Execute(cmd::FileOpen), Outcome::Done);
         }
         ASSERT_EQ(fs::current_path(), folder);
-        const int nine = RowOfId(view.m_grid, 9);
+        const int nine = RowOfId(view.Grid(), 9);
         ASSERT_GT(nine, 0);
         Edit(view, nine, layout::ColTitle, "아홉");
         Edit(view, nine, layout::ColGemPrice, "300");
@@ -146,7 +146,7 @@ TEST_F(UnsavedStateTest, QuestionSaveKeepsEveryTypedCell)
         ASSERT_EQ(shell.questions.size(), 1u);
         EXPECT_EQ(shell.questions.back(), "변경 내용을 " + (folder / "Trakdex.dat").string() + " 파일에 저장하시겠습니까..");
         EXPECT_TRUE(shell.messages.empty());   // the folder picker never came
-        EXPECT_EQ(view.m_grid.GetCellText(nine, layout::ColTitle), Cp("아홉"));
+        EXPECT_EQ(view.Grid().GetCellText(nine, layout::ColTitle), Cp("아홉"));
         EXPECT_TRUE(view.IsModified());
         EXPECT_EQ(afterScan ? ReadFileBytes((folder / "Trakdex.dat").string()) : std::string(), listBefore);
 
