@@ -49,7 +49,7 @@ protected:
     FakeShell shell;
     CTrakdexView view { shell };
     const CGridCtrl& grid = view.Grid();
-    CGridCtrl& raw = TestAccess::Grid(view);   // what no view operation makes: several rows selected, a read-only cell
+    CGridCtrl& raw = TestAccess::Grid(view);   // what no view operation makes: several rows selected, a read-only cell, a raw text
     std::vector<std::vector<std::string>> original;
 };
 
@@ -157,7 +157,7 @@ TEST_F(EditCommandsTest, CopyGivesTheFocusedCellOrWholeSelectedRows)
     EXPECT_EQ(view.SelectionText(), "Two");
 
     // Rows 1 and 3 (Ctrl with a click): columns 1 to 24, tab-separated, a line each.
-    Type(view, 3, ColArtist, "tab\there");
+    TestAccess::SetCellText(raw, 3, ColArtist, "tab\there");   // a text with a tab, whether a cell may take it or not
     raw.SelectRows(1, 1);
     raw.AddRowsToSelection(3, 3);
     const std::string copied = view.SelectionText();
