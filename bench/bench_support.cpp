@@ -1,6 +1,7 @@
 #include "bench_support.h"
 
 #include "view/grid_layout.h"
+#include "view/trakdex_view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -28,6 +30,13 @@ const ListOnDisk& ListFixture(std::size_t songs)
         WritePlainFile(slot->listPath, slot->list.ListFileBytes());
     }
     return *slot;
+}
+
+void OpenInView(CTrakdexView& view, const std::string& listPath)
+{
+    const std::filesystem::path here = std::filesystem::current_path();
+    view.OpenListFile(listPath);
+    std::filesystem::current_path(here);
 }
 
 namespace {

@@ -16,6 +16,8 @@
 
 #include <sys/uio.h>
 
+class CTrakdexView;
+
 namespace benchfix {
 
 // A shell that shows nothing and answers no dialog; it counts messages so the work is not optimised away.
@@ -38,6 +40,10 @@ struct ListOnDisk {
     std::string listPath;
 };
 const ListOnDisk& ListFixture(std::size_t songs);
+
+// Opens a list file in a view as Open does, then puts the working directory back where it was (the
+// benchmarks' saves and scans write into a folder of their own).
+void OpenInView(CTrakdexView& view, const std::string& listPath);
 
 // The floor of a fill: read the list file and format the 24 texts of every record with one snprintf
 // per record into one buffer. Returns the bytes formatted.

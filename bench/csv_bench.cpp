@@ -80,8 +80,7 @@ struct OpenGrid {
     CTrakdexView view { shell };
     explicit OpenGrid(std::size_t songs)
     {
-        view.m_catalogue.OpenList(ListFixture(songs).listPath);
-        view.FillCatalogueGrid();
+        OpenInView(view, ListFixture(songs).listPath);
     }
 };
 
@@ -92,7 +91,7 @@ void BM_ExportCsv(benchmark::State& state)
     const std::string ours = folder.path() + "/ours.csv", floors = folder.path() + "/floor.csv";
     Paired pairs;
     for (auto _ : state) {
-        const double floor = Seconds([&] { benchmark::DoNotOptimize(FloorWriteCsv(open.view.m_grid, floors)); });
+        const double floor = Seconds([&] { benchmark::DoNotOptimize(FloorWriteCsv(open.view.Grid(), floors)); });
         const double mine = Seconds([&] { open.view.ExportCsv(ours); });
         pairs.Add(state, mine, floor);
     }

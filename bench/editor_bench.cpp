@@ -45,8 +45,7 @@ void BM_OpenAndFill(benchmark::State& state)
         auto view = std::make_unique<CTrakdexView>(shell);   // the first open after start-up
         const double floor = Seconds([&] { benchmark::DoNotOptimize(FloorReadAndFormat(fixture.listPath)); });
         const double ours = Seconds([&] {
-            view->m_catalogue.OpenList(fixture.listPath);
-            view->FillCatalogueGrid();
+            OpenInView(*view, fixture.listPath);
         });
         pairs.Add(state, ours, floor);
     }
@@ -60,8 +59,7 @@ void BM_ApplyGrid(benchmark::State& state)
     const ListOnDisk& fixture = ListFixture(static_cast<std::size_t>(state.range(0)));
     SilentShell shell;
     CTrakdexView view(shell);
-    view.m_catalogue.OpenList(fixture.listPath);
-    view.FillCatalogueGrid();
+    OpenInView(view, fixture.listPath);
     Paired pairs;
     for (auto _ : state) {
         const double floor = Seconds([&] { benchmark::DoNotOptimize(FloorReadAndFormat(fixture.listPath)); });
@@ -81,7 +79,7 @@ void BM_UndoRedoOneCell(benchmark::State& state)
     CTrakdexView view(shell);
     view.OpenListFile(fixture.listPath);
     constexpr int kCells = 1000;
-    const int rows = view.m_grid.GetRows() - 1;
+    const int rows = view.Grid().GetRows() - 1;
     Paired pairs;
     int round = 0;
     for (auto _ : state) {
@@ -111,7 +109,7 @@ void BM_PasteRows(benchmark::State& state)
     SilentShell shell;
     CTrakdexView view(shell);
     view.OpenListFile(fixture.listPath);
-    const int rows = view.m_grid.GetRows() - 1;
+    const int rows = view.Grid().GetRows() - 1;
     constexpr int kFirst = layout::ColTitle, kColumns = 2;   // the title and the first mark column
     std::vector<std::string> cells(static_cast<std::size_t>(rows) * kColumns);
     Paired pairs;
@@ -151,17 +149,16 @@ void BM_HeaderSort(benchmark::State& state)
     const ListOnDisk& fixture = ListFixture(static_cast<std::size_t>(state.range(0)));
     SilentShell shell;
     CTrakdexView view(shell);
-    view.m_catalogue.OpenList(fixture.listPath);
-    view.FillCatalogueGrid();
+    OpenInView(view, fixture.listPath);
     std::vector<std::string> texts;
     Paired pairs;
     for (auto _ : state) {
-        view.m_grid.OnHeaderClick(0, layout::ColId);
+        view.OnHeaderClick(0, layout::ColId);
         texts.clear();
-        for (int r = 1; r < view.m_grid.GetRows(); ++r)
-            texts.emplace_back(view.m_grid.CellText(r, layout::ColTitle));
+        for (int r = 1; r < view.Grid().GetRows(); ++r)
+            texts.emplace_back(view.Grid().CellText(r, layout::ColTitle));
         const double floor = Seconds([&] { std::sort(texts.begin(), texts.end()); });
-        const double ours = Seconds([&] { view.m_grid.OnHeaderClick(0, layout::ColTitle); });
+        const double ours = Seconds([&] { view.OnHeaderClick(0, layout::ColTitle); });
         pairs.Add(state, ours, floor);
     }
     pairs.Report(state);

@@ -27,13 +27,12 @@ void FindNoMatch(benchmark::State& state, const char* utf8)
     const ListOnDisk& fixture = ListFixture(static_cast<std::size_t>(state.range(0)));
     SilentShell shell;
     CTrakdexView view(shell);
-    view.m_catalogue.OpenList(fixture.listPath);
-    view.FillCatalogueGrid();
-    view.m_grid.SetFocusCell(view.m_grid.GetRows() / 2, 5);   // from the middle, round the end
+    OpenInView(view, fixture.listPath);
+    view.FocusCell(view.Grid().GetRows() / 2, 5);   // from the middle, round the end
     const std::string bytes = codepage::FromUtf8(utf8).value();
     Paired pairs;
     for (auto _ : state) {
-        const double floor = Seconds([&] { benchmark::DoNotOptimize(FloorSearch(view.m_grid, bytes)); });
+        const double floor = Seconds([&] { benchmark::DoNotOptimize(FloorSearch(view.Grid(), bytes)); });
         const double ours = Seconds([&] {
             if (view.FindText(utf8, FindDirection::Forward).found)
                 std::abort();

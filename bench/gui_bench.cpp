@@ -10,6 +10,7 @@
 #include "gridwidget/grid_widget.h"
 #include "gridwidget/qt_text_metrics.h"
 #include "view/grid_layout.h"
+#include "test_access.h"
 #include "view/trakdex_view.h"
 
 #include <QApplication>
@@ -76,14 +77,13 @@ void BM_OpenToFirstPaint(benchmark::State& state)
         auto window = std::make_unique<Window>();
         auto view = std::make_unique<CTrakdexView>(shell);
         const double floor = Seconds([&] {
-            view->m_catalogue.OpenList(fixture.listPath);
-            view->FillCatalogueGrid();
+            OpenInView(*view, fixture.listPath);
         });
         const double ours = Seconds([&] {
             window->Open(fixture.listPath);
             window->Paint();
         });
-        if (window->frame.View().m_grid.GetRows() != state.range(0) + 1)
+        if (window->frame.View().Grid().GetRows() != state.range(0) + 1)
             std::abort();
         pairs.Add(state, ours, floor);
     }
@@ -120,18 +120,18 @@ void BM_HeaderSortRepaint(benchmark::State& state)
     window.Paint();
     SilentShell shell;
     CTrakdexView headless(shell);
-    headless.m_catalogue.OpenList(fixture.listPath);
-    headless.FillCatalogueGrid();
+    OpenInView(headless, fixture.listPath);
     CGridWidget& grid = window.Grid();
-    CGridCtrl& shown = window.frame.View().m_grid;
+    CTrakdexView& shownView = window.frame.View();
+    const CGridCtrl& shown = shownView.Grid();
     Paired pairs;
     for (auto _ : state) {
-        shown.OnHeaderClick(0, layout::ColId);
-        headless.m_grid.OnHeaderClick(0, layout::ColId);
+        shownView.OnHeaderClick(0, layout::ColId);
+        headless.OnHeaderClick(0, layout::ColId);
         grid.ScrollTo(1, grid.FirstScrolledColumn());
         window.Paint();
         const QPoint at = grid.CellRect(0, layout::ColTitle).center();
-        const double floor = Seconds([&] { headless.m_grid.OnHeaderClick(0, layout::ColTitle); });
+        const double floor = Seconds([&] { headless.OnHeaderClick(0, layout::ColTitle); });
         const double ours = Seconds([&] {
             QMouseEvent press(QEvent::MouseButtonPress, at, grid.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
             QMouseEvent release(QEvent::MouseButtonRelease, at, grid.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
@@ -152,17 +152,17 @@ void BM_FitColumnWidthsRealFont(benchmark::State& state)
     SilentShell shell;
     QtTextMetrics metrics(GridFont());
     CTrakdexView view(shell);
-    view.m_grid.SetTextMetrics(&metrics);
-    view.m_catalogue.OpenList(fixture.listPath);
-    view.FillCatalogueGrid();
+    CGridCtrl& grid = TestAccess::Grid(view);   // as the window sets its metrics, and the fitting alone
+    grid.SetTextMetrics(&metrics);
+    OpenInView(view, fixture.listPath);
     Paired pairs;
     for (auto _ : state) {
         // Fresh metrics each time, so that nothing measured by an earlier run is reused.
         auto fresh = std::make_unique<QtTextMetrics>(GridFont());
-        view.m_grid.SetTextMetrics(fresh.get());
+        grid.SetTextMetrics(fresh.get());
         const double floor = Seconds([&] { benchmark::DoNotOptimize(FloorReadAndFormat(fixture.listPath)); });
-        const double ours = Seconds([&] { view.m_grid.FitColumnWidths(); });
-        view.m_grid.SetTextMetrics(&metrics);
+        const double ours = Seconds([&] { grid.FitColumnWidths(); });
+        grid.SetTextMetrics(&metrics);
         pairs.Add(state, ours, floor);
     }
     pairs.Report(state);

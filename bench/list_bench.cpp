@@ -21,8 +21,7 @@ struct OpenView {
     CTrakdexView view { shell };
     explicit OpenView(const ListOnDisk& fixture)
     {
-        view.m_catalogue.OpenList(fixture.listPath);
-        view.FillCatalogueGrid();
+        OpenInView(view, fixture.listPath);
     }
 };
 
@@ -33,7 +32,7 @@ void BM_CheckList(benchmark::State& state)
     Paired pairs;
     for (auto _ : state) {
         const double floor = Seconds([&] { open.view.FillCatalogueGrid(); });
-        const double ours = Seconds([&] { benchmark::DoNotOptimize(CheckCatalogue(open.view.m_catalogue)); });
+        const double ours = Seconds([&] { benchmark::DoNotOptimize(CheckCatalogue(open.view.Catalogue())); });
         pairs.Add(state, ours, floor);
     }
     pairs.Report(state);
@@ -84,7 +83,7 @@ void BM_DiffLists(benchmark::State& state)
         const double ours = Seconds([&] {
             CSongCatalogue other(open.shell);
             other.LoadList(otherPath);
-            benchmark::DoNotOptimize(DiffCatalogues(open.view.m_catalogue, other));
+            benchmark::DoNotOptimize(DiffCatalogues(open.view.Catalogue(), other));
         });
         pairs.Add(state, ours, floor);
     }

@@ -62,8 +62,7 @@ int Measure(const char* path, long songs)
     g_peak = g_current;
     {
         auto view = std::make_unique<CTrakdexView>(shell);
-        view->m_catalogue.OpenList(path);
-        view->FillCatalogueGrid();
+        benchfix::OpenInView(*view, path);
         const std::size_t heapHeld = g_current - heapBefore;
         const std::size_t heapPeak = g_peak - heapBefore;
         const long rssPeak = StatusKiB("VmHWM:") - rssBefore;

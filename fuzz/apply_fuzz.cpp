@@ -1,7 +1,7 @@
-// The cell-text paths of apply: a small list is shown, arbitrary bytes are typed into arbitrary cells (after
-// an optional header sort), the grid is applied to the catalogue (optionally appending a song), and the
-// result is saved and reopened. Nothing may crash, every text field keeps its NUL, and the saved list
-// reopens byte for byte.
+// The cell-text paths of apply: a small list is opened, arbitrary bytes go into arbitrary cells through the
+// view's cell change (after an optional sort), the grid is applied to the catalogue (optionally appending a
+// song), and the result is saved and reopened. Nothing may crash, every text field keeps its NUL, and the
+// saved list reopens byte for byte.
 #include "fuzz_common.h"
 
 #include "fixtures.h"
@@ -40,41 +40,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     RecordingShell shell;
     CTrakdexView view(shell);
-    view.m_catalogue.ReplaceAll(SongListImage { list.records, list.newSongs, list.prices,
-                                                (flags & 4) ? std::vector<RegisterDateEntry> {} : list.registerDates });
+    benchfix::SongList shown = list;
+    if (flags & 4)
+        shown.registerDates.clear();
+    benchfix::WritePlainFile("shown.dat", shown.ListFileBytes());
+    view.OpenListFile("shown.dat");
     if (flags & 8)
         view.FillPriceGrid();
-    else
-        view.FillCatalogueGrid();
     if (flags & 2)
-        view.m_grid.OnHeaderClick(0, sortColumn);
+        view.SortByColumn(sortColumn, !(flags & 16));
 
     // Edits: row, column, length, then that many bytes.
     while (pos + 3 <= size) {
-        const int rows = view.m_grid.GetRows();
-        const int row = data[pos] % (rows + 1);   // one past the end is refused by the grid
+        const int rows = view.Grid().GetRows();
+        const int row = data[pos] % (rows + 1);   // one past the end is refused
         const int column = data[pos + 1] % 26;
         std::size_t length = data[pos + 2];
         pos += 3;
         length = std::min(length, size - pos);
-        view.m_grid.SetCellText(row, column, std::string(reinterpret_cast<const char*>(data + pos), length));
+        view.ChangeCellText(row, column, std::string(reinterpret_cast<const char*>(data + pos), length));
         pos += length;
     }
 
     view.ApplyGridToCatalogue(flags & 1);
-    const auto& records = view.m_catalogue.Records();
+    const auto& records = view.Catalogue().Records();
     Check(records.size() == list.records.size() + ((flags & 1) ? 1 : 0), "apply adds a record only when asked");
-    Check(view.m_grid.GetRows() == static_cast<int>(records.size()) + 1, "one row per record after apply");
+    Check(view.Grid().GetRows() == static_cast<int>(records.size()) + 1, "one row per record after apply");
     for (const ChartHeader& record : records)
         Check(Terminated(record.title) && Terminated(record.artist) && Terminated(record.editor) && Terminated(record.qmdFileName),
               "every text field keeps its NUL");
 
     view.RebuildSideTablesFromGrid();
-    for (const RegisterDateEntry& date : view.m_catalogue.RegisterDates())
+    for (const RegisterDateEntry& date : view.Catalogue().RegisterDates())
         Check(Terminated(date.registerDate), "every register date keeps its NUL");
-    Check(view.m_catalogue.RegisterDates().size() == records.size(), "one date per row");
+    Check(view.Catalogue().RegisterDates().size() == records.size(), "one date per row");
     try {
-        view.m_catalogue.SaveListAs("applied.dat");
+        CSongCatalogue saved(shell);   // the applied list, written by a catalogue of its own
+        saved.ReplaceAll(view.Catalogue().TakeSnapshot());
+        saved.SaveListAs("applied.dat");
     } catch (const FileError&) {
         Fail("saving into the work folder failed");
     }
@@ -82,12 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CSongCatalogue reopened(again);
     reopened.OpenList("applied.dat");
     Check(again.messages.size() == 1, "the saved list opens without damage");
-    Check(reopened.ListFileBytes() == view.m_catalogue.ListFileBytes(), "save and reopen keep every byte");
+    Check(reopened.ListFileBytes() == view.Catalogue().ListFileBytes(), "save and reopen keep every byte");
 
-    // The reopened list fills and applies again without trouble.
+    // The reopened list, without its new-song marks and prices, fills and applies again without trouble.
     CTrakdexView second(again);
-    second.m_catalogue.ReplaceAll(SongListImage { reopened.Records(), {}, {}, reopened.RegisterDates() });
-    second.FillCatalogueGrid();
+    benchfix::WritePlainFile("second.dat", benchfix::SongList { reopened.Records(), {}, {}, reopened.RegisterDates() }.ListFileBytes());
+    second.OpenListFile("second.dat");
     second.ApplyGridToCatalogue(false);
     return 0;
 }

@@ -1,7 +1,6 @@
 #include "app/find_bar.h"
 
 #include "app/main_frame.h"
-#include "gridwidget/grid_widget.h"
 #include "view/trakdex_view.h"
 
 #include <QHBoxLayout>
@@ -95,8 +94,6 @@ Outcome CFindBar::Find(FindDirection direction)
         ShowNote(NotFoundNote(text));
         return Outcome::Negative;
     }
-    if (CGridWidget* grid = m_frame.GridWidget())
-        grid->FocusCell(found.row, found.column);
     if (found.wrapped)
         ShowNote(WrappedNote(direction));
     else

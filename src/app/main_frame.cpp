@@ -309,6 +309,8 @@ void CMainFrame::InitialUpdate()
             return CommitVerdict::Dropped;
         });
         connect(grid, &CGridWidget::editRefused, m_statusBar, [this](const QString& message) { m_statusBar->showMessage(message); });
+        // A header click sorts through the view, as `sort` of the CLI does.
+        grid->SetHeaderClickHandler([this](int row, int column) { m_view->OnHeaderClick(row, column); });
         m_form->setFocusProxy(grid);
         if (m_app)
             grid->SetPrinter(&m_app->Printer());   // Ctrl+P prints with what print setup chose
@@ -366,7 +368,7 @@ QString CMainFrame::IdleText() const
 
 CGridWidget* CMainFrame::GridWidget() const
 {
-    return m_view ? GridWidgetOf(m_view->m_grid) : nullptr;
+    return m_view ? GridWidgetOf(m_view->Grid()) : nullptr;
 }
 
 QAction* CMainFrame::Action(int id) const
@@ -456,7 +458,7 @@ void CMainFrame::OnFilePrintPreview()
         options.font = font();
     }
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-            [this, &options](QPrinter* target) { PrintGridTo(*target, m_view->m_grid, options); });
+            [this, &options](QPrinter* target) { PrintGridTo(*target, m_view->Grid(), options); });
 
     // One page or two side by side, as the last preview showed them.
     auto* preview = dialog.findChild<QPrintPreviewWidget*>();

@@ -2,10 +2,10 @@
 // window's command of the same name, with dialogs answered by the action's argument.
 #include "framework/code_page.h"
 #include "framework/commands.h"
+#include "framework/csv.h"
 #include "framework/file.h"
 #include "framework/format_text.h"
 #include "framework/shell.h"
-#include "grid/grid_csv.h"
 #include "view/list_check.h"
 #include "view/list_diff.h"
 #include "view/trakdex_view.h"
@@ -217,14 +217,14 @@ Exit SetCell(Session& s, const Operands& a)
 
 Exit SortByColumn(Session& s, const Operands& a)
 {
-    if (!s.view.m_grid.OnHeaderClick(0, a.Index(0)))
+    if (!s.view.OnHeaderClick(0, a.Index(0)))
         return Refuse("sort " + a[0] + ": the grid cannot be sorted by that column");
     return Exit::Done;
 }
 
 Exit CheckList(Session& s, const Operands&)
 {
-    const std::vector<CheckFinding> findings = CheckCatalogue(s.view.m_catalogue);
+    const std::vector<CheckFinding> findings = CheckCatalogue(s.view.Catalogue());
     std::string out;
     for (const CheckFinding& finding : findings)
         out += finding.text + '\n';
@@ -240,7 +240,7 @@ Exit DiffWith(Session& s, const Operands& a)
     const Outcome read = s.router.Run([&] {
         CSongCatalogue other(s.shell);
         other.LoadList(a[0]);
-        changes = DiffCatalogues(s.view.m_catalogue, other);
+        changes = DiffCatalogues(s.view.Catalogue(), other);
         return Outcome::Done;
     });
     if (read != Outcome::Done)
@@ -276,18 +276,17 @@ Exit PasteBlock(Session& s, const Operands& a)
 
 Exit PrintGrid(Session& s, const Operands&)
 {
-    s.shell.Print(csv::FromGrid(s.view.m_grid));
+    s.shell.Print(s.view.GridText());
     return Exit::Done;
 }
 
 // The next cell after the last find's match (from the top without one), round the end, as F3 finds it.
 Exit FindNext(Session& s, const Operands& a)
 {
-    CGridCtrl& grid = s.view.m_grid;
     if (s.lastFound)
-        grid.SetFocusCell(s.lastFound->first, s.lastFound->second);
+        s.view.FocusCell(s.lastFound->first, s.lastFound->second);
     else
-        grid.SetFocusCell(-1, -1);
+        s.view.FocusCell(-1, -1);
     const FindResult found = s.view.FindText(a[0], FindDirection::Forward);
     if (!found.found) {
         s.shell.Print("not found\n");

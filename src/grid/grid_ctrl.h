@@ -108,10 +108,8 @@ public:
     int GetFixedColumns() const;
     void ClearGrid();
 
-    // Cells
-    bool SetCellText(int row, int column, std::string_view text);
-    // Text and format at once, as SetCellFormat then SetCellText (the fills write 2.5 million cells).
-    bool SetCellTextAndFormat(int row, int column, std::string_view text, unsigned format);
+    // Cells. Their texts are written only by the view's fills and its one cell-change operation (private,
+    // below), so that no change of a cell's text escapes the view's edited marks and history.
     std::string GetCellText(int row, int column) const;
     // The cell's text in place, valid until the cell changes or the grid changes shape (rows, columns);
     // empty out of range.
@@ -152,13 +150,16 @@ public:
     std::uint32_t GetCellBackground() const;
     bool HasCellBackground() const;                    // false: the window colour
 
-    // Editing as a user does it. CanEditCell says whether an editor may open on the cell;
-    // EditCell stores the text (8-bit) if so and returns whether it did.
+    // Whether an editor may open on the cell, as a user edits it.
     bool CanEditCell(int row, int column) const;
-    bool EditCell(int row, int column, const std::string& text);
 
-    // Focus and selection (rows in row-select mode).
+    // Focus and selection (rows in row-select mode). Setting the focus makes its row the anchor from which
+    // a selection that the user extends (Shift with an arrow or a click) starts, wherever the focus came from.
     void SetFocusCell(int row, int column);
+    // Moves the focus as the user does. In row-select mode the new row becomes the selection and the
+    // anchor; with extendSelection the selection runs from the anchor to the new row instead, and with
+    // keepSelection too those rows join the ones selected already.
+    void MoveFocus(int row, int column, bool extendSelection, bool keepSelection = false);
     int GetFocusRow() const;
     int GetFocusColumn() const;
     void SelectRows(int firstRow, int lastRow);   // replaces the selection; only lastRow with SelectSingleRow
@@ -168,8 +169,12 @@ public:
     std::vector<int> SelectedRows() const;   // ascending
     void ClearSelection();
 
-    // Header sort: a click on header cell (row, column). Returns whether it sorted. Stable both ways:
-    // rows with equal texts keep their order, ascending and descending. ClearGrid forgets the sort column.
+    // Header sort: the rows below the fixed ones ordered by a column's texts. Returns whether it sorted
+    // (header sort allowed, row-select mode, a column of the grid). Stable both ways: rows with equal texts
+    // keep their order, ascending and descending. ClearGrid forgets the sort column.
+    bool SortByColumn(int column, bool ascending);
+    // A click on header cell (row, column): ascending, or the other way round when the rows are sorted by
+    // that column already.
     bool OnHeaderClick(int row, int column);
     int GetSortColumn() const;
     bool IsSortAscending() const;
@@ -187,6 +192,15 @@ public:
     std::uint64_t Revision() const;
 
 private:
+    // The text setters: the view's fills and its one cell-change operation, and set-ups of tests.
+    friend class CTrakdexView;
+    friend struct TestAccess;
+    bool SetCellText(int row, int column, std::string_view text);
+    // Text and format at once, as SetCellFormat then SetCellText (the fills write 2.5 million cells).
+    bool SetCellTextAndFormat(int row, int column, std::string_view text, unsigned format);
+    // Stores the text (8-bit) where CanEditCell allows it; returns whether it did.
+    bool EditCell(int row, int column, const std::string& text);
+
     void Changed();   // bumps the revision and asks the window to repaint
 
     struct Impl;

@@ -30,6 +30,7 @@ struct CGridCtrl::Impl {
     int focusColumn = -1;
     // The selected rows: ranges of rows (first, last), ascending, neither overlapping nor touching.
     std::vector<std::pair<int, int>> selection;
+    int anchorRow = -1;   // where a selection that the user extends starts
 
     int sortColumn = -1;
     bool sortAscending = true;
@@ -42,7 +43,7 @@ struct CGridCtrl::Impl {
 
     void ClearFocusAndSelection()
     {
-        focusRow = focusColumn = -1;
+        focusRow = focusColumn = anchorRow = -1;
         selection.clear();
     }
 };

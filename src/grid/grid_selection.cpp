@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-
 void CGridCtrl::SetFocusCell(int row, int column)
 {
     if (d->store.InRange(row, column)) {
@@ -17,7 +16,21 @@ void CGridCtrl::SetFocusCell(int row, int column)
     } else {
         d->focusRow = d->focusColumn = -1;
     }
+    d->anchorRow = d->focusRow;
     Changed();
+}
+
+void CGridCtrl::MoveFocus(int row, int column, bool extendSelection, bool keepSelection)
+{
+    const int anchor = extendSelection && d->rowSelectMode && d->anchorRow >= 0 ? d->anchorRow : row;
+    SetFocusCell(row, column);
+    d->anchorRow = anchor;
+    if (!d->rowSelectMode)
+        return;
+    if (keepSelection)
+        AddRowsToSelection(anchor, row);
+    else
+        SelectRows(anchor, row);
 }
 
 int CGridCtrl::GetFocusRow() const { return d->focusRow; }

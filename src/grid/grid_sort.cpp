@@ -1,4 +1,4 @@
-// The header sort: a click on a header cell orders the rows by that column's texts.
+// The header sort: the rows ordered by a column's texts, as a click on the column's header orders them.
 #include "grid/grid_ctrl.h"
 
 #include "grid/grid_impl.h"
@@ -12,9 +12,15 @@ using cellstore::Row;
 
 bool CGridCtrl::OnHeaderClick(int row, int column)
 {
-    if (!d->headerSort || !d->rowSelectMode || row < 0 || row >= d->fixedRows || column < 0 || column >= d->store.columns)
+    if (row < 0 || row >= d->fixedRows)
         return false;
-    const bool ascending = column == d->sortColumn ? !d->sortAscending : true;
+    return SortByColumn(column, column == d->sortColumn ? !d->sortAscending : true);
+}
+
+bool CGridCtrl::SortByColumn(int column, bool ascending)
+{
+    if (!d->headerSort || !d->rowSelectMode || column < 0 || column >= d->store.columns)
+        return false;
     d->sortColumn = column;
     d->sortAscending = ascending;
 

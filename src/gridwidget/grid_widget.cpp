@@ -308,12 +308,11 @@ void CGridWidget::mousePressEvent(QMouseEvent* event)
     if (ctrl && !shift && m_grid.IsRowSelectMode()) {
         // Ctrl with a click adds a row to the selection, or takes a selected one out.
         const bool selected = m_grid.IsRowSelected(row);
-        m_grid.SetFocusCell(row, column);
+        m_grid.SetFocusCell(row, column);   // the row becomes the anchor
         if (selected)
             m_grid.DeselectRow(row);
         else
             m_grid.AddRowsToSelection(row, row);
-        m_anchorRow = row;
         EnsureVisible(row, column);
         return;
     }
@@ -344,8 +343,8 @@ void CGridWidget::mouseReleaseEvent(QMouseEvent* event)
         return;
     if (IsEditing() && !CommitEditor())
         return;
-    m_grid.OnHeaderClick(row, column);
-    m_anchorRow = -1;
+    if (m_headerClickHandler)
+        m_headerClickHandler(row, column);
 }
 
 void CGridWidget::mouseDoubleClickEvent(QMouseEvent* event)
@@ -367,23 +366,8 @@ void CGridWidget::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CGridWidget::MoveFocusTo(int row, int column, bool extendSelection, bool keepSelection)
 {
-    m_grid.SetFocusCell(row, column);
-    if (m_grid.IsRowSelectMode()) {
-        if (!extendSelection || m_anchorRow < 0)
-            m_anchorRow = row;
-        if (keepSelection)
-            m_grid.AddRowsToSelection(m_anchorRow, row);
-        else
-            m_grid.SelectRows(m_anchorRow, row);
-    } else {
-        m_anchorRow = row;
-    }
+    m_grid.MoveFocus(row, column, extendSelection, keepSelection);
     EnsureVisible(row, column);
-}
-
-void CGridWidget::FocusCell(int row, int column)
-{
-    MoveFocusTo(row, column, false);
 }
 
 void CGridWidget::keyPressEvent(QKeyEvent* event)

@@ -1,6 +1,6 @@
 // The window of a CGridCtrl: paints the grid (fixed rows and columns as headers that never scroll,
-// column-group bands), scrolls it by whole rows and columns, edits cells in place, sorts on a header
-// click and prints. The grid keeps all data; this widget keeps only the scroll position and the editor.
+// column-group bands), scrolls it by whole rows and columns, edits cells in place, hands a header click
+// to its owner's sort and prints. The grid keeps all data; this widget keeps only the scroll position and the editor.
 #pragma once
 
 #include "grid/grid_ctrl.h"
@@ -32,6 +32,9 @@ struct CommitResult {
     std::string refusal;   // UTF-8: why the text was refused
 };
 using CommitHandler = std::function<CommitResult(int row, int column, const std::string& utf8)>;
+// What a click on a header cell does: the owner of the grid sorts (the application hands it to the view's
+// sort, which the command-line tool calls too).
+using HeaderClickHandler = std::function<void(int row, int column)>;
 
 class CGridWidget : public QAbstractScrollArea, public GridWindow {
     Q_OBJECT
@@ -54,6 +57,8 @@ public:
     // open editor's text to the handler and closes the editor; it returns false (and keeps the editor
     // open) only when the cell refuses the text.
     void SetCommitHandler(CommitHandler handler) { m_commitHandler = std::move(handler); }
+    // Without a header-click handler a click on a header sorts nothing.
+    void SetHeaderClickHandler(HeaderClickHandler handler) { m_headerClickHandler = std::move(handler); }
     bool CommitEditor();
     void CancelEditor();
     bool IsEditing() const;
@@ -67,8 +72,6 @@ public:
     int FirstScrolledColumn() const;
     void ScrollTo(int firstRow, int firstColumn);
     void EnsureVisible(int row, int column) override;
-    // Focuses a cell as a click on it does (its row becomes the selection) and scrolls it into view.
-    void FocusCell(int row, int column);
 
     // Re-reads the grid's sizes (when they changed), sets the scroll ranges and places the editor.
     void Relayout();
@@ -107,8 +110,7 @@ private:
     void CloseEditor();
     void RefuseEdit(const QString& message);
     void QueueRelayout();
-    // Focuses a cell; in row-select mode its row becomes the selection, or with extendSelection the rows
-    // from the anchor to it; keepSelection adds them to the rows already selected.
+    // Focuses a cell (CGridCtrl::MoveFocus: the rows it selects) and scrolls it into view.
     void MoveFocusTo(int row, int column, bool extendSelection, bool keepSelection = false);
     int VisibleScrolledRows() const;
     GridShape Shape() const;   // the grid's counts, as the cursor keys see them
@@ -117,12 +119,12 @@ private:
     mutable GridGeometry m_geo;   // re-read whenever the grid's revision moved on
     QtTextMetrics m_metrics;
     CommitHandler m_commitHandler;
+    HeaderClickHandler m_headerClickHandler;
     QLineEdit* m_editor = nullptr;
     int m_editRow = -1;
     int m_editColumn = -1;
     bool m_closingEditor = false;
     bool m_relayoutQueued = false;
-    int m_anchorRow = -1;          // where a shift-selection of rows starts
     int m_pressRow = -1;           // header cell under a left press, sorted on release there
     int m_pressColumn = -1;
     bool m_selectingRows = false;  // left button held over the data rows

@@ -302,10 +302,7 @@ bool CTrakdexView::ReplayStep(const ChangeStep& step, bool undo)
         std::for_each(step.marks.begin(), step.marks.end(), putMark);
         setWidths(step.widthsAfter);
     }
-    if (focusRow >= 0) {   // the cell changed last may lie out of sight: it gets the focus and comes into view
-        m_grid.SetFocusCell(focusRow, focusColumn);
-        m_grid.SelectRows(focusRow, focusRow);
-        m_grid.EnsureVisible(focusRow, focusColumn);
-    }
+    if (focusRow >= 0)   // the cell changed last may lie out of sight: it gets the focus and comes into view
+        FocusCell(focusRow, focusColumn);
     return whole;
 }

@@ -93,9 +93,14 @@ std::string CsvImportResult::Report() const
     return text;
 }
 
+std::string CTrakdexView::GridText() const
+{
+    return csv::FromGrid(m_grid);
+}
+
 std::string CTrakdexView::CsvText() const
 {
-    return std::string(kUtf8Bom) + csv::FromGrid(m_grid);
+    return std::string(kUtf8Bom) + GridText();
 }
 
 Outcome CTrakdexView::ExportCsv(const std::string& path)

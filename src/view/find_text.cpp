@@ -150,9 +150,7 @@ FindResult CTrakdexView::FindText(const std::string& utf8, FindDirection directi
         if (!(start >= 0 && look(start, 0)) && start < count - 1)
             result.wrapped = look(count - 1, start + 1);
     }
-    if (result.found) {
-        m_grid.SetFocusCell(result.row, result.column);
-        m_grid.SelectRows(result.row, result.row);
-    }
+    if (result.found)
+        FocusCell(result.row, result.column);
     return result;
 }

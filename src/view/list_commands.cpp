@@ -32,10 +32,7 @@ bool CTrakdexView::FocusRecord(int record)
     int column = m_grid.GetFocusColumn();
     if (column < m_grid.GetFixedColumns())
         column = m_grid.GetFixedColumns() < m_grid.GetColumns() ? m_grid.GetFixedColumns() : 0;
-    m_grid.SetFocusCell(row, column);
-    if (m_grid.IsRowSelectMode())
-        m_grid.SelectRows(row, row);
-    m_grid.EnsureVisible(row, column);
+    FocusCell(row, column);
     return true;
 }
 

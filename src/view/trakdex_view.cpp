@@ -87,6 +87,26 @@ int CTrakdexView::RecordOfRow(int row) const
     return static_cast<int>(record);
 }
 
+void CTrakdexView::FocusCell(int row, int column)
+{
+    m_grid.SetFocusCell(row, column);
+    if (m_grid.GetFocusRow() < 0)
+        return;
+    if (m_grid.IsRowSelectMode())
+        m_grid.SelectRows(row, row);
+    m_grid.EnsureVisible(row, column);
+}
+
+bool CTrakdexView::SortByColumn(int column, bool ascending)
+{
+    return m_grid.SortByColumn(column, ascending);
+}
+
+bool CTrakdexView::OnHeaderClick(int row, int column)
+{
+    return m_grid.OnHeaderClick(row, column);
+}
+
 void CTrakdexView::LayOutGrid(TitleSet titles, int totalRows)
 {
     m_grid.AllowEditing(true);

@@ -28,9 +28,10 @@ public:
     explicit CTrakdexView(Shell& shell);
     ~CTrakdexView() override;
 
-    // Members, in construction order (the grid is destroyed first).
-    CSongCatalogue m_catalogue;
-    CGridCtrl m_grid;
+    // The list and the grid, to read: everything that changes them is an operation of the view, so that
+    // the window and trakdex-cli drive the same steps.
+    const CSongCatalogue& Catalogue() const { return m_catalogue; }
+    const CGridCtrl& Grid() const { return m_grid; }
 
     // Window side: the application calls these as its form view would.
     void OnInitialUpdate(void* parentWindow);   // creates the grid window (through the grid's factory)
@@ -72,6 +73,9 @@ public:
 
     // The grid as CSV (src/view/csv_exchange.cpp): the file a spreadsheet opens, and a spreadsheet's
     // changes taken back into the cells as if typed.
+    // GridText: every cell, the header row included, decoded to UTF-8, a CSV record a row (what
+    // trakdex-cli's `grid` prints); CsvText: the same behind a UTF-8 byte-order mark (the exported file).
+    std::string GridText() const;
     std::string CsvText() const;
     Outcome ExportCsv(const std::string& path);   // refused over the list's own files
     CsvImportResult ImportCsv(std::string_view text);
@@ -98,8 +102,8 @@ public:
     Outcome OnCompareList();
     Outcome ShowChanges(const std::string& otherPath, const std::vector<ListChange>& changes);
 
-    // Finds text in the grid's data cells, from the focused cell on (view/find_text.cpp); a match becomes
-    // the focused cell and its row the selection.
+    // Finds text in the grid's data cells, from the focused cell on (view/find_text.cpp); a match is
+    // focused as FocusCell focuses a cell.
     FindResult FindText(const std::string& utf8, FindDirection direction);
 
     // Edited marks (view/unsaved_state.cpp). A data cell is marked when a change of the user's (typing,
@@ -182,6 +186,18 @@ public:
     int RowOfRecord(int record) const;
     // Focuses, selects and scrolls to the row that shows a record; false when no row shows it.
     bool FocusRecord(int record);
+    // Focuses a cell as a click on it does: its row becomes the selection (and the anchor of a selection
+    // that Shift extends), and the window scrolls it into view. A cell outside the grid leaves nothing
+    // focused and the selection as it was.
+    void FocusCell(int row, int column);
+
+    // Sorts the data rows by a column's texts (bytes compared unsigned, equal texts in their order);
+    // false when the grid cannot be sorted by that column. A sort is not a step: edited marks and undo
+    // follow the records wherever their rows go.
+    bool SortByColumn(int column, bool ascending);
+    // A click on a header cell: sorts by its column, ascending, or the other way round when the rows are
+    // sorted by that column already.
+    bool OnHeaderClick(int row, int column);
 
     Shell& shell() const { return m_shell; }
 
@@ -189,6 +205,8 @@ public:
     static constexpr std::uint32_t kGridStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;   // 0x50810000
 
 private:
+    friend struct TestAccess;   // set-ups of tests that no user action makes
+
     // Every change the view makes while a scope lives is one step of the command stack (scopes nest:
     // the outermost makes the step). A join scope adds catalogue changes to the newest step instead
     // (Save's rebuild of the side tables). Each user action that changes the list opens one.
@@ -261,6 +279,9 @@ private:
     std::vector<int> SelectedDataRows() const;   // the selected rows below the header
     bool IsFocusOnCell() const;                  // the focus is on a data cell
 
+    // In construction order: the grid is destroyed first.
+    CSongCatalogue m_catalogue;
+    CGridCtrl m_grid;
     Shell& m_shell;
     CommandTable m_commands;
     int m_clientWidth = 0;

@@ -39,7 +39,7 @@ TEST_F(CsvWindowTest, TheFileMenuExportsAndImportsWithoutMovingTheCurrentDirecto
     EXPECT_EQ(std::filesystem::current_path(), saveFolder);
     ASSERT_EQ(shell.messages.size(), 1u);
     EXPECT_EQ(shell.messages[0], "CSV 가져오기: 바뀐 칸 1 개, 바뀐 줄 1 개..");
-    EXPECT_EQ(View().m_grid.GetCellText(2, layout::ColTitle), "Zwei");
+    EXPECT_EQ(View().Grid().GetCellText(2, layout::ColTitle), "Zwei");
 }
 
 } // namespace

@@ -49,7 +49,7 @@ TEST_F(FileSafetyWindowTest, ComingBackToTheFrontOffersToReopenAListFileAnotherP
 
     Frame().ReopenButton()->click();
     QCoreApplication::processEvents();
-    EXPECT_EQ(View().m_catalogue.Records().size(), 3u);
+    EXPECT_EQ(View().Catalogue().Records().size(), 3u);
     EXPECT_FALSE(Frame().ReopenOffer()->isVisibleTo(&Frame()));
 }
 

@@ -23,7 +23,7 @@ protected:
         for (int i = 1; i <= 60; ++i)
             records.push_back(MakeRecord(1000 + i, i % 28 == 2 ? "Blue " + std::to_string(i) : Cp("사랑의 노래")));
         OpenList(WriteList("Trakdex.dat", records));
-        ASSERT_EQ(View().m_grid.GetRows(), 61);
+        ASSERT_EQ(View().Grid().GetRows(), 61);
         bar = Frame().FindBar();
         ASSERT_NE(bar, nullptr);
         field = bar->Field();
@@ -38,9 +38,9 @@ protected:
     // Where the grid's focus is, and that it is shown.
     void ExpectFocusOn(int row, int column)
     {
-        EXPECT_EQ(View().m_grid.GetFocusRow(), row);
-        EXPECT_EQ(View().m_grid.GetFocusColumn(), column);
-        EXPECT_TRUE(View().m_grid.IsRowSelected(row));
+        EXPECT_EQ(View().Grid().GetFocusRow(), row);
+        EXPECT_EQ(View().Grid().GetFocusColumn(), column);
+        EXPECT_TRUE(View().Grid().IsRowSelected(row));
         const QRect cell = Grid()->CellRect(row, column);
         EXPECT_TRUE(Grid()->viewport()->rect().contains(cell)) << row << "," << column;
     }
@@ -60,12 +60,12 @@ TEST_F(FindBarTest, EnterF3ShiftF3AndEscape)
     ASSERT_TRUE(Grid()->OpenEditor(5, layout::ColTitle, QStringLiteral("Blues typed")));
     Key(Grid()->Editor(), Qt::Key_F, Qt::ControlModifier);
     EXPECT_FALSE(Grid()->IsEditing());
-    EXPECT_EQ(View().m_grid.GetCellText(5, layout::ColTitle), "Blues typed");
+    EXPECT_EQ(View().Grid().GetCellText(5, layout::ColTitle), "Blues typed");
     ASSERT_TRUE(bar->isVisible());
     EXPECT_TRUE(field->hasFocus());
 
     QTest::keyClicks(field, QStringLiteral("BLUE"));
-    View().m_grid.SetFocusCell(10, layout::ColTitle);
+    View().FocusCell(10, layout::ColTitle);
     Key(field, Qt::Key_Return);   // from the focused cell on
     ExpectFocusOn(30, layout::ColTitle);
     EXPECT_TRUE(Note().isEmpty());
@@ -117,13 +117,35 @@ TEST_F(FindBarTest, EnterF3ShiftF3AndEscape)
     EXPECT_EQ(field->selectedText(), QStringLiteral("blue"));
 }
 
+TEST_F(FindBarTest, AFoundCellAnchorsTheNextShiftSelection)
+{
+    OpenSongs();
+    QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, Grid()->CellRect(2, layout::ColTitle).center());
+    Key(Grid(), Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(View().Grid().SelectedRows(), (std::vector<int> { 2, 3 }));
+
+    // The match is focused away from the grid: Shift extends from it, not from row 2.
+    Frame().RunCommand(32771);
+    field->setText(QStringLiteral("blue"));
+    Key(field, Qt::Key_Return);
+    ExpectFocusOn(30, layout::ColTitle);
+    Key(field, Qt::Key_Escape);
+    Key(Grid(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(View().Grid().SelectedRows(), (std::vector<int> { 30, 31 }));
+
+    // So does the view's focus operation (a line of the check's list, undo).
+    View().FocusCell(45, layout::ColTitle);
+    Key(Grid(), Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(View().Grid().SelectedRows(), (std::vector<int> { 44, 45 }));
+}
+
 TEST_F(FindBarTest, F3WithNothingToFindOpensTheBar)
 {
     OpenSongs();
     Key(Grid(), Qt::Key_F3);
     EXPECT_TRUE(bar->isVisible());
     EXPECT_TRUE(field->hasFocus());
-    EXPECT_EQ(View().m_grid.GetFocusRow(), -1);
+    EXPECT_EQ(View().Grid().GetFocusRow(), -1);
 }
 
 TEST_F(FindBarTest, TextKeysWorkInsideTheField)
@@ -150,7 +172,7 @@ TEST_F(FindBarTest, TextKeysWorkInsideTheField)
     EXPECT_EQ(field->text(), QStringLiteral("ue"));
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Bl"));
     EXPECT_TRUE(bar->isVisible());
-    EXPECT_EQ(View().m_grid.GetFocusRow(), -1);   // no key reached the grid or a command
+    EXPECT_EQ(View().Grid().GetFocusRow(), -1);   // no key reached the grid or a command
     EXPECT_TRUE(shell.saveSpecs.empty());
 }
 

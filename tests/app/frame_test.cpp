@@ -7,6 +7,7 @@
 #include "app/lock_keys.h"
 #include "app/trakdex_doc.h"
 #include "modal_dialog.h"
+#include "test_access.h"
 #include "view/grid_layout.h"
 
 #include <QAction>
@@ -67,11 +68,11 @@ TEST_F(FrameTest, EnabledStatesBeforeAndAfterOpeningAList)
     };
     check(false);
     OpenList(WriteList("Trakdex.dat", { MakeRecord(1, "One"), MakeRecord(2, "Two") }));
-    ASSERT_EQ(View().m_grid.GetRows(), 3);
+    ASSERT_EQ(View().Grid().GetRows(), 3);
     check(true);
 
     // Opening a menu asks the rules again.
-    CSongCatalogue& catalogue = View().m_catalogue;
+    CSongCatalogue& catalogue = TestAccess::Catalogue(View());
     catalogue.ReplaceAll(SongListImage { {}, catalogue.NewSongs(), catalogue.Prices(), {} });
     EXPECT_TRUE(Frame().Action(32779)->isEnabled());
     emit Frame().Menus()[0]->aboutToShow();
@@ -149,7 +150,7 @@ TEST_F(FrameTest, TextKeysWorkInsideTheCellEditorAndOtherCommandsCommitItFirst)
     QTest::keyClicks(editor, QStringLiteral("d"));
     QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(editor->text(), QStringLiteral("abc"));
-    EXPECT_EQ(View().m_grid.GetCellText(1, layout::ColTitle), "One");   // nothing was committed
+    EXPECT_EQ(View().Grid().GetCellText(1, layout::ColTitle), "One");   // nothing was committed
     EXPECT_FALSE(View().CanUndo());
     EXPECT_FALSE(shell.GetClipboardText()) << "no grid command ran";
 
@@ -162,7 +163,7 @@ TEST_F(FrameTest, TextKeysWorkInsideTheCellEditorAndOtherCommandsCommitItFirst)
     // Another command's key commits the editor first, then runs: the typing is one undo step.
     QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(grid->IsEditing());
-    EXPECT_EQ(View().m_grid.GetCellText(1, layout::ColTitle), "abc");
+    EXPECT_EQ(View().Grid().GetCellText(1, layout::ColTitle), "abc");
     EXPECT_TRUE(View().CanUndo());
     EXPECT_TRUE(shell.saveSpecs.empty());
 }
@@ -174,7 +175,7 @@ TEST_F(FrameTest, EditingCommandsOnTheGridThroughKeysMenuAndButtons)
     OpenList(WriteList("Trakdex.dat", { MakeRecord(1, "One"), MakeRecord(2, "Two"), MakeRecord(3, "Three") }));
     CGridWidget* grid = Grid();
     ASSERT_NE(grid, nullptr);
-    CGridCtrl& cells = View().m_grid;
+    const CGridCtrl& cells = View().Grid();
     emit Frame().Menus()[1]->aboutToShow();
     for (int id : { 57634, 57635, 57637, 57643, 57644 })
         EXPECT_FALSE(Frame().Action(id)->isEnabled()) << id;
@@ -277,7 +278,7 @@ TEST_F(FrameTest, AValueItsFieldCannotHoldStaysInTheEditorAndTheWindowSaysWhy)
 {
     ASSERT_TRUE(Start());
     OpenList(WriteList("Trakdex.dat", { MakeRecord(1, "One") }));
-    Grid()->FocusCell(1, layout::ColLevelE);
+    View().FocusCell(1, layout::ColLevelE);
     QTest::keyClick(Grid(), Qt::Key_F2);
     QLineEdit* editor = Grid()->Editor();
     ASSERT_TRUE(Grid()->IsEditing());
@@ -291,13 +292,13 @@ TEST_F(FrameTest, AValueItsFieldCannotHoldStaysInTheEditorAndTheWindowSaysWhy)
     EXPECT_EQ(Frame().statusBar()->currentMessage(), why);
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), why);
-    EXPECT_EQ(View().m_grid.GetCellText(1, layout::ColLevelE), "1");
+    EXPECT_EQ(View().Grid().GetCellText(1, layout::ColLevelE), "1");
     EXPECT_FALSE(View().IsModified());
 
     editor->setText(QStringLiteral("700"));
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_FALSE(Grid()->IsEditing());
-    EXPECT_EQ(View().m_grid.GetCellText(1, layout::ColLevelE), "700");
+    EXPECT_EQ(View().Grid().GetCellText(1, layout::ColLevelE), "700");
     EXPECT_EQ(Frame().statusBar()->currentMessage(), QString());
 }
 
@@ -315,12 +316,12 @@ TEST_F(FrameTest, TypedTextOutsideTheCodePageStaysInTheEditor)
     EXPECT_EQ(editor->text(), QString::fromUtf8("a\u0E01b"));
     ASSERT_EQ(refused.count(), 1);
     EXPECT_EQ(refused[0][0].toString(), QString::fromUtf8("1행 Title 칸: CP949 코드 페이지에 없는 글자는 넣을 수 없습니다.."));
-    EXPECT_EQ(View().m_grid.GetCellText(1, layout::ColTitle), "One");
+    EXPECT_EQ(View().Grid().GetCellText(1, layout::ColTitle), "One");
 
     editor->setText(QString::fromUtf8("한글"));
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_FALSE(Grid()->IsEditing());
-    EXPECT_EQ(View().m_grid.GetCellText(1, layout::ColTitle), Cp("한글"));
+    EXPECT_EQ(View().Grid().GetCellText(1, layout::ColTitle), Cp("한글"));
 }
 
 // A whole session through the window: Ctrl+O, an edit in the grid's editor, the apply command from the
@@ -335,15 +336,15 @@ TEST_F(FrameTest, ScriptedSessionOpensEditsAppliesAndSaves)
     QTest::keyClick(Frame().Form(), Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(shell.openSpecs.size(), 1u);
     EXPECT_EQ(shell.openSpecs[0].filter, "Trakdex.dat (*.dat)|*.dat||");
-    ASSERT_EQ(View().m_grid.GetRows(), 3);
-    EXPECT_EQ(View().m_grid.GetCellText(1, layout::ColTitle), "Seven");
+    ASSERT_EQ(View().Grid().GetRows(), 3);
+    EXPECT_EQ(View().Grid().GetCellText(1, layout::ColTitle), "Seven");
 
     QLineEdit* editor = TypeIntoTitle(*Grid(), QString::fromUtf8("새 노래"));
     ASSERT_NE(editor, nullptr);
     // The command commits the open editor first: the typed title is applied, not lost.
     Frame().Action(32777)->trigger();
     EXPECT_FALSE(Grid()->IsEditing());
-    EXPECT_EQ(FieldText(View().m_catalogue.Records()[0].title), Cp("새 노래"));
+    EXPECT_EQ(FieldText(View().Catalogue().Records()[0].title), Cp("새 노래"));
 
     QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
     const std::string after = ReadFileBytes(path);

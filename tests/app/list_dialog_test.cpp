@@ -35,8 +35,8 @@ TEST_F(ListDialogTest, CheckFindingsLeadToTheirRows)
     std::vector<ChartHeader> records = { MakeRecord(1, "One"), MakeRecord(2, "Two"), MakeRecord(3, "Three") };
     records[0].genre = 40;
     OpenList(WriteList("Trakdex.dat", records));
-    ASSERT_TRUE(View().m_grid.OnHeaderClick(0, layout::ColId));
-    ASSERT_TRUE(View().m_grid.OnHeaderClick(0, layout::ColId));   // descending: song 1 is row 3
+    ASSERT_TRUE(View().OnHeaderClick(0, layout::ColId));
+    ASSERT_TRUE(View().OnHeaderClick(0, layout::ColId));   // descending: song 1 is row 3
     ShowListsInTheRealDialog(shell, &Frame());
 
     bool seen = false;
@@ -50,8 +50,8 @@ TEST_F(ListDialogTest, CheckFindingsLeadToTheirRows)
         // Enter on the current line goes to its row; the dialog stays for the next line.
         dialog->List()->setFocus();
         QTest::keyClick(dialog->List(), Qt::Key_Return);
-        EXPECT_EQ(View().m_grid.GetFocusRow(), 3);
-        EXPECT_TRUE(View().m_grid.IsRowSelected(3));
+        EXPECT_EQ(View().Grid().GetFocusRow(), 3);
+        EXPECT_TRUE(View().Grid().IsRowSelected(3));
         EXPECT_TRUE(dialog->isVisible());
         dialog->Buttons()->button(QDialogButtonBox::Close)->click();
     });
@@ -81,7 +81,7 @@ TEST_F(ListDialogTest, CompareShowsTheChangesAndKeepsTheFolder)
         dialog->List()->setFocus();
         QTest::keyClick(dialog->List(), Qt::Key_Down);
         QTest::keyClick(dialog->List(), Qt::Key_Return);
-        EXPECT_EQ(View().m_grid.GetFocusRow(), 2);
+        EXPECT_EQ(View().Grid().GetFocusRow(), 2);
         dialog->reject();
     });
     shell.openAnswers.push_back(other);

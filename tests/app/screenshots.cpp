@@ -103,7 +103,7 @@ TEST_F(Screenshots, Capture)
     // The find bar under the grid: a search that went round the end, with its note in the status bar.
     Frame().RunCommand(32771);
     Frame().FindBar()->Field()->setText(QStringLiteral("night"));
-    View().m_grid.SetFocusCell(39, 3);
+    View().FocusCell(39, 3);
     Frame().RunCommand(32780);
     settle();
     save(Frame().grab(), "find.png");

@@ -58,7 +58,7 @@ TEST_F(StartupTest, WithoutAFileAnUntitledDocumentAndNothingInTheProfileUntilExi
     EXPECT_EQ(app->Document()->GetTitle(), "Vantu");
     EXPECT_FALSE(app->Document()->IsModified());
     ASSERT_NE(Grid(), nullptr);   // an empty grid window over the form
-    EXPECT_EQ(View().m_grid.GetRows(), 0);
+    EXPECT_EQ(View().Grid().GetRows(), 0);
     EXPECT_EQ(codepage::Current(), "CP949");
     EXPECT_FALSE(std::filesystem::exists(ProfilePath()));
 
@@ -85,8 +85,8 @@ TEST_F(StartupTest, ACommandLineListIsOpenedAndEntersTheRecentListFirst)
     ASSERT_TRUE(Start({ path, std::nullopt }));
     // The title names the file Save writes, in the list's folder.
     EXPECT_EQ(Frame().windowTitle(), QString::fromStdString(dir / "Trakdex.dat") + QStringLiteral(" - Trakdex"));
-    EXPECT_EQ(View().m_grid.GetRows(), 3);
-    EXPECT_EQ(View().m_catalogue.Records().size(), 2u);
+    EXPECT_EQ(View().Grid().GetRows(), 3);
+    EXPECT_EQ(View().Catalogue().Records().size(), 2u);
     EXPECT_EQ(shell.messages, (std::vector<std::string> { "가격이 정해진 곡이 1 개 있습니다.." }));
     EXPECT_TRUE(shell.errors.empty());
     EXPECT_EQ(ReadFileBytes(path), bytes);

@@ -51,9 +51,9 @@ protected:
     std::vector<std::string> AllTexts() const
     {
         std::vector<std::string> texts;
-        for (int r = 0; r < View().m_grid.GetRows(); ++r)
-            for (int c = 0; c < View().m_grid.GetColumns(); ++c)
-                texts.push_back(View().m_grid.GetCellText(r, c));
+        for (int r = 0; r < View().Grid().GetRows(); ++r)
+            for (int c = 0; c < View().Grid().GetColumns(); ++c)
+                texts.push_back(View().Grid().GetCellText(r, c));
         return texts;
     }
 
@@ -187,8 +187,8 @@ TEST_F(UnsavedTest, AFailedSaveKeepsTheWindowOpenWithTheEdits)
         EXPECT_TRUE(Frame().isVisible());
         ASSERT_EQ(shell.errors.size(), 1u);
         EXPECT_NE(shell.errors[0].find("Trakdex.dat"), std::string::npos);
-        EXPECT_EQ(View().m_grid.GetCellText(1, layout::ColTitle), Cp("새 제목"));
-        EXPECT_EQ(View().m_grid.GetCellText(2, layout::ColGemPrice), "40");
+        EXPECT_EQ(View().Grid().GetCellText(1, layout::ColTitle), Cp("새 제목"));
+        EXPECT_EQ(View().Grid().GetCellText(2, layout::ColGemPrice), "40");
         EXPECT_TRUE(View().IsModified());
         EXPECT_TRUE(Frame().windowTitle().endsWith(QStringLiteral("Trakdex.dat* - Trakdex")));
     }
@@ -239,7 +239,7 @@ TEST_F(UnsavedTest, CommandLineRecentAndDroppedListsOpenAsOpenDoes)
             Drop(path);
         }
 
-        EXPECT_EQ(View().m_grid.GetRows(), 3);
+        EXPECT_EQ(View().Grid().GetRows(), 3);
         EXPECT_EQ(shell.messages, (std::vector<std::string> { "가격이 정해진 곡이 1 개 있습니다.." }));
         EXPECT_TRUE(shell.errors.empty());
         EXPECT_EQ(fs::current_path(), folder);
@@ -256,7 +256,7 @@ TEST_F(UnsavedTest, ACommandLineFileThatCannotBeReadLeavesTheEditorEmpty)
     ASSERT_EQ(shell.errors.size(), 1u);
     EXPECT_NE(shell.errors[0].find("nowhere.dat"), std::string::npos);
     EXPECT_TRUE(Frame().isVisible());
-    EXPECT_EQ(View().m_grid.GetRows(), 0);
+    EXPECT_EQ(View().Grid().GetRows(), 0);
     EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Vantu - Trakdex"));
     EXPECT_TRUE(app->RecentFiles().empty());
 }
@@ -270,7 +270,7 @@ TEST_F(UnsavedTest, ListsWrittenEnterTheRecentLists)
     WriteFileBytes(dir / "charts/a.qnt", std::string(reinterpret_cast<const char*>(&chart), sizeof chart));
     shell.folderAnswers = { dir / "charts" };
     Frame().RunCommand(cmd::FileNew);
-    ASSERT_EQ(View().m_grid.GetRows(), 2);
+    ASSERT_EQ(View().Grid().GetRows(), 2);
     EXPECT_EQ(app->RecentFiles(), (std::vector<std::string> { dir / "Trakdex.dat" }));
     EXPECT_EQ(Frame().windowTitle(), Title(dir.path(), false));
 

@@ -162,11 +162,11 @@ TEST_F(CliTest, OpenSetApplySaveRoundTrip)
     view.OnApplyEdits();
     Type(view, 2, 7, "250");   // typed after the apply: Save makes the price entry
     view.RebuildSideTablesFromGrid();
-    EXPECT_EQ(ReadFileBytes(dir / "Trakdex.dat"), view.m_catalogue.ListFileBytes());
-    EXPECT_EQ(ReadFileBytes(dir / "MusicPrice.dat"), view.m_catalogue.PriceFileBytes());
-    EXPECT_EQ(FieldText(view.m_catalogue.Records()[0].title), Cp("새 제목"));
-    ASSERT_EQ(view.m_catalogue.Prices().size(), 1u);
-    EXPECT_EQ(view.m_catalogue.Prices()[0].wonPrice, 250);
+    EXPECT_EQ(ReadFileBytes(dir / "Trakdex.dat"), view.Catalogue().ListFileBytes());
+    EXPECT_EQ(ReadFileBytes(dir / "MusicPrice.dat"), view.Catalogue().PriceFileBytes());
+    EXPECT_EQ(FieldText(view.Catalogue().Records()[0].title), Cp("새 제목"));
+    ASSERT_EQ(view.Catalogue().Prices().size(), 1u);
+    EXPECT_EQ(view.Catalogue().Prices()[0].wonPrice, 250);
 }
 
 // save writes the edited record cells as the grid shows them, also in a list without dates, where apply
@@ -225,7 +225,7 @@ TEST_F(CliTest, CsvLeavesForASpreadsheetAndComesBack)
     ShowCatalogue(view, expected, {}, {}, dates);
     view.OnApplyEdits();
     view.RebuildSideTablesFromGrid();
-    EXPECT_EQ(ReadFileBytes(dir / "Trakdex.dat"), view.m_catalogue.ListFileBytes());
+    EXPECT_EQ(ReadFileBytes(dir / "Trakdex.dat"), view.Catalogue().ListFileBytes());
 
     // A malformed file changes nothing and ends the run with the refusal.
     WriteFileBytes(dir / "sheets/bad.csv", "not,the,header\r\n");

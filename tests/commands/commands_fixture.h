@@ -26,6 +26,6 @@ protected:
     FakeShell shell;
     CTrakdexView view { shell };
     CommandRouter router { shell };
-    CGridCtrl& grid = view.m_grid;
-    CSongCatalogue& catalogue = view.m_catalogue;
+    const CGridCtrl& grid = view.Grid();
+    const CSongCatalogue& catalogue = view.Catalogue();
 };

@@ -243,16 +243,16 @@ void ExpectFileShowsGrid(const CTrakdexView& view, const std::string& listFile)
     FakeShell shell;
     CSongCatalogue saved(shell);
     saved.OpenList(listFile);
-    ASSERT_EQ(saved.Records().size(), static_cast<std::size_t>(view.m_grid.GetRows() - 1));
+    ASSERT_EQ(saved.Records().size(), static_cast<std::size_t>(view.Grid().GetRows() - 1));
     const columns::SideIndex index(saved);
-    for (int r = 1; r < view.m_grid.GetRows(); ++r) {
+    for (int r = 1; r < view.Grid().GetRows(); ++r) {
         const int record = view.RecordOfRow(r);
         ASSERT_GE(record, 0);
         const columns::CellContext at { columns::Layout::Price, r, "2006-03-07" };
         for (const columns::Column& column : columns::kTable) {
             if (column.stored.home == columns::Home::Derived)
                 continue;
-            const std::string shown = view.m_grid.GetCellText(r, column.id);
+            const std::string shown = view.Grid().GetCellText(r, column.id);
             const std::string stored = columns::TextOf(column, saved, index, static_cast<std::size_t>(record), at);
             SCOPED_TRACE("row " + std::to_string(r) + ", column " + std::to_string(column.id));
             if (column.kind == columns::Kind::Integer)

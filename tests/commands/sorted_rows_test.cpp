@@ -41,9 +41,9 @@ std::string Session(const std::vector<int>& sortColumns, Then then)
     router.AddTarget(&view);
     ShowSongs(view);
     for (int column : sortColumns)
-        EXPECT_TRUE(view.m_grid.OnHeaderClick(0, column));
+        EXPECT_TRUE(view.OnHeaderClick(0, column));
     for (const Edit& edit : kEdits) {
-        int row = RowOfId(view.m_grid, edit.songId);
+        int row = RowOfId(view.Grid(), edit.songId);
         EXPECT_GT(row, 0);
         Type(view, row, edit.column, edit.text);
     }
@@ -51,7 +51,7 @@ std::string Session(const std::vector<int>& sortColumns, Then then)
         EXPECT_EQ(router.Execute(cmd::ApplyEdits), Outcome::Done);
     }
     if (then == Then::ApplySortSave) {
-        EXPECT_TRUE(view.m_grid.OnHeaderClick(0, 24));
+        EXPECT_TRUE(view.OnHeaderClick(0, 24));
     }
     if (then == Then::AppendSave) {
         EXPECT_EQ(router.Execute(cmd::AppendSong), Outcome::Done);
@@ -80,22 +80,22 @@ TEST(SortedRowsTest, EachRowGoesIntoItsOwnRecordAndDatesStayWithTheirSongs)
     FakeShell shell;
     CTrakdexView view(shell);
     ShowSongs(view);
-    const std::vector<ChartHeader> before = view.m_catalogue.Records();
-    view.m_grid.OnHeaderClick(0, 3);   // by title: alpha, charlie, echo, golf, india
-    ASSERT_EQ(view.m_grid.GetCellText(1, 1), "1");
-    Type(view, RowOfId(view.m_grid, 9), 3, "India!");
+    const std::vector<ChartHeader> before = view.Catalogue().Records();
+    view.OnHeaderClick(0, 3);   // by title: alpha, charlie, echo, golf, india
+    ASSERT_EQ(view.Grid().GetCellText(1, 1), "1");
+    Type(view, RowOfId(view.Grid(), 9), 3, "India!");
     view.OnApplyEdits();
 
     // The rows stay where the sort put them; each one's record is the one it showed.
-    EXPECT_EQ(view.m_grid.GetCellText(5, 3), "India!");
+    EXPECT_EQ(view.Grid().GetCellText(5, 3), "India!");
     for (int r = 1; r <= 5; ++r)
-        EXPECT_EQ(view.m_grid.GetCellText(r, 0), std::to_string(r));
+        EXPECT_EQ(view.Grid().GetCellText(r, 0), std::to_string(r));
     std::vector<ChartHeader> expected = before;
     StoreFieldText(expected[2].title, "India!");   // and nothing else (a BPM of 120.5 shown as 120 stays)
-    EXPECT_TRUE(SameBytes(view.m_catalogue.Records(), expected));
+    EXPECT_TRUE(SameBytes(view.Catalogue().Records(), expected));
 
     view.OnFileSave();
-    const auto& dates = view.m_catalogue.RegisterDates();
+    const auto& dates = view.Catalogue().RegisterDates();
     ASSERT_EQ(dates.size(), 5u);
     for (std::size_t k = 0; k < 5; ++k)
         EXPECT_EQ(dates[k].songId, expected[k].songId) << "entry " << k;

@@ -3,6 +3,7 @@
 
 #include "framework/code_page.h"
 #include "grid/grid_ctrl.h"
+#include "test_access.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,10 @@ TEST(CsvGridTest, EveryCellDecodedOneRecordARow)
     grid.SetRows(2);
     grid.SetColumns(3);
     grid.SetFixedRows(1);
-    grid.SetCellText(0, 0, "ID");
-    grid.SetCellText(0, 1, codepage::FromUtf8("제목").value());
-    grid.SetCellText(1, 0, "7");
-    grid.SetCellText(1, 1, "a,\"b\"");
+    TestAccess::SetCellText(grid, 0, 0, "ID");
+    TestAccess::SetCellText(grid, 0, 1, codepage::FromUtf8("제목").value());
+    TestAccess::SetCellText(grid, 1, 0, "7");
+    TestAccess::SetCellText(grid, 1, 1, "a,\"b\"");
     EXPECT_EQ(csv::FromGrid(grid), "ID,제목,\r\n7,\"a,\"\"b\"\"\",\r\n");
 }
 

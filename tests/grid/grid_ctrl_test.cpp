@@ -1,5 +1,7 @@
 #include "grid/grid_ctrl.h"
 
+#include "test_access.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +24,7 @@ void Fill(CGridCtrl& grid, int rows, int columns, int fixedRows = 1, int fixedCo
     for (int r = 0; r < rows; ++r) {
         grid.SetItemData(r, 100 + r);
         for (int c = 0; c < columns; ++c)
-            grid.SetCellText(r, c, std::to_string(r) + "," + std::to_string(c));
+            TestAccess::SetCellText(grid, r, c, std::to_string(r) + "," + std::to_string(c));
     }
 }
 
@@ -32,8 +34,8 @@ void FillKeys(CGridCtrl& grid, const std::vector<std::string>& keys)
     Fill(grid, static_cast<int>(keys.size()) + 1, 2, 1, 0);
     for (size_t i = 0; i < keys.size(); ++i) {
         const int row = static_cast<int>(i) + 1;
-        grid.SetCellText(row, 0, keys[i]);
-        grid.SetCellText(row, 1, "row" + std::to_string(row));
+        TestAccess::SetCellText(grid, row, 0, keys[i]);
+        TestAccess::SetCellText(grid, row, 1, "row" + std::to_string(row));
     }
     grid.AllowHeaderSort(true);
 }
@@ -81,7 +83,7 @@ TEST(GridCtrl, OutOfRangeSettersChangeNothingAndGettersGiveEmpty)
     const std::pair<int, int> outside[] = {{-1, 0}, {3, 0}, {0, -1}, {0, 4}, {-1, -1}, {3, 4}, {1000000, 2}};
     for (auto [r, c] : outside) {
         SCOPED_TRACE(testing::Message() << "cell " << r << "," << c);
-        EXPECT_FALSE(grid.SetCellText(r, c, "x"));
+        EXPECT_FALSE(TestAccess::SetCellText(grid, r, c, "x"));
         EXPECT_FALSE(grid.SetCellState(r, c, 1));
         EXPECT_FALSE(grid.SetCellFormat(r, c, 1));
         EXPECT_EQ(grid.GetCellText(r, c), "");
@@ -89,7 +91,7 @@ TEST(GridCtrl, OutOfRangeSettersChangeNothingAndGettersGiveEmpty)
         EXPECT_EQ(grid.GetCellState(r, c), 0u);
         EXPECT_EQ(grid.GetCellFormat(r, c), 0u);
         EXPECT_FALSE(grid.CanEditCell(r, c));
-        EXPECT_FALSE(grid.EditCell(r, c, "x"));
+        EXPECT_FALSE(TestAccess::EditCell(grid, r, c, "x"));
     }
     for (int r : {-1, 3}) {
         EXPECT_FALSE(grid.SetRowPixels(r, 10));
@@ -128,7 +130,7 @@ TEST(GridCtrl, CellTextsAreKeptByteForByte)
     CGridCtrl grid;
     Fill(grid, 2, 2, 0, 0);
     const std::string bytes("\xB0\xA1 \0 end\xFF", 9);
-    ASSERT_TRUE(grid.SetCellText(1, 1, bytes));
+    ASSERT_TRUE(TestAccess::SetCellText(grid, 1, 1, bytes));
     EXPECT_EQ(grid.GetCellText(1, 1), bytes);
     EXPECT_EQ(grid.CellText(1, 1).size(), 9u);
 }
@@ -180,7 +182,7 @@ TEST(GridCtrl, CellTextsSurviveReplacementSortsAndReshaping)
                 ASSERT_EQ(grid.CellText(r, c), model[r][c]) << r << "," << c;
     };
     auto set = [&](int r, int c, std::string text) {
-        ASSERT_TRUE(grid.SetCellText(r, c, text));
+        ASSERT_TRUE(TestAccess::SetCellText(grid, r, c, text));
         model[r][c] = std::move(text);
     };
     Fill(grid, rows, columns, 1, 0);
@@ -198,9 +200,9 @@ TEST(GridCtrl, CellTextsSurviveReplacementSortsAndReshaping)
 
     // A text taken from the grid itself, also from the same cell.
     set(5, 2, std::string(grid.CellText(5, 2).substr(1)));
-    ASSERT_TRUE(grid.SetCellText(6, 2, grid.CellText(6, 2).substr(0, 2)));
+    ASSERT_TRUE(TestAccess::SetCellText(grid, 6, 2, grid.CellText(6, 2).substr(0, 2)));
     model[6][2] = model[6][2].substr(0, 2);
-    ASSERT_TRUE(grid.SetCellText(7, 3, grid.CellText(8, 3)));
+    ASSERT_TRUE(TestAccess::SetCellText(grid, 7, 3, grid.CellText(8, 3)));
     model[7][3] = model[8][3];
     check("own texts");
 
@@ -248,13 +250,13 @@ TEST(GridCtrl, CellStatesAndFormatsKeepAnyValues)
             }
     }
     // Text and format at once keep the state, as the two setters one after the other do.
-    ASSERT_TRUE(grid.SetCellTextAndFormat(4, 5, "both", CGridCtrl::FormatRight));
+    ASSERT_TRUE(TestAccess::SetCellTextAndFormat(grid, 4, 5, "both", CGridCtrl::FormatRight));
     EXPECT_EQ(grid.GetCellText(4, 5), "both");
     EXPECT_EQ(grid.GetCellFormat(4, 5), CGridCtrl::FormatRight);
     EXPECT_EQ(grid.GetCellState(4, 5), state(4, 5, 1));
-    EXPECT_FALSE(grid.SetCellTextAndFormat(300, 0, "x", 1));
+    EXPECT_FALSE(TestAccess::SetCellTextAndFormat(grid, 300, 0, "x", 1));
     ASSERT_TRUE(grid.SetCellFormat(4, 5, state(4, 5, 1) ^ 0xFFFF0000u));
-    ASSERT_TRUE(grid.SetCellText(4, 5, "4,5"));
+    ASSERT_TRUE(TestAccess::SetCellText(grid, 4, 5, "4,5"));
     for (int r = 0; r < 300; r += 7)
         for (int c = 0; c < 200; c += 3) {
             EXPECT_EQ(grid.GetCellState(r, c), state(r, c, 1));
@@ -371,7 +373,7 @@ TEST_P(GridEditing, OpensAnEditorOnlyWhereAUserCould)
     grid.SetCellState(t.row, t.column, t.state);
 
     EXPECT_EQ(grid.CanEditCell(t.row, t.column), t.editable);
-    EXPECT_EQ(grid.EditCell(t.row, t.column, "typed"), t.editable);
+    EXPECT_EQ(TestAccess::EditCell(grid, t.row, t.column, "typed"), t.editable);
     const std::string before = std::to_string(t.row) + "," + std::to_string(t.column);
     EXPECT_EQ(grid.GetCellText(t.row, t.column), t.editable ? "typed" : before);
 }
@@ -551,9 +553,9 @@ TEST(GridGroups, SurviveResizeSortAndEditUntilClearGrid)
     grid.SetRows(3);
     grid.SetColumns(2);
     grid.SetFixedRows(1);
-    grid.SetCellText(1, 0, "z");
+    TestAccess::SetCellText(grid, 1, 0, "z");
     grid.OnHeaderClick(0, 0);
-    grid.EditCell(1, 1, "edited");
+    TestAccess::EditCell(grid, 1, 1, "edited");
 
     std::string title;
     int first = -1, last = -1;
@@ -617,12 +619,12 @@ TEST(GridMetrics, FitColumnWidthsMeasuresFixedCellsSemiboldPlusFourSpaces)
     grid.SetColumns(4);
     grid.SetFixedRows(1);
     grid.SetFixedColumns(1);
-    grid.SetCellText(0, 1, "Head");      // fixed row: 4 * 6 = 24
-    grid.SetCellText(2, 1, "abcd");      // 4 * 5 = 20
-    grid.SetCellText(1, 0, "12345");     // fixed column: 5 * 6 = 30
-    grid.SetCellText(0, 2, "ab");        // fixed row: 12
-    grid.SetCellText(3, 2, "abc");       // 15, wider than the semibold header
-    grid.SetCellText(0, 0, "#");         // fixed: 6
+    TestAccess::SetCellText(grid, 0, 1, "Head");      // fixed row: 4 * 6 = 24
+    TestAccess::SetCellText(grid, 2, 1, "abcd");      // 4 * 5 = 20
+    TestAccess::SetCellText(grid, 1, 0, "12345");     // fixed column: 5 * 6 = 30
+    TestAccess::SetCellText(grid, 0, 2, "ab");        // fixed row: 12
+    TestAccess::SetCellText(grid, 3, 2, "abc");       // 15, wider than the semibold header
+    TestAccess::SetCellText(grid, 0, 0, "#");         // fixed: 6
     // column 3 stays empty
     grid.FitColumnWidths();
 
@@ -643,7 +645,7 @@ TEST(GridMetrics, FitColumnWidthsAsksForEachCharacterOnceAndMeasuresFewTextsWhol
     grid.SetFixedColumns(2);
     for (int r = 0; r < 500; ++r)
         for (int c = 0; c < 6; ++c)
-            grid.SetCellText(r, c, std::to_string((r * 7 + c) % 13));
+            TestAccess::SetCellText(grid, r, c, std::to_string((r * 7 + c) % 13));
     grid.FitColumnWidths();
 
     ASSERT_FALSE(metrics.calls.empty());
@@ -673,7 +675,7 @@ TEST(GridMetrics, FitColumnWidthsUsesExactWidthsOfTheWidestCandidates)
     grid.SetFixedColumns(0);
     const char* texts[] = { "iii", "wwww", "ab", "iii" };
     for (int r = 0; r < 4; ++r)
-        grid.SetCellText(r, 0, texts[r]);
+        TestAccess::SetCellText(grid, r, 0, texts[r]);
     grid.FitColumnWidths();
     EXPECT_EQ(grid.GetColumnPixels(0), 4 * 5 + 20);
 
@@ -682,7 +684,7 @@ TEST(GridMetrics, FitColumnWidthsUsesExactWidthsOfTheWidestCandidates)
     int widest = 0;
     for (int r = 0; r < 40; ++r) {
         std::string text = std::string(static_cast<std::size_t>(r % 9 + 1), 'w') + std::string(static_cast<std::size_t>(r % 5), 'i');
-        grid.SetCellText(r, 0, text);
+        TestAccess::SetCellText(grid, r, 0, text);
         widest = std::max(widest, metrics.inner.TextWidth(text, false));
     }
     grid.FitColumnWidths();
@@ -800,7 +802,7 @@ TEST_F(GridWindowTest, TheFactoryWindowReceivesMovesPrintsAndRepaints)
         EXPECT_GE(log.invalidated, 1);
         const int repaints = log.invalidated;
         const std::uint64_t revision = grid.Revision();
-        grid.SetCellText(1, 1, "x");
+        TestAccess::SetCellText(grid, 1, 1, "x");
         EXPECT_GT(grid.Revision(), revision);
         EXPECT_EQ(log.invalidated, repaints);
         grid.Redraw();

@@ -54,7 +54,7 @@ TEST_F(GridPrintTest, PrintsEveryRowOnPagesOfTheExpectedCount)
     Shape(rows, 12);
     for (int c = 0; c < 12; ++c)
         grid.SetColumnPixels(c, 80);
-    grid.SetCellText(0, 3, "Title");
+    TestAccess::SetCellText(grid, 0, 3, "Title");
     grid.SetRowPixels(0, 30);
     for (int r = 1; r < rows; ++r)
         grid.SetRowPixels(r, 20);

@@ -5,6 +5,7 @@
 #include "framework/code_page.h"
 #include "grid/grid_ctrl.h"
 #include "gridwidget/grid_widget.h"
+#include "test_access.h"
 
 #include <QApplication>
 #include <QImage>
@@ -42,8 +43,10 @@ protected:
             const std::optional<std::string> bytes = codepage::FromUtf8(utf8);
             if (!bytes)
                 return { CommitVerdict::Refused, "not in the code page" };
-            return grid.EditCell(row, column, *bytes) ? CommitVerdict::Stored : CommitVerdict::Dropped;
+            return TestAccess::EditCell(grid, row, column, *bytes) ? CommitVerdict::Stored : CommitVerdict::Dropped;
         });
+        // And for its sort, which the view's goes through to the grid's.
+        widget->SetHeaderClickHandler([this](int row, int column) { grid.OnHeaderClick(row, column); });
         QPalette pal = widget->palette();
         for (auto group : { QPalette::Active, QPalette::Inactive }) {
             pal.setColor(group, QPalette::Button, kFixed);
@@ -66,15 +69,15 @@ protected:
         grid.SetFixedColumns(1);
         for (int c = 0; c < columns; ++c) {
             grid.SetColumnPixels(c, kColumnWidth);
-            grid.SetCellText(0, c, "H" + std::to_string(c));
+            TestAccess::SetCellText(grid, 0, c, "H" + std::to_string(c));
             grid.SetCellState(0, c, CGridCtrl::CellReadOnly);
             grid.SetCellFormat(0, c, CGridCtrl::FormatCentred);
         }
         for (int r = 1; r < rows; ++r) {
-            grid.SetCellText(r, 0, std::to_string(r));
+            TestAccess::SetCellText(grid, r, 0, std::to_string(r));
             grid.SetCellState(r, 0, CGridCtrl::CellReadOnly);
             for (int c = 1; c < columns; ++c)
-                grid.SetCellText(r, c, std::to_string(r) + "," + std::to_string(c));
+                TestAccess::SetCellText(grid, r, c, std::to_string(r) + "," + std::to_string(c));
         }
         grid.Redraw();
         Settle();

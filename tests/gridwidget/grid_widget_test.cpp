@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -472,6 +474,36 @@ TEST_F(GridEditTest, ShiftAndCtrlExtendTheSelectionToSeveralRows)
     EXPECT_EQ(selected(), (Rows { 5 }));
 }
 
+TEST_F(GridEditTest, AFocusMovedFromOutsideAnchorsTheNextShiftSelection)
+{
+    using Rows = std::vector<int>;
+    // Each way the focus moves without the widget (find, a line of the check's list, undo, the view's
+    // focus operation) sets the focus and selects its row; Shift then extends from there.
+    const std::vector<std::pair<const char*, std::function<void()>>> extensions = {
+        { "Shift+Down", [&] { QTest::keyClick(widget, Qt::Key_Down, Qt::ShiftModifier); } },
+        { "Shift with a click", [&] { Click(13, 2, Qt::ShiftModifier); } },
+    };
+    for (const auto& [what, extend] : extensions) {
+        SCOPED_TRACE(what);
+        Click(2, 2);
+        QTest::keyClick(widget, Qt::Key_Down, Qt::ShiftModifier);
+        ASSERT_EQ(grid.SelectedRows(), (Rows { 2, 3 }));
+
+        grid.SetFocusCell(12, 2);
+        grid.SelectRows(12, 12);
+        extend();
+        EXPECT_EQ(grid.SelectedRows(), (Rows { 12, 13 }));
+        EXPECT_EQ(grid.GetFocusRow(), 13);
+    }
+    // A sort forgets the anchor with the focus: Shift with a click then starts at the clicked row.
+    grid.AllowHeaderSort(true);
+    Click(2, 2);
+    QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, CellCentre(0, 3));
+    ASSERT_EQ(grid.GetSortColumn(), 3);
+    Click(5, 2, Qt::ShiftModifier);
+    EXPECT_EQ(grid.SelectedRows(), (Rows { 5 }));
+}
+
 TEST_F(GridEditTest, KeepsTheFocusRowInViewAndPagesByWholeScreens)
 {
     grid.SetRows(500);
@@ -507,7 +539,7 @@ TEST_F(GridEditTest, HeaderClickSortsAndRepaints)
     const std::vector<std::string> texts = { "b", "10", "9", "a", "", "\xB0\xA1" };
     grid.SetRows(static_cast<int>(texts.size()) + 1);
     for (std::size_t i = 0; i < texts.size(); ++i)
-        grid.SetCellText(static_cast<int>(i) + 1, 2, texts[i]);
+        TestAccess::SetCellText(grid, static_cast<int>(i) + 1, 2, texts[i]);
     Settle();
     const QImage before = Shot();
     auto column = [&] {
@@ -527,6 +559,12 @@ TEST_F(GridEditTest, HeaderClickSortsAndRepaints)
     QTest::mousePress(widget->viewport(), Qt::LeftButton, {}, CellCentre(0, 2));
     QTest::mouseRelease(widget->viewport(), Qt::LeftButton, {}, CellCentre(0, 3));
     EXPECT_EQ(grid.GetSortColumn(), 2);
+    EXPECT_EQ(column(), (std::vector<std::string> { "\xB0\xA1", "b", "a", "9", "10", "" }));
+
+    // The sort is the owner's: without its handler a click sorts nothing.
+    widget->SetHeaderClickHandler({});
+    QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, CellCentre(0, 2));
+    EXPECT_FALSE(grid.IsSortAscending());
     EXPECT_EQ(column(), (std::vector<std::string> { "\xB0\xA1", "b", "a", "9", "10", "" }));
 }
 
@@ -554,7 +592,7 @@ TEST_F(GridWidgetFixture, CellsShowTheConfiguredBackgroundAndDecodedText)
 
     grid.SetCellBackground(0x00E0FFFF);
     grid.SetColumnPixels(2, 200);
-    grid.SetCellText(2, 2, Cp("가나다라"));
+    TestAccess::SetCellText(grid, 2, 2, Cp("가나다라"));
     grid.SetCellFormat(2, 2, CGridCtrl::FormatRight);
     const QImage img = Shot();
     const QRect cell = widget->CellRect(2, 2);
@@ -589,10 +627,10 @@ TEST_F(GridWidgetFixture, MetricsComeFromTheWidgetFont)
 
     grid.SetFixedRows(1);
     grid.SetFixedColumns(1);
-    grid.SetCellText(0, 1, "1234567");
-    grid.SetCellText(1, 1, "12");
-    grid.SetCellText(1, 2, "1234567890");
-    grid.SetCellText(2, 2, Cp("한국어 제목"));
+    TestAccess::SetCellText(grid, 0, 1, "1234567");
+    TestAccess::SetCellText(grid, 1, 1, "12");
+    TestAccess::SetCellText(grid, 1, 2, "1234567890");
+    TestAccess::SetCellText(grid, 2, 2, Cp("한국어 제목"));
     grid.FitColumnWidths();
     // Header cells are measured semibold; widths may round up by a pixel.
     const int header = semibold.horizontalAdvance(QStringLiteral("1234567")) + 4 * space;

@@ -53,11 +53,11 @@ TEST_F(EditorTest, EveryCutOfADamagedListFileOpensWithItsWholeEntries)
         ASSERT_EQ(Open(dir / "cut.dat"), Outcome::Done);
         const Expected e = Model(length, { 3, 2, 2, 3 }, { 300, 16, 16, 28 });
 
-        EXPECT_TRUE(SameBytes(view.m_catalogue.Records(), Head(list.records, e.counts[0])));
-        EXPECT_TRUE(SameBytes(view.m_catalogue.NewSongs(), Head(list.newSongs, e.counts[1])));
-        EXPECT_TRUE(SameBytes(view.m_catalogue.Prices(), Head(list.prices, e.counts[2])));
-        EXPECT_TRUE(SameBytes(view.m_catalogue.RegisterDates(), Head(list.dates, e.counts[3])));
-        EXPECT_EQ(view.m_grid.GetRows(), static_cast<int>(e.counts[0]) + 1);
+        EXPECT_TRUE(SameBytes(view.Catalogue().Records(), Head(list.records, e.counts[0])));
+        EXPECT_TRUE(SameBytes(view.Catalogue().NewSongs(), Head(list.newSongs, e.counts[1])));
+        EXPECT_TRUE(SameBytes(view.Catalogue().Prices(), Head(list.prices, e.counts[2])));
+        EXPECT_TRUE(SameBytes(view.Catalogue().RegisterDates(), Head(list.dates, e.counts[3])));
+        EXPECT_EQ(view.Grid().GetRows(), static_cast<int>(e.counts[0]) + 1);
         EXPECT_TRUE(shell.errors.empty());
         // The damage report, then the usual count of priced and new songs.
         ASSERT_EQ(shell.messages.size(), e.damaged ? 2u : 1u);
@@ -74,17 +74,17 @@ TEST_F(EditorTest, EveryCutOfADamagedPriceFileMergesItsWholeEntries)
     for (std::size_t length = 0; length <= image.size(); ++length) {
         SCOPED_TRACE(length);
         WriteFileBytes("MusicPrice.dat", image.substr(0, length));
-        view.m_catalogue.ReplaceSideTables({}, view.m_catalogue.Prices(), view.m_catalogue.RegisterDates());
+        TestAccess::Catalogue(view).ReplaceSideTables({}, view.Catalogue().Prices(), view.Catalogue().RegisterDates());
         shell.messages.clear();
         shell.openAnswers.push_back(dir / "MusicPrice.dat");
         ASSERT_EQ(router.Execute(cmd::OpenPriceFile), Outcome::Done);
         const Expected e = Model(length, { 2, 2, 3 }, { 16, 16, 28 });
 
-        EXPECT_TRUE(SameBytes(view.m_catalogue.Records(), list.records));
-        EXPECT_TRUE(SameBytes(view.m_catalogue.NewSongs(), Head(list.newSongs, e.counts[0])));
-        EXPECT_TRUE(SameBytes(view.m_catalogue.Prices(), Head(list.prices, e.counts[1])));
-        EXPECT_TRUE(SameBytes(view.m_catalogue.RegisterDates(), Head(list.dates, e.counts[2])));
-        EXPECT_EQ(view.m_grid.GetRows(), 4);
+        EXPECT_TRUE(SameBytes(view.Catalogue().Records(), list.records));
+        EXPECT_TRUE(SameBytes(view.Catalogue().NewSongs(), Head(list.newSongs, e.counts[0])));
+        EXPECT_TRUE(SameBytes(view.Catalogue().Prices(), Head(list.prices, e.counts[1])));
+        EXPECT_TRUE(SameBytes(view.Catalogue().RegisterDates(), Head(list.dates, e.counts[2])));
+        EXPECT_EQ(view.Grid().GetRows(), 4);
         EXPECT_TRUE(shell.errors.empty());
         ASSERT_EQ(shell.messages.size(), e.damaged ? 1u : 0u);
         if (e.damaged) {
@@ -100,7 +100,7 @@ TEST_F(EditorTest, ADamagedListSavesAsASoundOne)
     const std::string image = list.ListImage();
     WriteFileBytes("cut.dat", image.substr(0, 4 + 300 * 2 + 100));
     ASSERT_EQ(Open(dir / "cut.dat"), Outcome::Done);
-    ASSERT_EQ(view.m_catalogue.Records().size(), 2u);
+    ASSERT_EQ(view.Catalogue().Records().size(), 2u);
     shell.saveAnswers.push_back(dir / "mended.dat");
     ASSERT_EQ(router.Execute(cmd::FileSaveAs), Outcome::Done);
     const std::string saved = CatalogueBytes();
@@ -108,7 +108,7 @@ TEST_F(EditorTest, ADamagedListSavesAsASoundOne)
     ASSERT_EQ(Open(dir / "mended.dat"), Outcome::Done);
     EXPECT_EQ(shell.messages.size(), 1u);
     EXPECT_EQ(CatalogueBytes(), saved);
-    EXPECT_EQ(view.m_grid.GetRows(), 3);
+    EXPECT_EQ(view.Grid().GetRows(), 3);
 }
 
 } // namespace

@@ -30,7 +30,7 @@ protected:
     void ExpectNothingChanges(int command, const std::string& file)
     {
         const std::string catalogue = CatalogueBytes();
-        const auto grid = GridTexts(view.m_grid);
+        const auto grid = GridTexts(view.Grid());
         const LoadFault fault = GetParam();
         int faults = 0;
         FaultHookGuard guard([&](FileOperation op, const std::string& path) {
@@ -48,7 +48,7 @@ protected:
         EXPECT_NE(shell.errors[0].find(file), std::string::npos) << shell.errors[0];
         EXPECT_TRUE(shell.messages.empty());
         EXPECT_EQ(CatalogueBytes(), catalogue);
-        EXPECT_EQ(GridTexts(view.m_grid), grid);
+        EXPECT_EQ(GridTexts(view.Grid()), grid);
     }
 };
 

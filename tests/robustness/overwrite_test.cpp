@@ -116,7 +116,7 @@ TEST_F(OverwriteTest, NewAsksBeforeTheScanReplacesAListFile)
     fs::create_directory("charts");
     WriteFileBytes("charts/a.qnt", RecordBytes(MakeRecord(5, "five")));
     const std::string path = OpenSmallList("Trakdex.dat");
-    const auto grid = GridTexts(view.m_grid);
+    const auto grid = GridTexts(view.Grid());
 
     shell.folderAnswers = { dir / "charts" };
     shell.fileAnswers = { false };
@@ -125,12 +125,12 @@ TEST_F(OverwriteTest, NewAsksBeforeTheScanReplacesAListFile)
     EXPECT_NE(shell.fileQuestions[0].text.find(path), std::string::npos);
     EXPECT_EQ(ReadFileBytes(path), list.ListImage());
     EXPECT_EQ(CatalogueBytes(), list.ListImage());
-    EXPECT_EQ(GridTexts(view.m_grid), grid);
+    EXPECT_EQ(GridTexts(view.Grid()), grid);
 
     shell.folderAnswers = { dir / "charts" };
     shell.fileAnswers = { true };
     ASSERT_EQ(router.Execute(cmd::FileNew), Outcome::Done);
-    EXPECT_EQ(view.m_catalogue.Records().size(), 1u);
+    EXPECT_EQ(view.Catalogue().Records().size(), 1u);
     EXPECT_EQ(ReadFileBytes(path), RecordBytes(MakeRecord(5, "five")).insert(0, std::string("\1\0\0\0", 4)) + std::string(8, '\0'));
 
     // Without a list file there, nothing to ask.
@@ -192,7 +192,7 @@ TEST_F(OverwriteTest, ADamagedListIsMarkedAndSavedOverOnlyAfterAYes)
         shell.fileQuestions.clear();
         ASSERT_EQ(Open(dir / "Trakdex.dat"), Outcome::Done);
         EXPECT_EQ(view.IsListDamaged(), c.damaged);
-        const std::vector<CheckFinding> findings = CheckCatalogue(view.m_catalogue);
+        const std::vector<CheckFinding> findings = CheckCatalogue(view.Catalogue());
         EXPECT_EQ(!findings.empty() && findings[0].kind == CheckFinding::Kind::DamagedFile, c.damaged);
         if (c.damaged) {
             EXPECT_EQ(findings[0].text.find(dir / "Trakdex.dat"), 0u) << findings[0].text;
@@ -238,7 +238,7 @@ TEST_F(OverwriteTest, AFileThatCanOnlyBeWrittenInPlaceIsWrittenAfterAYesNamingIt
     shell.fileAnswers = { true };
     ASSERT_EQ(router.Execute(cmd::FileSave), Outcome::Done);
     EXPECT_EQ(ReadFileBytes(path), CatalogueBytes());
-    EXPECT_EQ(ReadFileBytes("MusicPrice.dat"), view.m_catalogue.PriceFileBytes());
+    EXPECT_EQ(ReadFileBytes("MusicPrice.dat"), view.Catalogue().PriceFileBytes());
     struct stat after {};
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);

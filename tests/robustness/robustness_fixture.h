@@ -46,7 +46,7 @@ protected:
         return names;
     }
 
-    std::string CatalogueBytes() const { return view.m_catalogue.ListFileBytes(); }
+    std::string CatalogueBytes() const { return view.Catalogue().ListFileBytes(); }
 
     TempWorkDir dir;
     FakeShell shell;

@@ -37,7 +37,7 @@ TEST_P(SaveFaultTest, AFailedStageKeepsTheOldFileAndLeavesNoTemporaryFile)
     WriteFileBytes("Trakdex.dat", oldList);
     WriteFileBytes("MusicPrice.dat", oldPrices);
     ASSERT_EQ(Open(dir / "Trakdex.dat"), Outcome::Done);
-    const int row = RowOfId(view.m_grid, 3);
+    const int row = RowOfId(view.Grid(), 3);
     Type(view, row, 7, "750");   // a new price: the new files differ from the old ones
 
     int faults = 0;
@@ -60,15 +60,15 @@ TEST_P(SaveFaultTest, AFailedStageKeepsTheOldFileAndLeavesNoTemporaryFile)
         EXPECT_EQ(ReadFileBytes("Trakdex.dat"), oldList);   // and the price file was not started
     } else {
         // The list file is written first and is complete by the time the price file fails.
-        EXPECT_EQ(ReadFileBytes("Trakdex.dat"), view.m_catalogue.ListFileBytes());
+        EXPECT_EQ(ReadFileBytes("Trakdex.dat"), view.Catalogue().ListFileBytes());
         EXPECT_NE(ReadFileBytes("Trakdex.dat"), oldList);
     }
 
     // Nothing was lost: the grid still holds the edit, and the next save writes both files whole.
-    EXPECT_EQ(view.m_grid.GetCellText(row, 7), "750");
+    EXPECT_EQ(view.Grid().GetCellText(row, 7), "750");
     EXPECT_EQ(router.Execute(cmd::FileSave), Outcome::Done);
-    EXPECT_EQ(ReadFileBytes("Trakdex.dat"), view.m_catalogue.ListFileBytes());
-    EXPECT_EQ(ReadFileBytes("MusicPrice.dat"), view.m_catalogue.PriceFileBytes());
+    EXPECT_EQ(ReadFileBytes("Trakdex.dat"), view.Catalogue().ListFileBytes());
+    EXPECT_EQ(ReadFileBytes("MusicPrice.dat"), view.Catalogue().PriceFileBytes());
     EXPECT_EQ(Entries(), (std::vector<std::string> { "MusicPrice.dat", "Trakdex.dat" }));
 }
 

@@ -24,7 +24,7 @@ protected:
         ASSERT_EQ(Open(dir / "Trakdex.dat"), Outcome::Done);
         earlierList = ReadFileBytes("Trakdex.dat");
         earlierCatalogue = CatalogueBytes();
-        earlierGrid = GridTexts(view.m_grid);
+        earlierGrid = GridTexts(view.Grid());
         shell.messages.clear();
     }
 
@@ -41,7 +41,7 @@ protected:
         EXPECT_TRUE(shell.errors.empty());
         EXPECT_EQ(ReadFileBytes("Trakdex.dat"), earlierList);
         EXPECT_EQ(CatalogueBytes(), earlierCatalogue);
-        EXPECT_EQ(GridTexts(view.m_grid), earlierGrid);
+        EXPECT_EQ(GridTexts(view.Grid()), earlierGrid);
         shell.messages.clear();
     }
 
@@ -51,8 +51,8 @@ protected:
         EXPECT_EQ(Scan(), Outcome::Done);
         ASSERT_EQ(shell.messages.size(), 2u);
         EXPECT_EQ(shell.messages[1], "Total : " + std::to_string(charts));
-        EXPECT_EQ(view.m_catalogue.Records().size(), static_cast<std::size_t>(charts));
-        EXPECT_EQ(view.m_grid.GetRows(), charts + 1);
+        EXPECT_EQ(view.Catalogue().Records().size(), static_cast<std::size_t>(charts));
+        EXPECT_EQ(view.Grid().GetRows(), charts + 1);
     }
 
     std::string charts;
@@ -116,7 +116,7 @@ TEST_F(ScanFaultTest, AListFileThatCannotBeWrittenKeepsTheEarlierOne)
         ASSERT_EQ(shell.errors.size(), 1u);
         EXPECT_EQ(ReadFileBytes("Trakdex.dat"), earlierList);
         EXPECT_EQ(CatalogueBytes(), earlierCatalogue);
-        EXPECT_EQ(GridTexts(view.m_grid), earlierGrid);
+        EXPECT_EQ(GridTexts(view.Grid()), earlierGrid);
         EXPECT_EQ(Entries(), (std::vector<std::string> { "Trakdex.dat", "charts" }));
         shell.messages.clear();
         shell.errors.clear();

@@ -2,6 +2,7 @@
 // programs that link the view need it.
 #pragma once
 
+#include "test_access.h"
 #include "test_support.h"
 
 #include "framework/code_page.h"
@@ -61,7 +62,7 @@ inline int RowOfId(const CGridCtrl& grid, std::int32_t id)
 inline void ShowCatalogue(CTrakdexView& view, std::vector<ChartHeader> records, std::vector<NewSongEntry> newSongs = {},
                           std::vector<PriceEntry> prices = {}, std::vector<RegisterDateEntry> dates = {})
 {
-    view.m_catalogue.ReplaceAll(SongListImage { std::move(records), std::move(newSongs), std::move(prices), std::move(dates) });
+    TestAccess::Catalogue(view).ReplaceAll(SongListImage { std::move(records), std::move(newSongs), std::move(prices), std::move(dates) });
     view.FillCatalogueGrid();
 }
 

@@ -20,7 +20,7 @@ protected:
 
     FakeShell shell;
     CTrakdexView view { shell };
-    CGridCtrl& grid = view.m_grid;
+    const CGridCtrl& grid = view.Grid();
 };
 
 TEST_F(CellEditTest, TypedTextIsStoredInTheCodePageOrRefusedWithItsReason)
@@ -68,10 +68,10 @@ TEST_F(CellEditTest, TypedTextIsStoredInTheCodePageOrRefusedWithItsReason)
 
 TEST_F(CellEditTest, NothingIsStoredWhileTheGridDoesNotAllowEditing)
 {
-    grid.AllowEditing(false);
+    TestAccess::Grid(view).AllowEditing(false);
     EXPECT_EQ(view.TypeCellText(1, layout::ColTitle, "x"), CellEdit::EditingNotAllowed);
     EXPECT_EQ(grid.GetCellText(1, layout::ColTitle), "One");
-    grid.AllowEditing(true);
+    TestAccess::Grid(view).AllowEditing(true);
     EXPECT_EQ(view.TypeCellText(1, layout::ColTitle, "x"), CellEdit::Stored);
 }
 
@@ -200,7 +200,7 @@ TEST(CellEditStoredTexts, TypedBackUnchangedTheyStoreWhatTheyShow)
     date.songId = 1;
     std::memset(date.registerDate, '9', sizeof date.registerDate);
     ShowCatalogue(view, { record, MakeRecord(2, "Two") }, {}, {}, { date, MakeDate(2, "2002-02-02") });
-    CGridCtrl& grid = view.m_grid;
+    const CGridCtrl& grid = view.Grid();
 
     struct Shown {
         int column;
@@ -223,8 +223,8 @@ TEST(CellEditStoredTexts, TypedBackUnchangedTheyStoreWhatTheyShow)
         }
     }
     view.OnApplyEdits();
-    EXPECT_TRUE(SameBytes(view.m_catalogue.Records()[0], record));
-    EXPECT_TRUE(SameBytes(view.m_catalogue.RegisterDates()[0], date));
+    EXPECT_TRUE(SameBytes(view.Catalogue().Records()[0], record));
+    EXPECT_TRUE(SameBytes(view.Catalogue().RegisterDates()[0], date));
 }
 
 TEST_F(CellEditTest, ApplyStoresTheGenreTypedByNameOrNumber)
@@ -241,7 +241,7 @@ TEST_F(CellEditTest, ApplyStoresTheGenreTypedByNameOrNumber)
         SCOPED_TRACE(c.typed);
         Type(view, 1, layout::ColGenre, c.typed);
         view.OnApplyEdits();
-        EXPECT_EQ(view.m_catalogue.Records()[0].genre, c.stored);
+        EXPECT_EQ(view.Catalogue().Records()[0].genre, c.stored);
         EXPECT_EQ(grid.GetCellText(1, layout::ColGenre), c.shown);
     }
 }

@@ -22,7 +22,7 @@ protected:
         aliased.qntVer = 2.5f;
         StoreFieldText(aliased.qmdFileName, "third.qmd");
         // Marks for 7 only, prices for 3 and twice for 7 (the first counts), dates for two records of three.
-        view.m_catalogue.ReplaceAll(SongListImage { { MakeRecord(7, "Seven"), MakeRecord(3, "Three", Cp("가나")), aliased },
+        TestAccess::Catalogue(view).ReplaceAll(SongListImage { { MakeRecord(7, "Seven"), MakeRecord(3, "Three", Cp("가나")), aliased },
                                                     { { 7, 1, 0, 2 }, { 99, 5, 5, 5 } },
                                                     { { 3, 500, 2, 0 }, { 7, 1000, 0, 3 }, { 7, 1, 1, 1 } },
                                                     { MakeDate(7, "2005-11-02"), MakeDate(3, "2006-01-15") } });
@@ -40,22 +40,22 @@ TEST_F(ColumnsTest, TextOfAColumnIsWhatTheFillShows)
             view.FillCatalogueGrid();
         else
             view.FillPriceGrid();
-        const columns::SideIndex index(view.m_catalogue);
-        ASSERT_EQ(view.m_grid.GetRows(), 4);
-        for (int r = 1; r < view.m_grid.GetRows(); ++r)
+        const columns::SideIndex index(view.Catalogue());
+        ASSERT_EQ(view.Grid().GetRows(), 4);
+        for (int r = 1; r < view.Grid().GetRows(); ++r)
             for (const columns::Column& column : columns::kTable) {
                 SCOPED_TRACE(testing::Message() << "row " << r << ", column " << column.id);
-                EXPECT_EQ(columns::TextOf(column, view.m_catalogue, index, static_cast<std::size_t>(r - 1), { layout, r, today }),
-                          view.m_grid.GetCellText(r, column.id));
+                EXPECT_EQ(columns::TextOf(column, view.Catalogue(), index, static_cast<std::size_t>(r - 1), { layout, r, today }),
+                          view.Grid().GetCellText(r, column.id));
             }
     }
-    EXPECT_EQ(FieldText(view.m_catalogue.Records()[2].artist), "GrimvetraOwl");   // the fill's rewrite stays
+    EXPECT_EQ(FieldText(view.Catalogue().Records()[2].artist), "GrimvetraOwl");   // the fill's rewrite stays
 }
 
 TEST_F(ColumnsTest, OneCellIsReadBackAndTheRestIsLeftAlone)
 {
-    const SongListImage before = view.m_catalogue.TakeSnapshot();
-    const columns::SideIndex index(view.m_catalogue);
+    const SongListImage before = view.Catalogue().TakeSnapshot();
+    const columns::SideIndex index(view.Catalogue());
     const std::string today = "2001-02-03";
     struct Case {
         layout::Column column;
@@ -73,14 +73,14 @@ TEST_F(ColumnsTest, OneCellIsReadBackAndTheRestIsLeftAlone)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
-        view.m_catalogue.Restore(before);
-        columns::SongEdit song(view.m_catalogue, index, 0);
+        TestAccess::Catalogue(view).Restore(before);
+        columns::SongEdit song(TestAccess::Catalogue(view), index, 0);
         columns::kTable[c.column].apply(c.text, song, { columns::Layout::Price, 1, today });
         song.Commit();
         SongListImage expected = before;
         c.expect(expected);
-        EXPECT_EQ(ListFileImage(view.m_catalogue.Records(), view.m_catalogue.NewSongs(), view.m_catalogue.Prices(),
-                                view.m_catalogue.RegisterDates()),
+        EXPECT_EQ(ListFileImage(view.Catalogue().Records(), view.Catalogue().NewSongs(), view.Catalogue().Prices(),
+                                view.Catalogue().RegisterDates()),
                   ListFileImage(expected.records, expected.newSongs, expected.prices, expected.registerDates));
     }
 }
@@ -138,7 +138,8 @@ TEST(ColumnStorage, EveryStoredByteBelongsToOneColumnAndOnlyOpaqueBytesToNone)
 
 TEST_F(ColumnsTest, SnapshotRestoreGivesBackEveryTable)
 {
-    CSongCatalogue& catalogue = view.m_catalogue;
+    CSongCatalogue catalogue(shell);   // the fixture's list, in a catalogue of its own
+    catalogue.ReplaceAll(view.Catalogue().TakeSnapshot());
     const SongListImage before = catalogue.TakeSnapshot();
     const std::string image = catalogue.ListFileBytes();
     catalogue.SetRecord(0, MakeRecord(1, "Changed"));

@@ -44,7 +44,7 @@ protected:
 
     Snapshot Take() const
     {
-        Snapshot s { view.m_catalogue.ListFileBytes(), view.m_catalogue.PriceFileBytes(), GridTexts(view.m_grid), {} };
+        Snapshot s { view.Catalogue().ListFileBytes(), view.Catalogue().PriceFileBytes(), GridTexts(view.Grid()), {} };
         view.EditMarks().ForEach([&](std::int64_t item, int column) { s.marks.emplace_back(item, column); });
         std::sort(s.marks.begin(), s.marks.end());
         return s;
@@ -53,7 +53,7 @@ protected:
     TempWorkDir dir;
     FakeShell shell;
     CTrakdexView view { shell };
-    CGridCtrl& grid = view.m_grid;
+    const CGridCtrl& grid = view.Grid();
     CommandRouter router { shell };
 };
 
@@ -78,7 +78,7 @@ TEST_F(CommandStackTest, ApplyAppendAndPriceMergeAreStepsUndoneAndRedoneByteForB
             Type(view, RowOfId(grid, 7), ColGemPrice, "55");
             Type(view, RowOfId(grid, 4), ColRegisterDate, "");
             if (sorted) {
-                ASSERT_TRUE(grid.OnHeaderClick(0, ColTitle));
+                ASSERT_TRUE(view.OnHeaderClick(0, ColTitle));
             }
             const Snapshot before = Take();
             c.action();
@@ -94,7 +94,7 @@ TEST_F(CommandStackTest, ApplyAppendAndPriceMergeAreStepsUndoneAndRedoneByteForB
                 view.Undo();
             EXPECT_FALSE(view.CanUndo());
             EXPECT_FALSE(view.IsModified());
-            EXPECT_EQ(view.m_catalogue.ListFileBytes(), ReadFileBytes(dir / "songs.dat"));
+            EXPECT_EQ(view.Catalogue().ListFileBytes(), ReadFileBytes(dir / "songs.dat"));
         }
     }
 }
@@ -111,13 +111,13 @@ TEST_F(CommandStackTest, UndoOfAnApplyAfterASortPutsEachRecordBack)
         return rows;
     };
     const auto before = byRecord();
-    const std::string list = view.m_catalogue.ListFileBytes();
+    const std::string list = view.Catalogue().ListFileBytes();
     router.Execute(cmd::ApplyEdits);
-    ASSERT_TRUE(grid.OnHeaderClick(0, ColTitle));
-    ASSERT_TRUE(grid.OnHeaderClick(0, ColTitle));
+    ASSERT_TRUE(view.OnHeaderClick(0, ColTitle));
+    ASSERT_TRUE(view.OnHeaderClick(0, ColTitle));
     view.Undo();
     EXPECT_EQ(byRecord(), before);
-    EXPECT_EQ(view.m_catalogue.ListFileBytes(), list);
+    EXPECT_EQ(view.Catalogue().ListFileBytes(), list);
     EXPECT_TRUE(view.IsCellEdited(view.RowOfRecord(2), ColTitle));
 }
 
@@ -126,7 +126,7 @@ TEST_F(CommandStackTest, OneImportIsOneStep)
     Open();
     const Snapshot before = Take();
     // The export with every title changed and one price: four cells on three lines.
-    csv::ReadResult read = csv::Read(view.CsvText().substr(3));   // without the byte-order mark
+    csv::ReadResult read = csv::Read(view.GridText());
     ASSERT_TRUE(read.Ok());
     std::string csv;
     for (std::size_t i = 0; i < read.records.size(); ++i) {
@@ -154,17 +154,17 @@ TEST_F(CommandStackTest, OneImportIsOneStep)
 TEST_F(CommandStackTest, SavesRebuildGoesWithTheSavedStep)
 {
     Open();
-    const std::string opened = view.m_catalogue.PriceFileBytes();
+    const std::string opened = view.Catalogue().PriceFileBytes();
     Type(view, RowOfId(grid, 9), ColWonPrice, "900");   // a song without a price entry
     router.Execute(cmd::FileSave);
     const std::string saved = ReadFileBytes(dir / "MusicPrice.dat");
-    ASSERT_EQ(view.m_catalogue.PriceFileBytes(), saved);
+    ASSERT_EQ(view.Catalogue().PriceFileBytes(), saved);
     ASSERT_NE(saved, opened);
     view.Undo();
-    EXPECT_EQ(view.m_catalogue.PriceFileBytes(), opened);
+    EXPECT_EQ(view.Catalogue().PriceFileBytes(), opened);
     EXPECT_TRUE(view.IsModified());
     view.Redo();
-    EXPECT_EQ(view.m_catalogue.PriceFileBytes(), saved);
+    EXPECT_EQ(view.Catalogue().PriceFileBytes(), saved);
     EXPECT_FALSE(view.IsModified());
 }
 

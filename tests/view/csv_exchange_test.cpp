@@ -2,7 +2,7 @@
 // exact round trip through a spreadsheet that only re-saves the file.
 #include "view_test_helpers.h"
 
-#include "grid/grid_csv.h"
+#include "framework/csv.h"
 #include "view/grid_layout.h"
 
 #include <gtest/gtest.h>
@@ -65,14 +65,14 @@ protected:
 
     FakeShell shell;
     CTrakdexView view { shell };
-    CGridCtrl& grid = view.m_grid;
+    const CGridCtrl& grid = view.Grid();
 };
 
 TEST_F(CsvExchangeTest, ExportWritesEveryCellAsUtf8WithAByteOrderMark)
 {
     const std::string text = view.CsvText();
     ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
-    EXPECT_EQ(text.substr(3), csv::FromGrid(grid));
+    EXPECT_EQ(text.substr(3), view.GridText());
     const Lines lines = Fields(text);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0][layout::ColTitle], "Title");

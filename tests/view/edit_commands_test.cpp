@@ -58,7 +58,8 @@ protected:
 
     FakeShell shell;
     CTrakdexView view { shell };
-    CGridCtrl& grid = view.m_grid;
+    const CGridCtrl& grid = view.Grid();
+    CGridCtrl& raw = TestAccess::Grid(view);   // what no view operation makes: several rows selected, a read-only cell, a raw text
     std::vector<std::vector<std::string>> original;
 };
 
@@ -111,7 +112,7 @@ TEST_F(EditCommandsTest, PasteLandsFromTheStartCellAndDropsWhatHasNoCell)
 
 TEST_F(EditCommandsTest, ReadOnlyCellsDropTheirValueAndTheOthersStayInPlace)
 {
-    grid.SetCellState(1, ColTitle + 1, CGridCtrl::CellReadOnly);
+    raw.SetCellState(1, ColTitle + 1, CGridCtrl::CellReadOnly);
     EXPECT_TRUE(view.PasteText(1, ColTitle - 1, "a\tb\tc\n", '\t'));
     // Column 2 is the chart file (read-only in both layouts), 3 the title, 4 read-only now.
     EXPECT_EQ(Changed(), (std::map<std::pair<int, int>, std::string> { { { 1, ColTitle }, "b" } }));
@@ -161,14 +162,13 @@ TEST_F(EditCommandsTest, CopyGivesTheFocusedCellOrWholeSelectedRows)
     EXPECT_FALSE(view.HasCopySource());
     EXPECT_EQ(view.SelectionText(), "");
 
-    grid.SetFocusCell(2, ColTitle);
-    grid.SelectRows(2, 2);
+    view.FocusCell(2, ColTitle);
     EXPECT_EQ(view.SelectionText(), "Two");
 
     // Rows 1 and 3 (Ctrl with a click): columns 1 to 24, tab-separated, a line each.
-    grid.SetCellText(3, ColArtist, "tab\there");
-    grid.SelectRows(1, 1);
-    grid.AddRowsToSelection(3, 3);
+    TestAccess::SetCellText(raw, 3, ColArtist, "tab\there");   // a text with a tab, whether a cell may take it or not
+    raw.SelectRows(1, 1);
+    raw.AddRowsToSelection(3, 3);
     const std::string copied = view.SelectionText();
     std::string expected;
     for (int r : { 1, 3 }) {
@@ -187,7 +187,7 @@ TEST_F(EditCommandsTest, CopyGivesTheFocusedCellOrWholeSelectedRows)
     EXPECT_EQ(GridTexts(grid), before);
 
     // What copy writes, paste puts back as whole rows (from column 1 of the focused row).
-    grid.SetCellText(3, ColArtist, original[3][ColArtist]);
+    TestAccess::SetCellText(raw, 3, ColArtist, original[3][ColArtist]);
     const std::string clean = view.SelectionText();
     view.ClearSelectionCells();
     EXPECT_EQ(grid.GetCellText(1, ColTitle), "");
@@ -197,7 +197,7 @@ TEST_F(EditCommandsTest, CopyGivesTheFocusedCellOrWholeSelectedRows)
 
 TEST_F(EditCommandsTest, CutAndDeleteEmptyTheCopiedCellsButNeverTheIdOfWholeRows)
 {
-    grid.SelectRows(1, 2);
+    raw.SelectRows(1, 2);
     view.OnEditCut();
     ASSERT_TRUE(shell.GetClipboardText());
     EXPECT_EQ(shell.GetClipboardText()->utf8, [&] {
@@ -218,8 +218,7 @@ TEST_F(EditCommandsTest, CutAndDeleteEmptyTheCopiedCellsButNeverTheIdOfWholeRows
 
     // A single focused cell is emptied whatever its column; delete leaves the clipboard alone.
     shell.SetClipboardText("kept");
-    grid.SelectRows(3, 3);
-    grid.SetFocusCell(3, ColId);
+    view.FocusCell(3, ColId);
     view.OnEditClear();
     EXPECT_EQ(Changed(), (std::map<std::pair<int, int>, std::string> { { { 3, ColId }, "" } }));
     EXPECT_EQ(shell.GetClipboardText()->utf8, "kept");
@@ -229,13 +228,12 @@ TEST_F(EditCommandsTest, UndoAndRedoFollowTheirRecordsThroughASort)
 {
     Type(view, 1, ColTitle, "typed");                              // record 0
     EXPECT_TRUE(view.PasteText(2, ColArtist, "p1\tp2\nq1\tq2\n"));  // records 1 and 2
-    grid.SetFocusCell(3, ColTitle);
-    grid.SelectRows(3, 3);
+    view.FocusCell(3, ColTitle);
     view.OnEditCut();                                              // record 2's title
 
     // Sort by id, descending: rows move, the history still names the records.
-    ASSERT_TRUE(grid.OnHeaderClick(0, ColId));
-    ASSERT_TRUE(grid.OnHeaderClick(0, ColId));
+    ASSERT_TRUE(view.OnHeaderClick(0, ColId));
+    ASSERT_TRUE(view.OnHeaderClick(0, ColId));
     auto cell = [&](int id, int column) { return grid.GetCellText(RowOfId(grid, id), column); };
     ASSERT_EQ(RowOfId(grid, 10), 3);
 
@@ -271,8 +269,8 @@ TEST_F(EditCommandsTest, UndoAndRedoPutTheEditedMarkBackWithTheText)
     Type(view, 1, ColTitle, "typed");
     EXPECT_TRUE(view.PasteText(1, ColTitle, "pasted\t7\n"));
     ASSERT_TRUE(view.IsCellEdited(1, ColTitle + 1));
-    ASSERT_TRUE(grid.OnHeaderClick(0, ColId));
-    ASSERT_TRUE(grid.OnHeaderClick(0, ColId));   // record 0 is in row 3 now
+    ASSERT_TRUE(view.OnHeaderClick(0, ColId));
+    ASSERT_TRUE(view.OnHeaderClick(0, ColId));   // record 0 is in row 3 now
     view.Undo();
     EXPECT_EQ(grid.GetCellText(3, ColTitle), "typed");
     EXPECT_TRUE(view.IsCellEdited(3, ColTitle));
@@ -326,8 +324,7 @@ TEST_F(EditCommandsTest, EnableRulesFollowTheSelectionAndTheHistory)
     router.AddTarget(&view);
     for (int id : { cmd::EditCopy, cmd::EditCut, cmd::EditClear, cmd::EditPaste, cmd::EditUndo, cmd::EditRedo })
         EXPECT_FALSE(router.IsEnabled(id)) << id;
-    grid.SetFocusCell(1, ColTitle);
-    grid.SelectRows(1, 1);
+    view.FocusCell(1, ColTitle);
     for (int id : { cmd::EditCopy, cmd::EditCut, cmd::EditClear, cmd::EditPaste })
         EXPECT_TRUE(router.IsEnabled(id)) << id;
     shell.SetClipboardText("pasted");
@@ -337,7 +334,7 @@ TEST_F(EditCommandsTest, EnableRulesFollowTheSelectionAndTheHistory)
     router.Execute(cmd::EditUndo);
     EXPECT_TRUE(router.IsEnabled(cmd::EditRedo));
     EXPECT_FALSE(router.IsEnabled(cmd::EditUndo));
-    grid.AllowEditing(false);
+    raw.AllowEditing(false);
     EXPECT_TRUE(router.IsEnabled(cmd::EditCopy));
     EXPECT_FALSE(router.IsEnabled(cmd::EditCut));
     EXPECT_FALSE(router.IsEnabled(cmd::EditPaste));

@@ -62,33 +62,33 @@ TEST_F(FileCommandsTest, ScanShowsThePathThenTheTotalAndFillsInIdOrder)
     EXPECT_EQ(shell.folderTitles, std::vector<std::string> { "Select the fodler that JMN files are included" });
     EXPECT_EQ(shell.messages, (std::vector<std::string> { charts, "Total : 3" }));
     EXPECT_TRUE(shell.errors.empty());
-    ASSERT_EQ(view.m_grid.GetRows(), 4);
-    EXPECT_EQ(view.m_grid.GetCellText(1, 1), "3");
-    EXPECT_EQ(view.m_grid.GetCellText(2, 1), "5");
-    EXPECT_EQ(view.m_grid.GetCellText(3, 1), "7");
-    EXPECT_EQ(view.m_grid.GetCellText(1, 3), "three");
-    EXPECT_EQ(view.m_grid.GetCellText(0, 5), Cp("最新歌曲"));   // catalogue titles
-    EXPECT_EQ(view.m_grid.GetCellText(2, 24), "2006-03-07");   // no dates yet
+    ASSERT_EQ(view.Grid().GetRows(), 4);
+    EXPECT_EQ(view.Grid().GetCellText(1, 1), "3");
+    EXPECT_EQ(view.Grid().GetCellText(2, 1), "5");
+    EXPECT_EQ(view.Grid().GetCellText(3, 1), "7");
+    EXPECT_EQ(view.Grid().GetCellText(1, 3), "three");
+    EXPECT_EQ(view.Grid().GetCellText(0, 5), Cp("最新歌曲"));   // catalogue titles
+    EXPECT_EQ(view.Grid().GetCellText(2, 24), "2006-03-07");   // no dates yet
     EXPECT_EQ(ReadFileBytes(dir / "Trakdex.dat").size(), 912u);
-    EXPECT_EQ(view.m_catalogue.Records().size(), 3u);
-    EXPECT_TRUE(view.m_catalogue.RegisterDates().empty());
+    EXPECT_EQ(view.Catalogue().Records().size(), 3u);
+    EXPECT_TRUE(view.Catalogue().RegisterDates().empty());
     EXPECT_FALSE(router.IsEnabled(cmd::ApplyEdits));   // no dates after a scan
 }
 
 TEST_F(FileCommandsTest, ScanStartsTheHeaderAfreshAndKeepsFourGroups)
 {
     FixedTextMetrics metrics(3, 14);
-    view.m_grid.SetTextMetrics(&metrics);
+    TestAccess::Grid(view).SetTextMetrics(&metrics);
     MakeListFile(dir / "list.dat");
     shell.openAnswers = { dir / "list.dat", dir / "list.dat" };
     router.Execute(cmd::FileOpen);
     router.Execute(cmd::FileOpen);
-    EXPECT_EQ(view.m_grid.GetRowPixels(0), 45);
+    EXPECT_EQ(view.Grid().GetRowPixels(0), 45);
 
     shell.folderAnswers = { MakeChartFolder("charts") };
     router.Execute(cmd::FileNew);
-    EXPECT_EQ(view.m_grid.GetRowPixels(0), 30);   // cleared, then laid out once
-    EXPECT_EQ(view.m_grid.ColumnGroups().size(), 4u);
+    EXPECT_EQ(view.Grid().GetRowPixels(0), 30);   // cleared, then laid out once
+    EXPECT_EQ(view.Grid().ColumnGroups().size(), 4u);
 }
 
 TEST_F(FileCommandsTest, CancelsAndFailuresLeaveCatalogueAndGridAsTheyWere)
@@ -97,10 +97,10 @@ TEST_F(FileCommandsTest, CancelsAndFailuresLeaveCatalogueAndGridAsTheyWere)
     shell.openAnswers = { dir / "list.dat" };
     router.Execute(cmd::FileOpen);
     shell.messages.clear();
-    const auto grid = GridTexts(view.m_grid);
-    const auto recordsBefore = view.m_catalogue.Records();
-    const auto pricesBefore = view.m_catalogue.Prices();
-    const auto datesBefore = view.m_catalogue.RegisterDates();
+    const auto grid = GridTexts(view.Grid());
+    const auto recordsBefore = view.Catalogue().Records();
+    const auto pricesBefore = view.Catalogue().Prices();
+    const auto datesBefore = view.Catalogue().RegisterDates();
     const std::string listBefore = ReadFileBytes(dir / "list.dat");
     fs::create_directories(dir / "empty");
     WriteFileBytes(dir / "empty/readme.txt", "no charts here");
@@ -138,10 +138,10 @@ TEST_F(FileCommandsTest, CancelsAndFailuresLeaveCatalogueAndGridAsTheyWere)
         if (c.errors) {
             EXPECT_NE(shell.errors[0].find("missing.dat"), std::string::npos) << shell.errors[0];
         }
-        EXPECT_EQ(GridTexts(view.m_grid), grid);
-        EXPECT_TRUE(SameBytes(view.m_catalogue.Records(), recordsBefore));
-        EXPECT_TRUE(SameBytes(view.m_catalogue.Prices(), pricesBefore));
-        EXPECT_TRUE(SameBytes(view.m_catalogue.RegisterDates(), datesBefore));
+        EXPECT_EQ(GridTexts(view.Grid()), grid);
+        EXPECT_TRUE(SameBytes(view.Catalogue().Records(), recordsBefore));
+        EXPECT_TRUE(SameBytes(view.Catalogue().Prices(), pricesBefore));
+        EXPECT_TRUE(SameBytes(view.Catalogue().RegisterDates(), datesBefore));
         EXPECT_EQ(ReadFileBytes(dir / "list.dat"), listBefore);
         fs::current_path(dir.path());
     }
@@ -153,9 +153,9 @@ TEST_F(FileCommandsTest, ScanWhoseListCannotBeWrittenOrReadBackLeavesEverythingA
     MakeListFile(dir / "list.dat");
     shell.openAnswers = { dir / "list.dat" };
     router.Execute(cmd::FileOpen);
-    const auto grid = GridTexts(view.m_grid);
-    const auto recordsBefore = view.m_catalogue.Records();
-    const auto datesBefore = view.m_catalogue.RegisterDates();
+    const auto grid = GridTexts(view.Grid());
+    const auto recordsBefore = view.Catalogue().Records();
+    const auto datesBefore = view.Catalogue().RegisterDates();
     const std::string charts = MakeChartFolder("charts");
 
     // The scan cannot write Trakdex.dat; or it writes it and reading it back fails.
@@ -171,9 +171,9 @@ TEST_F(FileCommandsTest, ScanWhoseListCannotBeWrittenOrReadBackLeavesEverythingA
         ASSERT_EQ(shell.errors.size(), 1u);
         EXPECT_NE(shell.errors[0].find("Trakdex.dat"), std::string::npos);
         EXPECT_EQ(shell.messages.size(), failing == FileOperation::Write ? 1u : 2u);   // no total when unwritten
-        EXPECT_EQ(GridTexts(view.m_grid), grid);
-        EXPECT_TRUE(SameBytes(view.m_catalogue.Records(), recordsBefore));
-        EXPECT_TRUE(SameBytes(view.m_catalogue.RegisterDates(), datesBefore));
+        EXPECT_EQ(GridTexts(view.Grid()), grid);
+        EXPECT_TRUE(SameBytes(view.Catalogue().Records(), recordsBefore));
+        EXPECT_TRUE(SameBytes(view.Catalogue().RegisterDates(), datesBefore));
     }
 }
 
@@ -186,10 +186,10 @@ TEST_F(FileCommandsTest, OpenUsesTheListDialogAndReportsPricesAndNewSongs)
     EXPECT_EQ(shell.openSpecs[0].filter, "Trakdex.dat (*.dat)|*.dat||");
     EXPECT_EQ(shell.openSpecs[0].defaultExt, "dat");
     EXPECT_EQ(shell.messages, std::vector<std::string> { "가격이 정해진 곡이 5 개, 신곡이 2 개 있습니다.." });
-    ASSERT_EQ(view.m_grid.GetRows(), 3);
-    EXPECT_EQ(RowTexts(view.m_grid, 1)[4], "1");
-    EXPECT_EQ(RowTexts(view.m_grid, 2)[9], "6");
-    EXPECT_EQ(RowTexts(view.m_grid, 2)[24], "2004-05-06");
+    ASSERT_EQ(view.Grid().GetRows(), 3);
+    EXPECT_EQ(RowTexts(view.Grid(), 1)[4], "1");
+    EXPECT_EQ(RowTexts(view.Grid(), 2)[9], "6");
+    EXPECT_EQ(RowTexts(view.Grid(), 2)[24], "2004-05-06");
     EXPECT_TRUE(router.IsEnabled(cmd::ApplyEdits));
 }
 
@@ -201,8 +201,8 @@ TEST_F(FileCommandsTest, PriceFileNeedsRecordsButAsksForTheFileFirst)
     ASSERT_EQ(shell.openSpecs.size(), 1u);
     EXPECT_EQ(shell.openSpecs[0].filter, "MusicPrice.dat (*.dat)|*.dat||");
     EXPECT_EQ(shell.messages, std::vector<std::string> { "Trakdex.dat 파일을 먼저 열어주세요.." });
-    EXPECT_TRUE(view.m_catalogue.Prices().empty());
-    EXPECT_EQ(view.m_grid.GetRows(), 0);
+    EXPECT_TRUE(view.Catalogue().Prices().empty());
+    EXPECT_EQ(view.Grid().GetRows(), 0);
 }
 
 TEST_F(FileCommandsTest, PriceFileMergesAndShowsThePriceView)
@@ -217,8 +217,8 @@ TEST_F(FileCommandsTest, PriceFileMergesAndShowsThePriceView)
     shell.messages.clear();
     EXPECT_EQ(router.Execute(cmd::OpenPriceFile), Outcome::Done);
     EXPECT_TRUE(shell.messages.empty());
-    const auto row1 = RowTexts(view.m_grid, 1), row2 = RowTexts(view.m_grid, 2);
-    EXPECT_EQ(view.m_grid.GetCellText(0, 4), "E");
+    const auto row1 = RowTexts(view.Grid(), 1), row2 = RowTexts(view.Grid(), 2);
+    EXPECT_EQ(view.Grid().GetCellText(0, 4), "E");
     EXPECT_EQ(row1[2], "kiro11.qnt");
     EXPECT_EQ(std::vector<std::string>(row1.begin() + 4, row1.begin() + 10), (std::vector<std::string> { "1", "0", "0", "0", "0", "0" }));
     EXPECT_EQ(std::vector<std::string>(row2.begin() + 4, row2.begin() + 10), (std::vector<std::string> { "0", "4", "0", "70", "80", "90" }));
@@ -238,7 +238,7 @@ TEST_F(FileCommandsTest, TheCurrentDirectoryFollowsTheOpenDialog)
     EXPECT_TRUE(shell.errors.empty());
     EXPECT_FALSE(fs::exists(dir / "Trakdex.dat"));
     EXPECT_EQ(ReadFileBytes(dir / "other/Trakdex.dat").size(), 912u);   // the scan replaced the list there
-    EXPECT_EQ(view.m_grid.GetRows(), 4);
+    EXPECT_EQ(view.Grid().GetRows(), 4);
 }
 
 TEST_F(FileCommandsTest, PrintGoesToTheGridAndSizeFollowsTheView)

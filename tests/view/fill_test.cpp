@@ -13,7 +13,7 @@ class FillTest : public ::testing::Test {
 protected:
     FakeShell shell;
     CTrakdexView view { shell };
-    const CGridCtrl& grid = view.m_grid;
+    const CGridCtrl& grid = view.Grid();
 };
 
 TEST_F(FillTest, RecordValuesAsCellTexts)
@@ -83,7 +83,7 @@ TEST_F(FillTest, RowNumbersFormatsAndRecordOfEachRow)
     EXPECT_EQ(grid.GetCellText(3, 3), "b");
 
     // A header sort moves rows; the next fill puts every row back on its own record.
-    view.m_grid.OnHeaderClick(0, 1);
+    view.OnHeaderClick(0, 1);
     EXPECT_EQ(grid.GetCellText(1, 1), "10");
     EXPECT_EQ(view.RecordOfRow(1), 1);
     view.FillCatalogueGrid();
@@ -127,10 +127,10 @@ TEST_F(FillTest, ArtistsBecomeCanonicalAndTheFieldIsRewrittenInPlace)
         std::memcpy(expected, before.artist, sizeof expected);
         if (c.shown != c.artist)
             std::memcpy(expected, c.shown.c_str(), c.shown.size() + 1);
-        EXPECT_EQ(std::string(view.m_catalogue.Records()[0].artist, 32), std::string(expected, 32));
+        EXPECT_EQ(std::string(view.Catalogue().Records()[0].artist, 32), std::string(expected, 32));
         // Nothing else in the record changes.
         std::memcpy(before.artist, expected, sizeof expected);
-        EXPECT_TRUE(SameBytes(view.m_catalogue.Records()[0], before));
+        EXPECT_TRUE(SameBytes(view.Catalogue().Records()[0], before));
 
         // A second fill shows the same.
         view.FillCatalogueGrid();
@@ -169,7 +169,7 @@ TEST_F(FillTest, RegisterDatesByPositionAndTodayPastTheTable)
     ShowCatalogue(view, records);
     for (int r = 1; r <= 3; ++r)
         EXPECT_EQ(grid.GetCellText(r, 24), "2006-03-07");
-    EXPECT_TRUE(view.m_catalogue.RegisterDates().empty());   // the fill stores nothing
+    EXPECT_TRUE(view.Catalogue().RegisterDates().empty());   // the fill stores nothing
 
     // A date field without its NUL is shown up to the field's end.
     RegisterDateEntry full;
@@ -204,12 +204,12 @@ TEST_F(FillTest, PriceViewDerivesColumnTwoFromTheMusicFileName)
         ChartHeader record = MakeRecord(70000);
         StoreFieldText(record.qmdFileName, qmd);
         const ChartHeader before = record;
-        CSongCatalogue& catalogue = view.m_catalogue;
+        CSongCatalogue& catalogue = TestAccess::Catalogue(view);
         catalogue.ReplaceAll(SongListImage { { record }, catalogue.NewSongs(), catalogue.Prices(), catalogue.RegisterDates() });
         view.FillPriceGrid();
         EXPECT_EQ(grid.GetCellText(1, 2), shown);
         EXPECT_EQ(grid.GetCellText(1, 12), qmd);
-        EXPECT_TRUE(SameBytes(view.m_catalogue.Records()[0], before));   // the record is not changed
+        EXPECT_TRUE(SameBytes(view.Catalogue().Records()[0], before));   // the record is not changed
     }
     // Everything else is as in the catalogue fill, under the price titles.
     ChartHeader record = MakeRecord(8, "Song", "band KT live");

@@ -66,13 +66,14 @@ protected:
         codepage::SetCurrent(codepage::kDefault);
         // Four data rows; only the cells set here hold text.
         view.LayOutGrid(CTrakdexView::TitleSet::Catalogue, 5);
+        CGridCtrl& raw = TestAccess::Grid(view);   // texts no list shows, read-only cells among them
         for (int r = 1; r <= 4; ++r)
-            grid.SetCellText(r, layout::ColRow, std::to_string(r) + "7");
-        grid.SetCellText(1, layout::ColTitle, "Blue Wind");
-        grid.SetCellText(2, layout::ColTitle, Cp("사랑의 노래"));
-        grid.SetCellText(2, layout::ColArtist, "blue");
-        grid.SetCellText(4, layout::ColId, "BLUE");
-        grid.SetCellText(4, layout::ColRegisterDate, Cp("별빛"));
+            TestAccess::SetCellText(raw, r, layout::ColRow, std::to_string(r) + "7");
+        TestAccess::SetCellText(raw, 1, layout::ColTitle, "Blue Wind");
+        TestAccess::SetCellText(raw, 2, layout::ColTitle, Cp("사랑의 노래"));
+        TestAccess::SetCellText(raw, 2, layout::ColArtist, "blue");
+        TestAccess::SetCellText(raw, 4, layout::ColId, "BLUE");
+        TestAccess::SetCellText(raw, 4, layout::ColRegisterDate, Cp("별빛"));
     }
 
     struct Step {
@@ -99,7 +100,7 @@ protected:
 
     FakeShell shell;
     CTrakdexView view { shell };
-    CGridCtrl& grid = view.m_grid;
+    const CGridCtrl& grid = view.Grid();
 };
 
 constexpr auto F = FindDirection::Forward;
@@ -123,20 +124,19 @@ TEST_F(FindTest, ASingleMatchIsFoundAgainRoundTheGrid)
 
 TEST_F(FindTest, FromTheFocusedCellAndTheRowNumberColumn)
 {
-    grid.SetFocusCell(2, 10);   // on a match: the search moves on from it
+    view.FocusCell(2, 10);   // on a match: the search moves on from it
     Walk("BLUE", { { F, 4, 1, false } });
-    grid.SetFocusCell(4, layout::ColRow);   // just before the row's ID cell
+    view.FocusCell(4, layout::ColRow);   // just before the row's ID cell
     Walk("blue", { { F, 4, 1, false } });
-    grid.SetFocusCell(4, layout::ColRow);
+    view.FocusCell(4, layout::ColRow);
     Walk("blue", { { B, 2, 10, false } });
-    grid.SetFocusCell(1, layout::ColRow);   // before the first cell: backwards goes round at once
+    view.FocusCell(1, layout::ColRow);   // before the first cell: backwards goes round at once
     Walk("blue", { { B, 4, 1, true } });
 }
 
 TEST_F(FindTest, NotFoundLeavesFocusAndSelectionAndSkipsRowNumbers)
 {
-    grid.SetFocusCell(2, 3);
-    grid.SelectRows(2, 2);
+    view.FocusCell(2, 3);
     for (const char* needle : { "zebra", "27", "", "\xC3" }) {
         SCOPED_TRACE(needle);
         for (FindDirection direction : { F, B }) {
@@ -155,7 +155,7 @@ TEST_F(FindTest, AnEmptyGridFindsNothing)
     CTrakdexView empty(shell);
     EXPECT_FALSE(empty.FindText("blue", F).found);
     empty.LayOutGrid(CTrakdexView::TitleSet::Catalogue, 1);   // the header row alone
-    const std::string title = codepage::ToUtf8(empty.m_grid.CellText(0, layout::ColTitle));
+    const std::string title = codepage::ToUtf8(empty.Grid().CellText(0, layout::ColTitle));
     ASSERT_FALSE(title.empty());
     EXPECT_FALSE(empty.FindText(title, B).found);   // titles are not searched
 }

@@ -44,7 +44,7 @@ TEST_F(LayoutTest, BothTitleSetsShapeAndSettings)
                            Case { CTrakdexView::TitleSet::Price, &kPriceTitles } }) {
         SCOPED_TRACE(c.expected == &kCatalogueTitles ? "catalogue titles" : "price titles");
         CTrakdexView fresh(shell);
-        CGridCtrl& grid = fresh.m_grid;
+        const CGridCtrl& grid = fresh.Grid();
         fresh.LayOutGrid(c.titles, 3);
         EXPECT_EQ(grid.GetRows(), 3);
         EXPECT_EQ(grid.GetColumns(), 25);
@@ -80,13 +80,13 @@ TEST_F(LayoutTest, BothTitleSetsShapeAndSettings)
 TEST_F(LayoutTest, SettingsAreSetAgainOnEveryLayout)
 {
     view.LayOutGrid(CTrakdexView::TitleSet::Catalogue, 1);
-    view.m_grid.AllowHeaderSort(false);
-    view.m_grid.AllowColumnSizing(true);
-    view.m_grid.SelectSingleRow(true);
+    TestAccess::Grid(view).AllowHeaderSort(false);
+    TestAccess::Grid(view).AllowColumnSizing(true);
+    TestAccess::Grid(view).SelectSingleRow(true);
     view.LayOutGrid(CTrakdexView::TitleSet::Price, 1);
-    EXPECT_TRUE(view.m_grid.IsHeaderSortAllowed());
-    EXPECT_FALSE(view.m_grid.IsColumnSizingAllowed());
-    EXPECT_FALSE(view.m_grid.IsSingleRowSelect());
+    EXPECT_TRUE(view.Grid().IsHeaderSortAllowed());
+    EXPECT_FALSE(view.Grid().IsColumnSizingAllowed());
+    EXPECT_FALSE(view.Grid().IsSingleRowSelect());
 }
 
 TEST_F(LayoutTest, GroupsDoNotPileUpOverRefills)
@@ -98,25 +98,25 @@ TEST_F(LayoutTest, GroupsDoNotPileUpOverRefills)
     view.OnApplyEdits();
     view.OnAppendSong();
     view.FillCatalogueGrid();
-    ExpectFourGroups(view.m_grid);
+    ExpectFourGroups(view.Grid());
 }
 
 TEST_F(LayoutTest, HeaderGrowsByHalfUntilThirtyThreeAndRestartsAfterClear)
 {
     FixedTextMetrics metrics(3, 14);   // default row height 14 + 2 * 3 = 20
-    view.m_grid.SetTextMetrics(&metrics);
+    TestAccess::Grid(view).SetTextMetrics(&metrics);
     std::vector<int> heights;
     for (int i = 0; i < 4; ++i) {
         view.LayOutGrid(CTrakdexView::TitleSet::Catalogue, 2);
-        heights.push_back(view.m_grid.GetRowPixels(0));
+        heights.push_back(view.Grid().GetRowPixels(0));
     }
     EXPECT_EQ(heights, (std::vector<int> { 30, 45, 45, 45 }));
-    EXPECT_EQ(view.m_grid.GetRowPixels(1), 20);   // data rows keep the default height
+    EXPECT_EQ(view.Grid().GetRowPixels(1), 20);   // data rows keep the default height
 
-    view.m_grid.ClearGrid();
+    TestAccess::Grid(view).ClearGrid();
     view.LayOutGrid(CTrakdexView::TitleSet::Price, 1);
-    EXPECT_EQ(view.m_grid.GetRowPixels(0), 30);
-    ExpectFourGroups(view.m_grid);
+    EXPECT_EQ(view.Grid().GetRowPixels(0), 30);
+    ExpectFourGroups(view.Grid());
 }
 
 TEST_F(LayoutTest, HeaderHeightTable)
@@ -126,22 +126,22 @@ TEST_F(LayoutTest, HeaderHeightTable)
     for (auto [before, after] : cases) {
         CTrakdexView fresh(shell);
         fresh.LayOutGrid(CTrakdexView::TitleSet::Catalogue, 1);
-        ASSERT_TRUE(fresh.m_grid.SetRowPixels(0, before));
+        ASSERT_TRUE(TestAccess::Grid(fresh).SetRowPixels(0, before));
         fresh.LayOutGrid(CTrakdexView::TitleSet::Catalogue, 1);
-        EXPECT_EQ(fresh.m_grid.GetRowPixels(0), after) << "from " << before;
+        EXPECT_EQ(fresh.Grid().GetRowPixels(0), after) << "from " << before;
     }
 }
 
 TEST_F(LayoutTest, EmptyCatalogueShowsTheHeaderFittedToTheTitles)
 {
     FixedTextMetrics metrics(5, 12);
-    view.m_grid.SetTextMetrics(&metrics);
+    TestAccess::Grid(view).SetTextMetrics(&metrics);
     view.FillCatalogueGrid();
-    ASSERT_EQ(view.m_grid.GetRows(), 1);
-    ExpectFourGroups(view.m_grid);
+    ASSERT_EQ(view.Grid().GetRows(), 1);
+    ExpectFourGroups(view.Grid());
     for (int col = 0; col < 25; ++col) {
         int expected = metrics.TextWidth(Cp(kCatalogueTitles[col]), true) + 4 * metrics.SpaceWidth();
-        EXPECT_EQ(view.m_grid.GetColumnPixels(col), expected) << "column " << col;
+        EXPECT_EQ(view.Grid().GetColumnPixels(col), expected) << "column " << col;
     }
 }
 

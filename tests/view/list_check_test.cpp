@@ -136,14 +136,14 @@ TEST_F(ListCheckTest, CommandListsFindingsAndLeadsToTheirRows)
     list.records[2].genre = 11;
     list.prices.push_back({ 77, 1, 1, 1 });
     ShowCatalogue(view, list.records, list.newSongs, list.prices, list.dates);
-    ASSERT_TRUE(view.m_grid.OnHeaderClick(0, layout::ColId));
-    ASSERT_TRUE(view.m_grid.OnHeaderClick(0, layout::ColId));   // descending: ids 30, 20, 10
+    ASSERT_TRUE(view.OnHeaderClick(0, layout::ColId));
+    ASSERT_TRUE(view.OnHeaderClick(0, layout::ColId));   // descending: ids 30, 20, 10
 
     std::vector<int> focused;
     shell.onList = [&](const std::string&, const std::vector<std::string>& lines, const std::function<void(std::size_t)>& activate) {
         for (std::size_t i = 0; i < lines.size(); ++i) {
             activate(i);
-            focused.push_back(view.m_grid.GetFocusRow());
+            focused.push_back(view.Grid().GetFocusRow());
         }
     };
     EXPECT_EQ(view.OnCheckList(), Outcome::Negative);   // findings
@@ -154,7 +154,7 @@ TEST_F(ListCheckTest, CommandListsFindingsAndLeadsToTheirRows)
     EXPECT_EQ(shell.lists[0].lines[1].rfind("3 행, ID 30: ", 0), 0u);
     // Record 0 (id 10) is row 3 now, record 2 (id 30) row 1; the entry without a song has no row.
     EXPECT_EQ(focused, (std::vector<int> { 3, 1, 1 }));
-    EXPECT_TRUE(view.m_grid.IsRowSelected(1));
+    EXPECT_TRUE(view.Grid().IsRowSelected(1));
     EXPECT_TRUE(shell.messages.empty());
 
     ShowCatalogue(view, List().records, List().newSongs, List().prices, List().dates);

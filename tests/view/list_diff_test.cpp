@@ -224,7 +224,7 @@ TEST_F(ListDiffTest, CommandComparesWithTheChosenFileAndLeavesTheFolder)
     List open;
     ShowCatalogue(view, open.records, open.newSongs, open.prices, open.dates);
     Type(view, 1, layout::ColTitle, "typed, not applied");
-    const auto before = view.m_catalogue.Prices();
+    const auto before = view.Catalogue().Prices();
 
     shell.openAnswers.push_back(same);
     EXPECT_EQ(view.OnCompareList(), Outcome::Done);
@@ -233,12 +233,12 @@ TEST_F(ListDiffTest, CommandComparesWithTheChosenFileAndLeavesTheFolder)
     ASSERT_EQ(shell.messages.size(), 1u);
     EXPECT_EQ(shell.messages[0], same + " 파일과 목록이 같습니다..");
 
-    ASSERT_TRUE(view.m_grid.OnHeaderClick(0, layout::ColId));
-    ASSERT_TRUE(view.m_grid.OnHeaderClick(0, layout::ColId));   // descending: id 10 is row 3
+    ASSERT_TRUE(view.OnHeaderClick(0, layout::ColId));
+    ASSERT_TRUE(view.OnHeaderClick(0, layout::ColId));   // descending: id 10 is row 3
     std::vector<int> focused;
     shell.onList = [&](const std::string&, const std::vector<std::string>&, const std::function<void(std::size_t)>& activate) {
         activate(0);
-        focused.push_back(view.m_grid.GetFocusRow());
+        focused.push_back(view.Grid().GetFocusRow());
     };
     shell.openAnswers.push_back(changed);
     EXPECT_EQ(view.OnCompareList(), Outcome::Negative);   // differences
@@ -247,7 +247,7 @@ TEST_F(ListDiffTest, CommandComparesWithTheChosenFileAndLeavesTheFolder)
     EXPECT_EQ(shell.lists[0].title, "比较: " + changed);
     EXPECT_EQ(shell.lists[0].lines, Lines { "changed 1 1 10 \"Gem_Price\" \"5\" \"7\"" });
     EXPECT_EQ(focused, std::vector<int> { 3 });
-    EXPECT_TRUE(SameBytes(view.m_catalogue.Prices(), before));
+    EXPECT_TRUE(SameBytes(view.Catalogue().Prices(), before));
 
     // A file that cannot be read: the standard report, the catalogue untouched.
     shell.openAnswers.push_back(work / "missing.dat");
@@ -255,7 +255,7 @@ TEST_F(ListDiffTest, CommandComparesWithTheChosenFileAndLeavesTheFolder)
     router.AddTarget(&view);
     EXPECT_EQ(router.Execute(cmd::CompareList), Outcome::FileError);
     EXPECT_EQ(shell.errors.size(), 1u);
-    EXPECT_EQ(view.m_catalogue.Records().size(), 3u);
+    EXPECT_EQ(view.Catalogue().Records().size(), 3u);
     EXPECT_EQ(shell.lists.size(), 1u);
 }
 

@@ -36,16 +36,16 @@ TEST(NumberLocaleTest, DecimalPointWhateverTheProcessLocale)
     record.qntVer = 2.5f;
     record.ver = -1.25f;
     ShowCatalogue(view, { record }, {}, {}, { MakeDate(1, "d") });
-    EXPECT_EQ(view.m_grid.GetCellText(1, 13), "2.50");
-    EXPECT_EQ(view.m_grid.GetCellText(1, 23), "-1.25");
+    EXPECT_EQ(view.Grid().GetCellText(1, 13), "2.50");
+    EXPECT_EQ(view.Grid().GetCellText(1, 23), "-1.25");
 
     Type(view, 1, 13, "3.75");
     Type(view, 1, 19, "133.5");
     view.OnAppendSong();
-    EXPECT_EQ(view.m_catalogue.Records()[0].qntVer, 3.75f);
-    EXPECT_EQ(view.m_catalogue.Records()[0].bpm, 133.5f);
-    EXPECT_EQ(view.m_catalogue.Records()[0].ver, -1.25f);
-    EXPECT_EQ(view.m_grid.GetCellText(2, 13), "0.00");
+    EXPECT_EQ(view.Catalogue().Records()[0].qntVer, 3.75f);
+    EXPECT_EQ(view.Catalogue().Records()[0].bpm, 133.5f);
+    EXPECT_EQ(view.Catalogue().Records()[0].ver, -1.25f);
+    EXPECT_EQ(view.Grid().GetCellText(2, 13), "0.00");
 
     std::setlocale(LC_NUMERIC, "C");
     ::unsetenv("LOCPATH");

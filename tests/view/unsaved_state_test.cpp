@@ -78,8 +78,8 @@ TEST_F(UnsavedStateTest, MarksBelongToRecordsAndGoWithAFillOrApply)
     EXPECT_EQ(view.EditMarks().Count(), 1u);
 
     // A sort by title puts "Nine!" first: the mark moves with its row.
-    ASSERT_TRUE(view.m_grid.OnHeaderClick(0, layout::ColTitle));
-    ASSERT_EQ(view.m_grid.GetCellText(1, layout::ColTitle), "Nine!");
+    ASSERT_TRUE(view.OnHeaderClick(0, layout::ColTitle));
+    ASSERT_EQ(view.Grid().GetCellText(1, layout::ColTitle), "Nine!");
     EXPECT_TRUE(view.IsCellEdited(1, layout::ColTitle));
     EXPECT_FALSE(view.IsCellEdited(2, layout::ColTitle));
 
@@ -129,7 +129,7 @@ TEST_F(UnsavedStateTest, QuestionSaveKeepsEveryTypedCell)
             ASSERT_EQ(router.Execute(cmd::FileOpen), Outcome::Done);
         }
         ASSERT_EQ(fs::current_path(), folder);
-        const int nine = RowOfId(view.m_grid, 9);
+        const int nine = RowOfId(view.Grid(), 9);
         ASSERT_GT(nine, 0);
         Edit(view, nine, layout::ColTitle, "아홉");
         Edit(view, nine, layout::ColGemPrice, "300");
@@ -142,14 +142,14 @@ TEST_F(UnsavedStateTest, QuestionSaveKeepsEveryTypedCell)
         ASSERT_EQ(shell.questions.size(), 1u);
         EXPECT_EQ(shell.questions.back(), "변경 내용을 " + (folder / "Trakdex.dat").string() + " 파일에 저장하시겠습니까..");
         EXPECT_TRUE(shell.messages.empty());   // the folder picker never came
-        EXPECT_EQ(view.m_grid.GetCellText(nine, layout::ColTitle), Cp("아홉"));
+        EXPECT_EQ(view.Grid().GetCellText(nine, layout::ColTitle), Cp("아홉"));
         EXPECT_TRUE(view.IsModified());
         EXPECT_EQ(afterScan ? ReadFileBytes((folder / "Trakdex.dat").string()) : std::string(), listBefore);
 
         // Save: both files hold the title and the new price entry; then the command goes on (the open
         // dialog, cancelled here). It is Ctrl+S: nothing on screen changes, and a Save after it writes
         // the same bytes.
-        const std::vector<std::vector<std::string>> shown = GridTexts(view.m_grid);
+        const std::vector<std::vector<std::string>> shown = GridTexts(view.Grid());
         shell.questionAnswers = { Answer::Save };
         shell.openAnswers = { std::nullopt };
         shell.openSpecs.clear();
@@ -170,7 +170,7 @@ TEST_F(UnsavedStateTest, QuestionSaveKeepsEveryTypedCell)
         EXPECT_EQ(ReadFileBytes((folder / "MusicPrice.dat").string()), reread.PriceFileBytes());
         EXPECT_FALSE(view.IsModified());
         EXPECT_TRUE(shell.errors.empty());
-        EXPECT_EQ(GridTexts(view.m_grid), shown);
+        EXPECT_EQ(GridTexts(view.Grid()), shown);
         EXPECT_TRUE(view.IsCellEdited(nine, layout::ColTitle));
         ASSERT_EQ(router.Execute(cmd::FileSave), Outcome::Done);
         EXPECT_EQ(ReadFileBytes((folder / "Trakdex.dat").string()), list);
