@@ -11,6 +11,13 @@ void ChangeStep::AddCell(std::int64_t item, int column, int fixedRow, std::strin
                       at + static_cast<std::uint32_t>(before.size()), static_cast<std::uint32_t>(after.size()) });
 }
 
+void ChangeStep::Reserve(std::size_t moreCells, std::size_t moreTextBytes)
+{
+    cells.reserve(cells.size() + moreCells);
+    marks.reserve(marks.size() + moreCells);
+    texts.reserve(texts.size() + moreTextBytes);
+}
+
 bool ChangeStep::Empty() const
 {
     return cells.empty() && marks.empty() && catalogue.empty() && orderBefore.empty() && addedRows.empty() &&

@@ -51,6 +51,9 @@ struct ChangeStep {
     bool widthsChanged = false;
 
     void AddCell(std::int64_t item, int column, int fixedRow, std::string_view before, std::string_view after);
+    // Room for `moreCells` cells and marks with about `moreTextBytes` of their texts, before an action that
+    // changes many cells adds them one by one.
+    void Reserve(std::size_t moreCells, std::size_t moreTextBytes);
     std::string_view Before(const Cell& cell) const { return std::string_view(texts).substr(cell.before, cell.beforeLength); }
     std::string_view After(const Cell& cell) const { return std::string_view(texts).substr(cell.after, cell.afterLength); }
     bool Empty() const;

@@ -142,8 +142,16 @@ bool CTrakdexView::PasteText(int row, int column, std::string_view utf8, char se
     if (landings.empty())
         return false;   // nothing lands where it could be written: the header, the row numbers, past the grid
     StepScope step(*this);
+    std::size_t bytes = 0;
     for (const Landing& landing : landings)
-        StoreTakenCellText(landing.row, landing.column, landing.bytes);
+        bytes += landing.bytes.size();
+    m_step.Reserve(landings.size(), 2 * bytes);   // the old texts, about as long as the new ones
+    m_editMarks.Reserve(landings.size());
+    for (const Landing& landing : landings) {
+        StoreCellText(landing.row, landing.column, landing.bytes);
+        SetCellEdited(landing.row, landing.column, true);
+    }
+    m_grid.Redraw();
     return true;
 }
 

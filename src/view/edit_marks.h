@@ -13,6 +13,7 @@ public:
     bool IsMarked(std::int64_t item, int column) const;
     // Sets or clears one mark; returns whether that changed anything.
     bool SetMark(std::int64_t item, int column, bool marked);
+    void Reserve(std::size_t more) { m_marks.reserve(m_marks.size() + more); }
     void Clear();
 
     bool Empty() const { return m_marks.empty(); }
