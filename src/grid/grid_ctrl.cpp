@@ -118,6 +118,7 @@ bool CGridCtrl::SetRows(int count)
         d->selection.pop_back();
     if (!d->selection.empty())
         d->selection.back().second = std::min(d->selection.back().second, count - 1);
+    d->ClipBlock();
     Changed();
     return true;
 }
@@ -139,6 +140,7 @@ bool CGridCtrl::SetColumns(int count)
     d->fixedColumns = std::min(d->fixedColumns, count);
     if (d->focusColumn >= count)
         d->focusRow = d->focusColumn = -1;
+    d->ClipBlock();
     Changed();
     return true;
 }
@@ -148,6 +150,7 @@ bool CGridCtrl::SetFixedRows(int count)
     if (count < 0 || count > GetRows())
         return false;
     d->fixedRows = count;
+    d->ClipBlock();
     Changed();
     return true;
 }
@@ -157,6 +160,7 @@ bool CGridCtrl::SetFixedColumns(int count)
     if (count < 0 || count > d->store.columns)
         return false;
     d->fixedColumns = count;
+    d->ClipBlock();
     Changed();
     return true;
 }
@@ -309,7 +313,12 @@ void CGridCtrl::AllowEditing(bool on) { d->editing = on; ++d->revision; }
 bool CGridCtrl::IsEditingAllowed() const { return d->editing; }
 void CGridCtrl::AllowDragDrop(bool on) { d->dragDrop = on; ++d->revision; }
 bool CGridCtrl::IsDragDropAllowed() const { return d->dragDrop; }
-void CGridCtrl::SetRowSelectMode(bool on) { d->rowSelectMode = on; ++d->revision; }
+void CGridCtrl::SetRowSelectMode(bool on)
+{
+    d->rowSelectMode = on;
+    d->ClipBlock();   // the first data column may move
+    ++d->revision;
+}
 bool CGridCtrl::IsRowSelectMode() const { return d->rowSelectMode; }
 void CGridCtrl::SelectSingleRow(bool on) { d->singleRowSelect = on; ++d->revision; }
 bool CGridCtrl::IsSingleRowSelect() const { return d->singleRowSelect; }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,14 @@ public:
     virtual void EnsureVisible(int row, int column) { (void)row, (void)column; }   // scrolls the cell into view
 };
 using GridWindowFactory = std::function<std::unique_ptr<GridWindow>(CGridCtrl& grid, void* parent, const GridRect& rect, int id, std::uint32_t style)>;
+
+// A rectangle of data cells: its top-left cell and its size (rows and columns at least 1).
+struct CellBlock {
+    int row = 0, column = 0, rows = 0, columns = 0;
+
+    bool Contains(int r, int c) const { return r >= row && r - row < rows && c >= column && c - column < columns; }
+    friend bool operator==(const CellBlock&, const CellBlock&) = default;
+};
 
 // One column group: a shared title over several adjacent header cells.
 struct ColumnGroup {
@@ -153,8 +162,9 @@ public:
     // Whether an editor may open on the cell, as a user edits it.
     bool CanEditCell(int row, int column) const;
 
-    // Focus and selection (rows in row-select mode). Setting the focus makes its row the anchor from which
-    // a selection that the user extends (Shift with an arrow or a click) starts, wherever the focus came from.
+    // Focus and selection: whole rows (in row-select mode) or one block of data cells, never both. Setting
+    // the focus makes its cell the anchor from which a selection that the user extends (Shift with an arrow
+    // or a click) starts, wherever the focus came from; it leaves the selection as it is.
     void SetFocusCell(int row, int column);
     // Moves the focus as the user does. In row-select mode the new row becomes the selection and the
     // anchor; with extendSelection the selection runs from the anchor to the new row instead, and with
@@ -168,18 +178,43 @@ public:
     bool IsRowSelected(int row) const;
     std::vector<int> SelectedRows() const;   // ascending
     void ClearSelection();
+    int GetAnchorRow() const;      // -1 without one
+    int GetAnchorColumn() const;
+    // Blocks hold data cells: the rows below the fixed ones, the columns from this one on. That is after
+    // the fixed columns, except in row-select mode, where fixed cells of data rows take edits and only
+    // the first fixed column heads the rows (a click there selects whole rows).
+    int GetFirstDataColumn() const;
+    // The block of data cells between the anchor and (row, column) becomes the selection, in place of any
+    // other; the focus moves to (row, column) and the anchor to (anchorRow, anchorColumn). Both corners
+    // are clipped to the data cells (a grid without data cells is left with no focus and no selection).
+    // A one-cell block is what a click on a cell selects.
+    void SelectBlock(int anchorRow, int anchorColumn, int row, int column);
+    void SelectAllCells();             // every data cell; the focus stays on its data cell (or the first)
+    void SelectColumn(int column);     // the column's data cells, focused in the focus row (or the first)
+    // The selected rectangle: the block, or the data cells of whole selected rows when they are one run
+    // of rows. Nothing when nothing (or separate rows) is selected.
+    std::optional<CellBlock> SelectedBlock() const;
+    bool IsCellSelected(int row, int column) const;   // in the block or in a selected whole row
 
     // Header sort: the rows below the fixed ones ordered by a column's texts. Returns whether it sorted
     // (header sort allowed, row-select mode, a column of the grid). Stable both ways: rows with equal texts
-    // keep their order, ascending and descending. ClearGrid forgets the sort column.
+    // keep their order, ascending and descending. ClearGrid forgets the sort column. Rows move whole, but
+    // for the row-header columns (those before GetFirstDataColumn), which stay where they are: they number
+    // the rows from the top, whatever the order.
     bool SortByColumn(int column, bool ascending);
+    // The same by the values that `value` reads from the column's texts: rows whose cell has none (empty,
+    // unreadable) come after the others in both directions, in their order.
+    using CellValue = std::function<std::optional<double>(std::string_view text)>;
+    bool SortByColumn(int column, bool ascending, const CellValue& value);
     // A click on header cell (row, column): ascending, or the other way round when the rows are sorted by
     // that column already.
     bool OnHeaderClick(int row, int column);
-    int GetSortColumn() const;
+    int GetSortColumn() const;   // -1: the rows are in no column's order
     bool IsSortAscending() const;
+    void ClearSortColumn();      // the caller put the rows in an order of its own
     // Puts the rows below the fixed ones in the order given: order[i] is the row that comes i-th after
-    // them, each of those rows named once. Rows move as a sort moves them; focus and selection are cleared.
+    // them, each of those rows named once. Rows move as a sort moves them (the sort column stays as it
+    // was); focus and selection are cleared.
     // Returns false, moving nothing, when the order is not such a list.
     bool ReorderRows(const std::vector<int>& order);
 

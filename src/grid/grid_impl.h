@@ -6,7 +6,9 @@
 #include "grid/cell_store.h"
 #include "grid/grid_ctrl.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -30,7 +32,9 @@ struct CGridCtrl::Impl {
     int focusColumn = -1;
     // The selected rows: ranges of rows (first, last), ascending, neither overlapping nor touching.
     std::vector<std::pair<int, int>> selection;
-    int anchorRow = -1;   // where a selection that the user extends starts
+    std::optional<CellBlock> block;   // or a block of data cells (then no rows are selected)
+    int anchorRow = -1;   // the cell where a selection that the user extends starts
+    int anchorColumn = -1;
 
     int sortColumn = -1;
     bool sortAscending = true;
@@ -41,9 +45,30 @@ struct CGridCtrl::Impl {
     FixedTextMetrics fallbackMetrics;
     std::uint64_t revision = 0;
 
+    // See CGridCtrl::GetFirstDataColumn.
+    int FirstDataColumn() const { return rowSelectMode ? std::min(fixedColumns, 1) : fixedColumns; }
+
+    // The block cut to the data cells after the shape changed; gone when nothing of it is left.
+    void ClipBlock()
+    {
+        if (!block)
+            return;
+        const int firstRow = std::max(block->row, fixedRows), firstColumn = std::max(block->column, FirstDataColumn());
+        const int endRow = std::min(block->row + block->rows, static_cast<int>(store.rows.size()));
+        const int endColumn = std::min(block->column + block->columns, store.columns);
+        if (firstRow >= endRow || firstColumn >= endColumn)
+            block.reset();
+        else
+            block = CellBlock { firstRow, firstColumn, endRow - firstRow, endColumn - firstColumn };
+    }
+
+    // Puts the rows below the fixed ones in the order given (each named once); clears focus and selection.
+    void MoveRows(const std::vector<int>& order);
+
     void ClearFocusAndSelection()
     {
-        focusRow = focusColumn = anchorRow = -1;
+        focusRow = focusColumn = anchorRow = anchorColumn = -1;
         selection.clear();
+        block.reset();
     }
 };

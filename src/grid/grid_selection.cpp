@@ -1,9 +1,10 @@
-// The focused cell and the selected rows.
+// The focused cell, the anchor a selection is extended from, and the selection: whole rows or a block.
 #include "grid/grid_ctrl.h"
 
 #include "grid/grid_impl.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -17,20 +18,24 @@ void CGridCtrl::SetFocusCell(int row, int column)
         d->focusRow = d->focusColumn = -1;
     }
     d->anchorRow = d->focusRow;
+    d->anchorColumn = d->focusColumn;
     Changed();
 }
 
 void CGridCtrl::MoveFocus(int row, int column, bool extendSelection, bool keepSelection)
 {
-    const int anchor = extendSelection && d->rowSelectMode && d->anchorRow >= 0 ? d->anchorRow : row;
+    const bool fromAnchor = extendSelection && d->rowSelectMode && d->anchorRow >= 0;
+    const int anchorRow = fromAnchor ? d->anchorRow : row;
+    const int anchorColumn = fromAnchor ? d->anchorColumn : column;
     SetFocusCell(row, column);
-    d->anchorRow = anchor;
+    d->anchorRow = anchorRow;
+    d->anchorColumn = anchorColumn;
     if (!d->rowSelectMode)
         return;
     if (keepSelection)
-        AddRowsToSelection(anchor, row);
+        AddRowsToSelection(anchorRow, row);
     else
-        SelectRows(anchor, row);
+        SelectRows(anchorRow, row);
 }
 
 int CGridCtrl::GetFocusRow() const { return d->focusRow; }
@@ -44,6 +49,7 @@ void CGridCtrl::SelectRows(int firstRow, int lastRow)
 
 void CGridCtrl::AddRowsToSelection(int firstRow, int lastRow)
 {
+    d->block.reset();
     if (d->singleRowSelect) {
         d->selection.clear();
         firstRow = lastRow;
@@ -114,5 +120,71 @@ std::vector<int> CGridCtrl::SelectedRows() const
 void CGridCtrl::ClearSelection()
 {
     d->selection.clear();
+    d->block.reset();
     Changed();
+}
+
+int CGridCtrl::GetAnchorRow() const { return d->anchorRow; }
+int CGridCtrl::GetAnchorColumn() const { return d->anchorColumn; }
+
+void CGridCtrl::SelectBlock(int anchorRow, int anchorColumn, int row, int column)
+{
+    const int rows = GetRows(), columns = GetColumns(), firstColumn = d->FirstDataColumn();
+    if (d->fixedRows >= rows || firstColumn >= columns) {
+        d->ClearFocusAndSelection();
+        Changed();
+        return;
+    }
+    anchorRow = std::clamp(anchorRow, d->fixedRows, rows - 1);
+    row = std::clamp(row, d->fixedRows, rows - 1);
+    anchorColumn = std::clamp(anchorColumn, firstColumn, columns - 1);
+    column = std::clamp(column, firstColumn, columns - 1);
+    d->selection.clear();
+    d->block = CellBlock { std::min(anchorRow, row), std::min(anchorColumn, column), std::abs(row - anchorRow) + 1,
+                           std::abs(column - anchorColumn) + 1 };
+    d->focusRow = row;
+    d->focusColumn = column;
+    d->anchorRow = anchorRow;
+    d->anchorColumn = anchorColumn;
+    Changed();
+}
+
+void CGridCtrl::SelectAllCells()
+{
+    const int firstColumn = d->FirstDataColumn();
+    const bool onData = d->focusRow >= d->fixedRows && d->focusColumn >= firstColumn;   // -1: no focus
+    const int row = onData ? d->focusRow : d->fixedRows, column = onData ? d->focusColumn : firstColumn;
+    SelectBlock(row, column, row, column);
+    if (d->block)
+        d->block = CellBlock { d->fixedRows, firstColumn, GetRows() - d->fixedRows, GetColumns() - firstColumn };
+    Changed();
+}
+
+void CGridCtrl::SelectColumn(int column)
+{
+    if (column < d->FirstDataColumn() || column >= GetColumns())
+        return;
+    const int row = d->focusRow >= d->fixedRows ? d->focusRow : d->fixedRows;
+    SelectBlock(row, column, row, column);
+    if (d->block)
+        d->block = CellBlock { d->fixedRows, column, GetRows() - d->fixedRows, 1 };
+    Changed();
+}
+
+std::optional<CellBlock> CGridCtrl::SelectedBlock() const
+{
+    if (d->block || d->selection.size() != 1)
+        return d->block;
+    const int first = std::max(d->selection.front().first, d->fixedRows), last = d->selection.front().second;
+    const int firstColumn = d->FirstDataColumn();
+    if (first > last || firstColumn >= GetColumns())
+        return std::nullopt;
+    return CellBlock { first, firstColumn, last - first + 1, GetColumns() - firstColumn };
+}
+
+int CGridCtrl::GetFirstDataColumn() const { return d->FirstDataColumn(); }
+
+bool CGridCtrl::IsCellSelected(int row, int column) const
+{
+    return d->block ? d->block->Contains(row, column) : IsRowSelected(row);
 }

@@ -197,7 +197,7 @@ private:
     {
         const QRect rect = m_view.CellRect(r, c);
         const QRect inner = rect.adjusted(0, 0, -1, -1);   // right and bottom pixels are grid lines
-        const bool selected = !m_style.paper && m_grid.IsRowSelected(r);
+        const bool selected = !m_style.paper && m_grid.IsCellSelected(r, c);
         if (!m_style.paper)
             m_p.fillRect(inner, selected ? m_style.selection : m_style.cellBackground);
         SetFont(m_style.baseFont);

@@ -5,12 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
+#include <optional>
+#include <ostream>
 #include <iterator>
 #include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+// Blocks in failure messages.
+void PrintTo(const CellBlock& block, std::ostream* out)
+{
+    *out << "{ row " << block.row << ", column " << block.column << ", " << block.rows << " x " << block.columns << " }";
+}
 
 namespace {
 
@@ -350,6 +360,172 @@ TEST(GridCtrl, FocusAndSelectionStayInsideTheGrid)
     EXPECT_EQ(grid.GetFocusRow(), -1);
 }
 
+// ---- Blocks of cells
+
+TEST(GridBlock, SelectsTheRectangleBetweenAnchorAndFocusClippedToTheDataCells)
+{
+    struct Case {
+        const char* name;
+        int anchorRow, anchorColumn, row, column;
+        CellBlock block;
+        int focusRow, focusColumn;
+    };
+    // A 6 x 5 grid with one fixed row and one fixed column: data rows 1..5, data columns 1..4.
+    const std::vector<Case> cases = {
+        { "one cell, the click", 2, 3, 2, 3, { 2, 3, 1, 1 }, 2, 3 },
+        { "down and right", 1, 1, 3, 2, { 1, 1, 3, 2 }, 3, 2 },
+        { "up and left of the anchor", 4, 4, 2, 2, { 2, 2, 3, 3 }, 2, 2 },
+        { "the header row and number column are not data", 0, 0, 2, 2, { 1, 1, 2, 2 }, 2, 2 },
+        { "past the grid", 3, 2, 99, 99, { 3, 2, 3, 3 }, 5, 4 },
+        { "no anchor (-1)", -1, -1, 1, 1, { 1, 1, 1, 1 }, 1, 1 },
+        { "the farthest ints", INT_MIN, INT_MIN, INT_MAX, INT_MAX, { 1, 1, 5, 4 }, 5, 4 },
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        CGridCtrl grid;
+        Fill(grid, 6, 5);
+        grid.SelectRows(1, 2);
+        grid.SelectBlock(t.anchorRow, t.anchorColumn, t.row, t.column);
+        EXPECT_EQ(grid.SelectedBlock(), std::optional<CellBlock>(t.block));
+        EXPECT_EQ(grid.GetFocusRow(), t.focusRow);
+        EXPECT_EQ(grid.GetFocusColumn(), t.focusColumn);
+        EXPECT_TRUE(grid.SelectedRows().empty());   // the block replaces the rows
+        for (int r = 0; r < grid.GetRows(); ++r)
+            for (int c = 0; c < grid.GetColumns(); ++c)
+                EXPECT_EQ(grid.IsCellSelected(r, c), t.block.Contains(r, c)) << r << "," << c;
+    }
+}
+
+TEST(GridBlock, ShiftExtendsFromTheAnchorWhereverTheFocusCameFrom)
+{
+    CGridCtrl grid;
+    Fill(grid, 8, 5);
+    // A focus set from outside (find, undo, the view's focus) anchors the next block.
+    grid.SetFocusCell(3, 2);
+    EXPECT_EQ(grid.GetAnchorRow(), 3);
+    EXPECT_EQ(grid.GetAnchorColumn(), 2);
+    grid.SelectBlock(grid.GetAnchorRow(), grid.GetAnchorColumn(), 5, 4);
+    grid.SelectBlock(grid.GetAnchorRow(), grid.GetAnchorColumn(), 2, 1);   // the anchor stays put
+    EXPECT_EQ(grid.SelectedBlock(), (CellBlock { 2, 1, 2, 2 }));
+    // Moving the focus keeps the block; a new anchor starts where the focus went.
+    grid.SetFocusCell(6, 3);
+    EXPECT_EQ(grid.SelectedBlock(), (CellBlock { 2, 1, 2, 2 }));
+    grid.SelectBlock(grid.GetAnchorRow(), grid.GetAnchorColumn(), 7, 3);
+    EXPECT_EQ(grid.SelectedBlock(), (CellBlock { 6, 3, 2, 1 }));
+    // Shift with the row-select moves extends the anchor's rows, and keeps its column for the next block.
+    grid.MoveFocus(4, 1, true);
+    EXPECT_EQ(grid.SelectedRows(), (std::vector<int> { 4, 5, 6 }));
+    EXPECT_EQ(grid.GetAnchorColumn(), 3);
+}
+
+TEST(GridBlock, WholeRowsAreABlockOnlyAsOneRunOfRows)
+{
+    CGridCtrl grid;
+    Fill(grid, 8, 5);
+    EXPECT_EQ(grid.SelectedBlock(), std::nullopt);   // nothing selected
+    grid.SetFocusCell(2, 2);
+    EXPECT_EQ(grid.SelectedBlock(), std::nullopt);   // a focus alone selects nothing
+    grid.SelectRows(2, 4);
+    EXPECT_EQ(grid.SelectedBlock(), (CellBlock { 2, 1, 3, 4 }));   // the columns after the fixed one
+    EXPECT_TRUE(grid.IsCellSelected(3, 0));
+    grid.AddRowsToSelection(6, 6);
+    EXPECT_EQ(grid.SelectedBlock(), std::nullopt);   // separate rows make no rectangle
+    grid.SelectRows(0, 1);
+    EXPECT_EQ(grid.SelectedBlock(), (CellBlock { 1, 1, 1, 4 }));   // the header row is not data
+    grid.SelectRows(0, 0);
+    EXPECT_EQ(grid.SelectedBlock(), std::nullopt);
+
+    // Rows added to a block replace it (Ctrl with a click adds rows); a cleared selection has neither.
+    grid.SelectBlock(2, 2, 3, 3);
+    grid.AddRowsToSelection(6, 6);
+    EXPECT_EQ(grid.SelectedBlock(), (CellBlock { 6, 1, 1, 4 }));
+    grid.SelectBlock(2, 2, 3, 3);
+    grid.ClearSelection();
+    EXPECT_EQ(grid.SelectedBlock(), std::nullopt);
+    EXPECT_FALSE(grid.IsCellSelected(2, 2));
+}
+
+TEST(GridBlock, SelectAllAndSelectColumnTakeEveryDataCell)
+{
+    CGridCtrl grid;
+    Fill(grid, 6, 5);
+    grid.SelectAllCells();   // no focus yet: the first data cell takes it
+    EXPECT_EQ(grid.SelectedBlock(), (CellBlock { 1, 1, 5, 4 }));
+    EXPECT_EQ(grid.GetFocusRow(), 1);
+    EXPECT_EQ(grid.GetFocusColumn(), 1);
+    grid.SetFocusCell(4, 3);
+    grid.SelectAllCells();   // the focus stays where it was
+    EXPECT_EQ(grid.SelectedBlock(), (CellBlock { 1, 1, 5, 4 }));
+    EXPECT_EQ(grid.GetFocusRow(), 4);
+    EXPECT_EQ(grid.GetFocusColumn(), 3);
+
+    grid.SelectColumn(2);   // the focus moves into the column, in its row
+    EXPECT_EQ(grid.SelectedBlock(), (CellBlock { 1, 2, 5, 1 }));
+    EXPECT_EQ(grid.GetFocusRow(), 4);
+    EXPECT_EQ(grid.GetFocusColumn(), 2);
+    for (int column : { -1, 0, 5 }) {   // no data column: nothing changes
+        grid.SelectColumn(column);
+        EXPECT_EQ(grid.SelectedBlock(), (CellBlock { 1, 2, 5, 1 })) << column;
+    }
+
+    // With two fixed columns in row-select mode only the first heads the rows: the second holds data
+    // (its cells take edits there). Without row-select mode both head the rows.
+    CGridCtrl frozen;
+    Fill(frozen, 4, 5, 1, 2);
+    EXPECT_EQ(frozen.GetFirstDataColumn(), 1);
+    frozen.SelectAllCells();
+    EXPECT_EQ(frozen.SelectedBlock(), (CellBlock { 1, 1, 3, 4 }));
+    frozen.SelectRows(2, 3);
+    EXPECT_EQ(frozen.SelectedBlock(), (CellBlock { 2, 1, 2, 4 }));
+    frozen.SelectBlock(1, 0, 2, 1);
+    EXPECT_EQ(frozen.SelectedBlock(), (CellBlock { 1, 1, 2, 1 }));
+    frozen.SetRowSelectMode(false);
+    EXPECT_EQ(frozen.GetFirstDataColumn(), 2);
+    EXPECT_EQ(frozen.SelectedBlock(), std::nullopt);   // nothing of it is data now
+
+    // Without data cells there is nothing to select.
+    CGridCtrl headerOnly;
+    Fill(headerOnly, 1, 5);
+    headerOnly.SelectAllCells();
+    headerOnly.SelectColumn(2);
+    headerOnly.SelectBlock(0, 0, 0, 3);
+    EXPECT_EQ(headerOnly.SelectedBlock(), std::nullopt);
+    EXPECT_EQ(headerOnly.GetFocusRow(), -1);
+}
+
+TEST(GridBlock, ShrinksWithTheGridAndClearsWithSortsAndReorders)
+{
+    CGridCtrl grid;
+    Fill(grid, 8, 6);
+    grid.SelectBlock(3, 2, 6, 4);
+    grid.SetRows(6);
+    EXPECT_EQ(grid.SelectedBlock(), (CellBlock { 3, 2, 3, 3 }));
+    grid.SetColumns(4);
+    EXPECT_EQ(grid.SelectedBlock(), (CellBlock { 3, 2, 3, 2 }));
+    grid.SetFixedRows(4);   // rows turned into headers leave it
+    EXPECT_EQ(grid.SelectedBlock(), (CellBlock { 4, 2, 2, 2 }));
+    grid.SetRowSelectMode(false);   // and so do columns turned into row headers
+    grid.SetFixedColumns(3);
+    EXPECT_EQ(grid.SelectedBlock(), (CellBlock { 4, 3, 2, 1 }));
+    grid.SetRowSelectMode(true);
+    grid.SetRows(4);        // nothing of it left
+    EXPECT_EQ(grid.SelectedBlock(), std::nullopt);
+    grid.SetRows(8);
+    EXPECT_EQ(grid.SelectedBlock(), std::nullopt);   // regrown rows are not selected again
+
+    grid.SelectBlock(5, 3, 6, 3);
+    grid.AllowHeaderSort(true);
+    ASSERT_TRUE(grid.SortByColumn(1, false));
+    EXPECT_EQ(grid.SelectedBlock(), std::nullopt);
+    EXPECT_EQ(grid.GetAnchorRow(), -1);
+    grid.SelectBlock(5, 3, 6, 3);
+    ASSERT_TRUE(grid.ReorderRows({ 7, 6, 5, 4 }));
+    EXPECT_EQ(grid.SelectedBlock(), std::nullopt);
+    grid.SelectBlock(5, 3, 6, 3);
+    grid.ClearGrid();
+    EXPECT_EQ(grid.SelectedBlock(), std::nullopt);
+}
+
 // ---- Editing
 
 struct EditCase {
@@ -428,6 +604,53 @@ TEST(GridSort, EqualKeysKeepTheirOrderInBothDirections)
     // Descending is not the ascending order read backwards: equal keys stay as they stood.
     ASSERT_TRUE(grid.OnHeaderClick(0, 0));
     EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"row5", "row1", "row3", "row2", "row4"}));
+}
+
+TEST(GridSort, ByValueOrdersNumbersAndPutsCellsWithoutOneLastBothWays)
+{
+    CGridCtrl grid;
+    FillKeys(grid, {"10", "9", "", "x", "100", "-5", "9", "1.5"});
+    const CGridCtrl::CellValue number = [](std::string_view text) -> std::optional<double> {
+        double value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        return error == std::errc() && end == text.data() + text.size() && !text.empty() ? std::optional(value) : std::nullopt;
+    };
+    ASSERT_TRUE(grid.SortByColumn(0, true, number));
+    EXPECT_EQ(Column(grid, 0), (std::vector<std::string>{"-5", "1.5", "9", "9", "10", "100", "", "x"}));
+    EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"row6", "row8", "row2", "row7", "row1", "row5", "row3", "row4"}));
+    EXPECT_EQ(grid.GetSortColumn(), 0);
+    EXPECT_TRUE(grid.IsSortAscending());
+    // Descending: equal values and the cells without one keep their order, and those still come last.
+    ASSERT_TRUE(grid.SortByColumn(0, false, number));
+    EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"row5", "row1", "row2", "row7", "row8", "row6", "row3", "row4"}));
+    EXPECT_FALSE(grid.IsSortAscending());
+
+    grid.ClearSortColumn();
+    EXPECT_EQ(grid.GetSortColumn(), -1);
+    grid.AllowHeaderSort(false);
+    EXPECT_FALSE(grid.SortByColumn(0, true, number));
+}
+
+TEST(GridSort, RowHeaderCellsStayWhereTheyAreAndNumberTheRows)
+{
+    // One fixed column heads the rows; with two in row-select mode the second holds data and moves.
+    for (int fixedColumns : { 1, 2 }) {
+        SCOPED_TRACE(fixedColumns);
+        CGridCtrl grid;
+        Fill(grid, 5, 4, 1, fixedColumns);
+        grid.AllowHeaderSort(true);
+        grid.SetCellState(2, 0, CGridCtrl::CellReadOnly);
+        ASSERT_TRUE(grid.SortByColumn(3, false));
+        EXPECT_EQ(Column(grid, 0), (std::vector<std::string>{"1,0", "2,0", "3,0", "4,0"}));
+        EXPECT_EQ(grid.GetCellState(2, 0), CGridCtrl::CellReadOnly);
+        EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"4,1", "3,1", "2,1", "1,1"}));
+        EXPECT_EQ(Column(grid, 3), (std::vector<std::string>{"4,3", "3,3", "2,3", "1,3"}));
+        EXPECT_EQ(grid.GetItemData(1), 104);
+        ASSERT_TRUE(grid.ReorderRows({ 2, 4, 1, 3 }));
+        EXPECT_EQ(Column(grid, 0), (std::vector<std::string>{"1,0", "2,0", "3,0", "4,0"}));
+        EXPECT_EQ(Column(grid, 2), (std::vector<std::string>{"3,2", "1,2", "4,2", "2,2"}));
+        EXPECT_EQ(grid.GetSortColumn(), 3);   // only a sort or the caller changes it
+    }
 }
 
 TEST(GridSort, WholeRowsMoveAndFocusAndSelectionClear)
