@@ -104,10 +104,13 @@ TEST_F(CommandStackTest, UndoOfAnApplyAfterASortPutsEachRecordBack)
 {
     Open();
     Type(view, RowOfId(grid, 4), ColTitle, "Zero");
-    auto byRecord = [&] {
+    auto byRecord = [&] {   // the row number is the row's place, not its record's: left out
         std::map<int, std::vector<std::string>> rows;
-        for (int r = 1; r < grid.GetRows(); ++r)
-            rows[view.RecordOfRow(r)] = RowTexts(grid, r);
+        for (int r = 1; r < grid.GetRows(); ++r) {
+            std::vector<std::string> texts = RowTexts(grid, r);
+            texts.erase(texts.begin());
+            rows[view.RecordOfRow(r)] = std::move(texts);
+        }
         return rows;
     };
     const auto before = byRecord();
