@@ -151,10 +151,11 @@ Lines SplitPastedText(std::string_view text, char separator)
         return text.empty() ? Lines {} : Lines { { std::string(single) } };
 
     Lines lines;
-    const ReadResult read = Read(text, Dialect { separator, "\n" });
+    ReadResult read = Read(text, Dialect { separator, "\n" });
     if (read.Ok()) {
-        for (const Record& record : read.records)
-            lines.push_back(record.fields);
+        lines.reserve(read.records.size());
+        for (Record& record : read.records)
+            lines.push_back(std::move(record.fields));
         return lines;
     }
     std::size_t start = 0;
