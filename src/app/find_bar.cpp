@@ -1,5 +1,6 @@
 #include "app/find_bar.h"
 
+#include "app/command_set.h"
 #include "app/main_frame.h"
 #include "view/trakdex_view.h"
 
@@ -24,23 +25,28 @@ CFindBar::CFindBar(CMainFrame& frame, QWidget* parent) : QWidget(parent), m_fram
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(4);
 
-    auto* label = new QLabel(QString::fromUtf8("查找:"), this);
+    const QString title = QString::fromUtf8("查找");
+    auto* label = new QLabel(title + QLatin1Char(':'), this);
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("findField"));
     m_field->setClearButtonEnabled(true);
+    m_field->setAccessibleName(title);
     label->setBuddy(m_field);
     auto button = [this](const char* text, int id) {
         auto* b = new QToolButton(this);
         b->setText(QString::fromUtf8(text));
         b->setAutoRaise(true);
-        if (id)
+        if (id) {
+            b->setAccessibleDescription(appres::StatusTextFor(id));
             connect(b, &QToolButton::clicked, this, [this, id] { m_frame.RunCommand(id); });
+        }
         return b;
     };
     m_next = button("下一个", cmd::FindNext);
     m_previous = button("上一个", cmd::FindPrevious);
     m_close = button("×", 0);
     m_close->setToolTip(QString::fromUtf8("关闭"));
+    m_close->setAccessibleName(m_close->toolTip());   // "×" says nothing when read aloud
     connect(m_close, &QToolButton::clicked, this, &CFindBar::Close);
     // Enter runs find next as F3 does: an open cell editor is committed first.
     connect(m_field, &QLineEdit::returnPressed, this, [this] { m_frame.RunCommand(cmd::FindNext); });

@@ -20,6 +20,9 @@ CListDialog::CListDialog(const std::string& title, const std::vector<std::string
 
     m_count = new QLabel(QStringLiteral("%1 개 항목.. 줄을 두 번 누르면 그 행으로 갑니다..").arg(lines.size()), this);
     m_list = new QListWidget(this);
+    // Read aloud, the list is named by the dialog's title and described by the count above it.
+    m_list->setAccessibleName(windowTitle());
+    m_list->setAccessibleDescription(m_count->text());
     m_list->setUniformItemSizes(true);   // long lists stay quick to lay out
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     for (const std::string& line : lines)

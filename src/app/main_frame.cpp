@@ -233,6 +233,11 @@ void CMainFrame::CreateToolBar()
         QAction* action = m_actions[id];
         action->setIcon(QIcon(ToolbarImage(image++)));
         m_toolBar->addAction(action);
+        // A button shows an image only: assistive technologies read its tip and its prompt instead.
+        if (QWidget* button = m_toolBar->widgetForAction(action)) {
+            button->setAccessibleName(appres::ToolTipFor(id));
+            button->setAccessibleDescription(appres::StatusTextFor(id));
+        }
     }
     addToolBar(Qt::TopToolBarArea, m_toolBar);
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Measures text for the grid's default row height and FitColumnWidths. Texts are the cells' 8-bit bytes
@@ -177,6 +178,8 @@ public:
     void DeselectRow(int row);
     bool IsRowSelected(int row) const;
     std::vector<int> SelectedRows() const;   // ascending
+    // The same as ranges of rows (first, last), ascending, neither overlapping nor touching.
+    const std::vector<std::pair<int, int>>& SelectedRowRanges() const;
     void ClearSelection();
     int GetAnchorRow() const;      // -1 without one
     int GetAnchorColumn() const;

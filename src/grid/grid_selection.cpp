@@ -117,6 +117,8 @@ std::vector<int> CGridCtrl::SelectedRows() const
     return rows;
 }
 
+const std::vector<std::pair<int, int>>& CGridCtrl::SelectedRowRanges() const { return d->selection; }
+
 void CGridCtrl::ClearSelection()
 {
     d->selection.clear();

@@ -38,6 +38,7 @@ CGridWidget::CGridWidget(CGridCtrl& grid, QWidget* parent)
     m_editor->hide();
     m_editor->installEventFilter(this);
 
+    InstallGridAccessibility();
     Relayout();
 }
 
@@ -61,6 +62,7 @@ void CGridWidget::Invalidate()
 {
     viewport()->update();
     QueueRelayout();
+    m_accessibleNotes.Update(*this);   // the focus, the selection or the shape may have moved
 }
 
 void CGridWidget::QueueRelayout()
@@ -230,6 +232,15 @@ bool CGridWidget::CellAt(const QPoint& pos, int& row, int& column) const
     return row >= 0 && column >= 0;
 }
 
+bool CGridWidget::CellInView(int row, int column) const
+{
+    const GridView view = CurrentView();
+    const QRect cell = view.CellRect(row, column);
+    return !cell.isEmpty() && (row < m_geo.FixedRows() || cell.top() >= view.FixedHeight())
+           && (column < m_geo.FixedColumns() || cell.left() >= view.FixedWidth())
+           && cell.top() < viewport()->height() && cell.left() < viewport()->width();
+}
+
 // ---- Painting
 
 void CGridWidget::paintEvent(QPaintEvent* event)
@@ -277,6 +288,7 @@ void CGridWidget::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
+    m_accessibleNotes.FocusIn(*this);
 }
 
 void CGridWidget::focusOutEvent(QFocusEvent* event)
@@ -532,14 +544,9 @@ void CGridWidget::PlaceEditor()
 {
     if (!IsEditing())
         return;
-    const GridView view = CurrentView();
-    const QRect cell = view.CellRect(m_editRow, m_editColumn);
-    // Shown only while its cell is in the scrolled area (or in a fixed column).
-    const bool inView = !cell.isEmpty() && (m_editRow < m_geo.FixedRows() || cell.top() >= view.FixedHeight())
-                        && (m_editColumn < m_geo.FixedColumns() || cell.left() >= view.FixedWidth())
-                        && cell.top() < viewport()->height() && cell.left() < viewport()->width();
-    if (inView) {
-        m_editor->setGeometry(cell.adjusted(0, 0, -1, -1));
+    // Shown only while its cell is in sight.
+    if (CellInView(m_editRow, m_editColumn)) {
+        m_editor->setGeometry(CellRect(m_editRow, m_editColumn).adjusted(0, 0, -1, -1));
         m_editor->show();
         return;
     }

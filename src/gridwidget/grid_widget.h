@@ -5,6 +5,7 @@
 
 #include "grid/grid_ctrl.h"
 #include "gridwidget/cursor_move.h"
+#include "gridwidget/grid_accessible.h"
 #include "gridwidget/grid_geometry.h"
 #include "gridwidget/qt_text_metrics.h"
 
@@ -79,6 +80,9 @@ public:
     QRect CellRect(int row, int column) const;
     // The cell under a viewport point; false outside the cells.
     bool CellAt(const QPoint& viewportPos, int& row, int& column) const;
+    // Whether the cell is in sight: within the viewport and, unless it is fixed, not behind the fixed rows
+    // and columns.
+    bool CellInView(int row, int column) const;
 
     // What Print() passes to the printing: the application title, the window title, the font.
     GridPrintOptions PrintOptions() const;
@@ -130,6 +134,7 @@ private:
     bool m_selectingRows = false;  // left button held over the data rows
     bool m_waitForImCommit = false;   // editor opened by a composition that has not been committed yet
     QPrinter* m_printer = nullptr;
+    GridAccessibleNotes m_accessibleNotes;   // what assistive technologies were told last
 };
 
 // The widget of a grid created through the installed factory, or null.
