@@ -109,7 +109,9 @@ TEST_F(AccessibilityTest, TheListDialogIsNamedAndTabGoesBetweenTheListAndClose)
         EXPECT_EQ(NameOf(dialog), QString::fromUtf8("检查"));
         EXPECT_EQ(NameOf(list), QString::fromUtf8("检查"));
         EXPECT_EQ(DescriptionOf(list), dialog->CountLabel()->text());
-        EXPECT_EQ(QApplication::focusWidget(), list);   // the lines first
+        // Active (at once, however loaded the machine), the dialog has the lines focused first.
+        QApplication::setActiveWindow(dialog);
+        ASSERT_EQ(QApplication::focusWidget(), list);
         EXPECT_EQ(TabFrom(list), close);
         EXPECT_EQ(TabFrom(close), list);
         EXPECT_EQ(TabFrom(list, true), close);
