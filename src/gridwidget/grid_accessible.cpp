@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -33,17 +34,23 @@ QString ColumnHeaderText(const CGridCtrl& grid, int column)
     return parts.join(QLatin1Char(' '));
 }
 
-// What the fixed columns show beside a row.
+// What the columns that head the rows show beside a row.
 QString RowHeaderText(const CGridCtrl& grid, int row)
 {
     QStringList parts;
-    for (int column = 0; column < grid.GetFixedColumns(); ++column)
+    for (int column = 0; column < grid.GetFirstDataColumn(); ++column)
         parts << DecodeCellText(grid.CellText(row, column)).trimmed();
     parts.removeAll(QString());
     return parts.join(QLatin1Char(' '));
 }
 
-// Selected rows of the table (rows below the fixed ones, counted from 0).
+// The selected block of cells, when the selection is one (and not whole rows).
+std::optional<CellBlock> SelectedCellBlock(const CGridCtrl& grid)
+{
+    return grid.SelectedRowRanges().empty() ? grid.SelectedBlock() : std::nullopt;
+}
+
+// Whole selected rows of the table (rows below the fixed ones, counted from 0).
 int SelectedTableRowCount(const CGridCtrl& grid)
 {
     int count = 0;
@@ -113,7 +120,7 @@ public:
         state.focusable = true;
         state.focused = m_widget->hasFocus() && grid.GetFocusRow() == m_row && grid.GetFocusColumn() == m_column;
         state.selectable = grid.IsRowSelectMode();
-        state.selected = grid.IsRowSelected(m_row);
+        state.selected = grid.IsCellSelected(m_row, m_column);
         return state;
     }
 
@@ -125,7 +132,7 @@ public:
     }
 
     // QAccessibleTableCellInterface
-    bool isSelected() const override { return isValid() && m_widget->Grid().IsRowSelected(m_row); }
+    bool isSelected() const override { return isValid() && m_widget->Grid().IsCellSelected(m_row, m_column); }
     QList<QAccessibleInterface*> columnHeaderCells() const override;
     QList<QAccessibleInterface*> rowHeaderCells() const override;
     int columnIndex() const override { return m_column; }
@@ -223,13 +230,21 @@ public:
     {
         return row < 0 ? nullptr : Cell(row + Grid().GetFixedRows(), column);
     }
-    int selectedCellCount() const override { return SelectedTableRowCount(Grid()) * columnCount(); }
+    int selectedCellCount() const override
+    {
+        const std::optional<CellBlock> block = SelectedCellBlock(Grid());
+        return SelectedTableRowCount(Grid()) * columnCount() + (block ? block->rows * block->columns : 0);
+    }
     QList<QAccessibleInterface*> selectedCells() const override
     {
         QList<QAccessibleInterface*> cells;
         for (int row : selectedRows())
             for (int column = 0; column < columnCount(); ++column)
                 cells << cellAt(row, column);
+        if (const std::optional<CellBlock> block = SelectedCellBlock(Grid()))
+            for (int row = block->row; row < block->row + block->rows; ++row)
+                for (int column = block->column; column < block->column + block->columns; ++column)
+                    cells << Cell(row, column);
         return cells;
     }
     QString columnDescription(int column) const override
@@ -256,16 +271,21 @@ public:
     {
         return row >= 0 && row < rowCount() && Grid().IsRowSelected(row + Grid().GetFixedRows());
     }
-    // The grid selects whole rows only: a column counts as selected when every row is.
-    int selectedColumnCount() const override { return AllRowsSelected() ? columnCount() : 0; }
+    // A column counts as selected when every row is, or when a block runs down all its rows.
+    int selectedColumnCount() const override { return static_cast<int>(selectedColumns().size()); }
     QList<int> selectedColumns() const override
     {
         QList<int> columns;
-        for (int column = 0; column < selectedColumnCount(); ++column)
-            columns << column;
+        if (AllRowsSelected()) {
+            for (int column = 0; column < columnCount(); ++column)
+                columns << column;
+        } else if (const std::optional<CellBlock> block = SelectedCellBlock(Grid()); block && block->rows == rowCount()) {
+            for (int column = block->column; column < block->column + block->columns; ++column)
+                columns << column;
+        }
         return columns;
     }
-    bool isColumnSelected(int column) const override { return column >= 0 && column < columnCount() && AllRowsSelected(); }
+    bool isColumnSelected(int column) const override { return selectedColumns().contains(column); }
     bool selectRow(int row) override
     {
         if (row < 0 || row >= rowCount() || !Grid().IsRowSelectMode())
@@ -281,7 +301,13 @@ public:
         Grid().DeselectRow(row + Grid().GetFixedRows());
         return true;
     }
-    bool selectColumn(int) override { return false; }
+    bool selectColumn(int column) override
+    {
+        if (column < Grid().GetFirstDataColumn() || column >= columnCount())
+            return false;
+        Grid().SelectColumn(column);
+        return true;
+    }
     bool unselectColumn(int) override { return false; }
     void modelChange(QAccessibleTableModelChangeEvent*) override { DropCells(); }
 
@@ -328,7 +354,7 @@ QList<QAccessibleInterface*> GridAccessibleCell::rowHeaderCells() const
 {
     QList<QAccessibleInterface*> cells;
     if (GridAccessibleTable* table = Table())
-        for (int column = 0; column < m_widget->Grid().GetFixedColumns(); ++column)
+        for (int column = 0; column < m_widget->Grid().GetFirstDataColumn(); ++column)
             cells << table->Cell(m_row, column);
     return cells;
 }
@@ -382,8 +408,9 @@ void GridAccessibleNotes::Update(CGridWidget& widget)
         if (widget.hasFocus())
             FocusIn(widget);
     }
-    if (grid.SelectedRowRanges() != m_selection) {
-        m_selection = grid.SelectedRowRanges();
+    if (grid.SelectedRowRanges() != m_selectedRows || SelectedCellBlock(grid) != m_selectedBlock) {
+        m_selectedRows = grid.SelectedRowRanges();
+        m_selectedBlock = SelectedCellBlock(grid);
         Announce(widget, QAccessible::SelectionWithin);
     }
 }

@@ -1,13 +1,17 @@
 // What assistive technologies (screen readers, magnifiers, test tools) see of a grid widget, which paints
 // its cells itself: a table whose rows are the grid's rows below the fixed ones and whose columns are all
 // of the grid's columns. The fixed rows are the column headers (with the title of the column's group,
-// as the band above them shows it), the fixed columns the row headers; each cell has its text, its
-// rectangle, and whether it is focused, selected and editable. The widget tells them when the focused
-// cell or the selection moves and when the grid changes shape.
+// as the band above them shows it), the columns before the grid's first data column the row headers; each
+// cell has its text, its rectangle, and whether it is focused, selected (in whole rows or in a block) and
+// editable. The widget tells them when the focused cell or the selection moves and when the grid changes
+// shape.
 #pragma once
+
+#include "grid/grid_ctrl.h"
 
 #include <QAccessible>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -37,5 +41,6 @@ private:
     Shape m_shape;
     int m_focusRow = -1;
     int m_focusColumn = -1;
-    std::vector<std::pair<int, int>> m_selection;
+    std::vector<std::pair<int, int>> m_selectedRows;
+    std::optional<CellBlock> m_selectedBlock;
 };

@@ -138,7 +138,7 @@ TEST_F(AccessibilityTest, TheGridOfAListIsReadAsATableOfSongs)
     EXPECT_EQ(cells->columnCount(), layout::kColumnCount);
     EXPECT_EQ(cells->columnDescription(layout::ColTitle), QStringLiteral("Title"));
     EXPECT_EQ(cells->columnDescription(layout::ColLevelH), QStringLiteral("Level H"));
-    EXPECT_EQ(cells->rowDescription(1), QStringLiteral("2 12"));   // the row number and the id stay in sight
+    EXPECT_EQ(cells->rowDescription(1), QStringLiteral("2"));   // the row number heads the row
     EXPECT_EQ(cells->cellAt(0, layout::ColTitle)->text(QAccessible::Name), QStringLiteral("One"));
 
     recorder.events.clear();

@@ -151,9 +151,26 @@ TEST_F(GridAccessibleTest, SelectionIsReadAndToldAsTheRowsChange)
     EXPECT_TRUE(grid.IsRowSelected(6));
     EXPECT_TRUE(Table()->unselectRow(2));
     EXPECT_FALSE(grid.IsRowSelected(3));
-    EXPECT_FALSE(Table()->selectColumn(1));
     EXPECT_FALSE(Table()->selectRow(7));
     EXPECT_EQ(recorder.Of(QAccessible::SelectionWithin).size(), 4u);
+
+    // A block of cells: its cells are selected, and a block down every row selects its columns.
+    recorder.events.clear();
+    grid.SelectBlock(2, 2, 3, 3);
+    EXPECT_EQ(recorder.Of(QAccessible::SelectionWithin).size(), 1u);
+    EXPECT_TRUE(Table()->selectedRows().isEmpty());
+    EXPECT_EQ(Table()->selectedCellCount(), 4);
+    EXPECT_EQ(Table()->selectedCells().size(), 4);
+    EXPECT_TRUE(Table()->cellAt(1, 2)->state().selected);
+    EXPECT_TRUE(Table()->cellAt(2, 3)->tableCellInterface()->isSelected());
+    EXPECT_FALSE(Table()->cellAt(1, 1)->state().selected);
+    EXPECT_FALSE(Table()->cellAt(1, 4)->state().selected);
+    EXPECT_TRUE(Table()->selectedColumns().isEmpty());
+    EXPECT_TRUE(Table()->selectColumn(2));
+    EXPECT_EQ(Table()->selectedColumns(), QList<int>({ 2 }));
+    EXPECT_EQ(Table()->selectedCellCount(), 7);
+    EXPECT_FALSE(Table()->selectColumn(0));   // the row numbers are not data
+    EXPECT_GE(recorder.Of(QAccessible::SelectionWithin).size(), 2u);
 
     // Every row selected: every column is too.
     for (int row = 0; row < Table()->rowCount(); ++row)
