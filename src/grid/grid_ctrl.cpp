@@ -133,6 +133,7 @@ bool CGridCtrl::SetColumns(int count)
     } else {
         d->columnWidths.resize(count);
     }
+    d->userWidths.resize(count, false);
     if (count != d->store.columns)
         d->store.Relayout(count, false);
     d->store.CompactTextsIfWorthIt();
@@ -175,6 +176,7 @@ void CGridCtrl::ClearGrid()
     d->store.Clear();
     d->columnWidths.clear();
     d->columnWidths.shrink_to_fit();
+    d->userWidths.clear();
     d->fixedRows = 0;
     d->fixedColumns = 0;
     d->groups.clear();
@@ -305,6 +307,26 @@ int CGridCtrl::GetColumnPixels(int column) const
     if (column < 0 || column >= d->store.columns)
         return -1;
     return d->columnWidths[column];
+}
+
+bool CGridCtrl::SetUserColumnPixels(int column, int pixels)
+{
+    if (column < 0 || column >= d->store.columns)
+        return false;
+    d->columnWidths[column] = std::max(pixels, kMinColumnPixels);
+    d->userWidths[column] = true;
+    Changed();
+    return true;
+}
+
+bool CGridCtrl::IsUserColumnWidth(int column) const
+{
+    return column >= 0 && column < d->store.columns && d->userWidths[column];
+}
+
+void CGridCtrl::ForgetUserColumnWidths()
+{
+    std::fill(d->userWidths.begin(), d->userWidths.end(), false);
 }
 
 // ---- Settings

@@ -139,7 +139,17 @@ public:
     int GetRowPixels(int row) const;
     bool SetColumnPixels(int column, int pixels);
     int GetColumnPixels(int column) const;
+    // Widths the user gave columns (a drag of a header border) stay until ForgetUserColumnWidths (a list
+    // shown anew: open, scan, price merge) or ClearGrid: FitColumnWidths leaves them. A user's width is
+    // never below kMinColumnPixels, so that the column can still be found and dragged wider.
+    static constexpr int kMinColumnPixels = 5;
+    bool SetUserColumnPixels(int column, int pixels);
+    bool IsUserColumnWidth(int column) const;
+    void ForgetUserColumnWidths();
+    // Each column the user has not sized as wide as its widest text.
     void FitColumnWidths();
+    // One column as wide as its widest text, the user's width or not; it follows its texts again.
+    bool FitColumnWidth(int column);
 
     // Settings
     void AllowEditing(bool on);

@@ -1,4 +1,4 @@
-// FitColumnWidths: each column as wide as its widest text, measured without measuring every cell.
+// FitColumnWidths and FitColumnWidth: a column as wide as its widest text, found without measuring every cell.
 #include "grid/grid_ctrl.h"
 
 #include "grid/grid_impl.h"
@@ -88,7 +88,26 @@ struct Candidates {
 
 void CGridCtrl::FitColumnWidths()
 {
-    TextMetrics& m = Metrics();
+    std::vector<int> columns;
+    for (int c = 0; c < d->store.columns; ++c)
+        if (!d->userWidths[c])
+            columns.push_back(c);
+    d->FitColumns(Metrics(), columns);
+    Changed();
+}
+
+bool CGridCtrl::FitColumnWidth(int column)
+{
+    if (column < 0 || column >= d->store.columns)
+        return false;
+    d->userWidths[column] = false;
+    d->FitColumns(Metrics(), { column });
+    Changed();
+    return true;
+}
+
+void CGridCtrl::Impl::FitColumns(TextMetrics& m, const std::vector<int>& columns)
+{
     const int padding = 4 * m.SpaceWidth();
     // Measuring with the painting font is the costly part, and a list has millions of cells. Each text's
     // width is estimated from cached per-character quick widths (never less than the exact width), and
@@ -96,24 +115,25 @@ void CGridCtrl::FitColumnWidths()
     // is no wider than the lowest estimate kept, so the column takes at least that: no text is ever cut,
     // and when a column has no more distinct texts than are kept, its width is exact.
     AdvanceCache faces[2] { { m, false }, { m, true } };
-    std::vector<Candidates> candidates(d->store.columns);
-    const int rowCount = GetRows();
+    std::vector<Candidates> candidates(columns.size());
+    const int rowCount = static_cast<int>(store.rows.size());
     for (int r = 0; r < rowCount; ++r) {
-        const Cell* cells = d->store.RowCells(r);
-        for (int c = 0; c < d->store.columns; ++c) {
-            const std::string_view text = d->store.Text(cells[c]);
+        const Cell* cells = store.RowCells(r);
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const int c = columns[i];
+            const std::string_view text = store.Text(cells[c]);
             if (text.empty())
                 continue;
-            const bool semibold = r < d->fixedRows || c < d->fixedColumns;
+            const bool semibold = r < fixedRows || c < fixedColumns;
             const int estimate = faces[semibold].Estimate(text);
-            if (estimate > candidates[c].Lowest())
-                candidates[c].Offer(estimate, text, semibold);
+            if (estimate > candidates[i].Lowest())
+                candidates[i].Offer(estimate, text, semibold);
         }
     }
     std::map<std::pair<std::string_view, bool>, int> exact;   // a text in several columns is measured once
-    for (int c = 0; c < d->store.columns; ++c) {
-        int widest = std::max(candidates[c].Lowest(), 0);
-        for (const Candidates::Entry& e : candidates[c].entries) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        int widest = std::max(candidates[i].Lowest(), 0);
+        for (const Candidates::Entry& e : candidates[i].entries) {
             if (e.estimate < 0)
                 continue;
             auto [it, inserted] = exact.try_emplace({ e.text, e.semibold }, 0);
@@ -121,7 +141,6 @@ void CGridCtrl::FitColumnWidths()
                 it->second = m.ExactTextWidth(std::string(e.text), e.semibold);
             widest = std::max(widest, it->second);
         }
-        d->columnWidths[c] = widest + padding;
+        columnWidths[columns[i]] = widest + padding;
     }
-    Changed();
 }

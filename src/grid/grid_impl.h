@@ -15,6 +15,7 @@
 struct CGridCtrl::Impl {
     cellstore::CellStore store;
     std::vector<int> columnWidths;
+    std::vector<bool> userWidths;   // per column: the user set its width
     int fixedRows = 0;
     int fixedColumns = 0;
 
@@ -64,6 +65,9 @@ struct CGridCtrl::Impl {
 
     // Puts the rows below the fixed ones in the order given (each named once); clears focus and selection.
     void MoveRows(const std::vector<int>& order);
+
+    // FitColumnWidths for the columns listed (ascending).
+    void FitColumns(TextMetrics& metrics, const std::vector<int>& columns);
 
     void ClearFocusAndSelection()
     {

@@ -248,10 +248,11 @@ bool CTrakdexView::ReplayStep(const ChangeStep& step, bool undo)
         m_grid.SetFixedRows(std::min(shape.fixedRows, m_grid.GetRows()));
         m_grid.SetFixedColumns(shape.fixedColumns);
     };
-    auto setWidths = [&](const std::vector<int>& widths) {
+    auto setWidths = [&](const std::vector<int>& widths) {   // the widths the user set stay
         if (step.widthsChanged && widths.size() == static_cast<std::size_t>(m_grid.GetColumns()))
             for (std::size_t c = 0; c < widths.size(); ++c)
-                m_grid.SetColumnPixels(static_cast<int>(c), widths[c]);
+                if (!m_grid.IsUserColumnWidth(static_cast<int>(c)))
+                    m_grid.SetColumnPixels(static_cast<int>(c), widths[c]);
     };
 
     if (undo) {

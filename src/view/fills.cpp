@@ -60,6 +60,8 @@ void CTrakdexView::FillRows(TitleSet titles)
             SetColumnCell(r, column, titles, &text);
         }
     }
+    // A list shown anew (open, scan, price merge) fits every column; refills keep the user's widths.
+    m_grid.ForgetUserColumnWidths();
     m_grid.FitColumnWidths();
     m_grid.Redraw();
     ClearEditMarks();

@@ -113,7 +113,7 @@ void CTrakdexView::LayOutGrid(TitleSet titles, int totalRows)
     m_grid.AllowDragDrop(false);
     m_grid.SetCellBackground(layout::kCellBackground);
     m_grid.AllowRowSizing(false);
-    m_grid.AllowColumnSizing(false);
+    m_grid.AllowColumnSizing(true);   // header borders drag
     m_grid.SetRowSelectMode(true);
     m_grid.SelectSingleRow(false);
     m_grid.AllowHeaderSort(true);

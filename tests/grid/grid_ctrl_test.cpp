@@ -915,6 +915,52 @@ TEST(GridMetrics, FitColumnWidthsUsesExactWidthsOfTheWidestCandidates)
     EXPECT_LE(grid.GetColumnPixels(0), widest + 4 * 9 + 20);   // at most the overestimate of the i's
 }
 
+// Widths the user set: kept by FitColumnWidths, at least a few pixels, fitted again one column at a time
+// (which gives the column back to its texts), forgotten all at once or with the grid.
+TEST(GridMetrics, UserWidthsStayUntilFittedOrForgotten)
+{
+    CGridCtrl grid;
+    CountingMetrics metrics;   // 5 pixels a byte, space 5
+    grid.SetTextMetrics(&metrics);
+    grid.SetRows(2);
+    grid.SetColumns(3);
+    for (int c = 0; c < 3; ++c)
+        TestAccess::SetCellText(grid, 1, c, std::string(static_cast<std::size_t>(c + 1), 'x'));
+    auto widths = [&] {
+        return std::vector<int> { grid.GetColumnPixels(0), grid.GetColumnPixels(1), grid.GetColumnPixels(2) };
+    };
+    using W = std::vector<int>;
+    ASSERT_TRUE(grid.SetUserColumnPixels(1, 300));
+    EXPECT_TRUE(grid.SetUserColumnPixels(2, 1));   // too narrow to find again: the least a user's width is
+    EXPECT_FALSE(grid.SetUserColumnPixels(3, 10));
+    EXPECT_FALSE(grid.SetUserColumnPixels(-1, 10));
+    EXPECT_EQ(widths(), (W { grid.GetColumnPixels(0), 300, CGridCtrl::kMinColumnPixels }));
+    grid.FitColumnWidths();
+    EXPECT_EQ(widths(), (W { 5 + 20, 300, CGridCtrl::kMinColumnPixels }));
+    EXPECT_EQ((std::vector<bool> { grid.IsUserColumnWidth(0), grid.IsUserColumnWidth(1), grid.IsUserColumnWidth(2) }),
+              (std::vector<bool> { false, true, true }));
+
+    EXPECT_TRUE(grid.FitColumnWidth(1));
+    EXPECT_FALSE(grid.FitColumnWidth(3));
+    EXPECT_EQ(widths(), (W { 25, 10 + 20, CGridCtrl::kMinColumnPixels }));
+    EXPECT_FALSE(grid.IsUserColumnWidth(1));
+    TestAccess::SetCellText(grid, 1, 1, "xxxxxx");
+    grid.FitColumnWidths();
+    EXPECT_EQ(widths(), (W { 25, 30 + 20, CGridCtrl::kMinColumnPixels }));
+
+    grid.ForgetUserColumnWidths();
+    grid.FitColumnWidths();
+    EXPECT_EQ(widths(), (W { 25, 50, 15 + 20 }));
+
+    grid.SetUserColumnPixels(0, 99);
+    grid.SetColumns(5);   // new columns are not the user's
+    EXPECT_TRUE(grid.IsUserColumnWidth(0));
+    EXPECT_FALSE(grid.IsUserColumnWidth(4));
+    grid.ClearGrid();
+    grid.SetColumns(1);
+    EXPECT_FALSE(grid.IsUserColumnWidth(0));
+}
+
 // ---- Window
 
 struct WindowLog {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const std::vector<std::string> kCatalogueTitles = {
@@ -63,7 +65,7 @@ TEST_F(LayoutTest, BothTitleSetsShapeAndSettings)
         EXPECT_TRUE(grid.HasCellBackground());
         EXPECT_EQ(grid.GetCellBackground(), 0x00E0FFFFu);
         EXPECT_FALSE(grid.IsRowSizingAllowed());
-        EXPECT_FALSE(grid.IsColumnSizingAllowed());
+        EXPECT_TRUE(grid.IsColumnSizingAllowed());
         EXPECT_TRUE(grid.IsRowSelectMode());
         EXPECT_FALSE(grid.IsSingleRowSelect());
         EXPECT_TRUE(grid.IsHeaderSortAllowed());
@@ -81,11 +83,11 @@ TEST_F(LayoutTest, SettingsAreSetAgainOnEveryLayout)
 {
     view.LayOutGrid(CTrakdexView::TitleSet::Catalogue, 1);
     TestAccess::Grid(view).AllowHeaderSort(false);
-    TestAccess::Grid(view).AllowColumnSizing(true);
+    TestAccess::Grid(view).AllowColumnSizing(false);
     TestAccess::Grid(view).SelectSingleRow(true);
     view.LayOutGrid(CTrakdexView::TitleSet::Price, 1);
     EXPECT_TRUE(view.Grid().IsHeaderSortAllowed());
-    EXPECT_FALSE(view.Grid().IsColumnSizingAllowed());
+    EXPECT_TRUE(view.Grid().IsColumnSizingAllowed());
     EXPECT_FALSE(view.Grid().IsSingleRowSelect());
 }
 
@@ -99,6 +101,56 @@ TEST_F(LayoutTest, GroupsDoNotPileUpOverRefills)
     view.OnAppendSong();
     view.FillCatalogueGrid();
     ExpectFourGroups(view.Grid());
+}
+
+// A width the user dragged stays through what refills or reorders the rows, and goes when a list is shown
+// anew; the other columns follow their texts.
+TEST_F(LayoutTest, UserWidthsStayAcrossRefillsUntilAListIsShownAnew)
+{
+    FixedTextMetrics metrics(3, 14);
+    TestAccess::Grid(view).SetTextMetrics(&metrics);
+    constexpr int kTitle = 3, kArtist = 10, kDragged = 222;
+    auto setUp = [&] {
+        ShowCatalogue(view, { MakeRecord(1, "a"), MakeRecord(2, "b") }, {}, {}, { MakeDate(1, "x"), MakeDate(2, "y") });
+        ASSERT_TRUE(TestAccess::Grid(view).SetUserColumnPixels(kTitle, kDragged));
+        Type(view, 1, kArtist, "an artist of many letters");
+    };
+    struct Keeping {
+        const char* what;
+        std::function<void()> action;
+        bool refitted;   // the column the user left alone follows the typed text (else as it was)
+    };
+    const std::vector<Keeping> keeping = {
+        { "apply", [&] { view.OnApplyEdits(); }, true },
+        { "append", [&] { view.OnAppendSong(); }, true },
+        { "apply, then undo", [&] { view.OnApplyEdits(); view.Undo(); }, false },
+        { "apply, undo, redo", [&] { view.OnApplyEdits(); view.Undo(); view.Redo(); }, true },
+        { "sort", [&] { view.SortByColumn(kTitle, false); }, false },
+    };
+    for (const Keeping& k : keeping) {
+        SCOPED_TRACE(k.what);
+        setUp();
+        const int artistBefore = view.Grid().GetColumnPixels(kArtist);
+        k.action();
+        EXPECT_EQ(view.Grid().GetColumnPixels(kTitle), kDragged);
+        EXPECT_TRUE(view.Grid().IsUserColumnWidth(kTitle));
+        if (k.refitted) {
+            EXPECT_GT(view.Grid().GetColumnPixels(kArtist), artistBefore);
+        } else {
+            EXPECT_EQ(view.Grid().GetColumnPixels(kArtist), artistBefore);
+        }
+    }
+    const std::vector<std::pair<const char*, std::function<void()>>> forgetting = {
+        { "open (a fill of the catalogue)", [&] { view.FillCatalogueGrid(); } },
+        { "price merge (a fill of the prices)", [&] { view.FillPriceGrid(); } },
+    };
+    for (const auto& [what, action] : forgetting) {
+        SCOPED_TRACE(what);
+        setUp();
+        action();
+        EXPECT_FALSE(view.Grid().IsUserColumnWidth(kTitle));
+        EXPECT_LT(view.Grid().GetColumnPixels(kTitle), kDragged);
+    }
 }
 
 TEST_F(LayoutTest, HeaderGrowsByHalfUntilThirtyThreeAndRestartsAfterClear)
