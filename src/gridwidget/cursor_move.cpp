@@ -15,10 +15,20 @@ std::optional<CellPos> MoveCursor(const GridShape& grid, CellPos from, CursorAct
     switch (action) {
     case CursorAction::Up: --r; break;
     case CursorAction::Down: ++r; break;
-    case CursorAction::Left:
-    case CursorAction::Previous: --c; break;
-    case CursorAction::Right:
-    case CursorAction::Next: ++c; break;
+    case CursorAction::Left: --c; break;
+    case CursorAction::Right: ++c; break;
+    case CursorAction::Next:   // on past the last column to the next row's first scrolled one
+        if (c < lastColumn)
+            ++c;
+        else if (r < lastRow)
+            ++r, c = grid.fixedColumns;
+        break;
+    case CursorAction::Previous:   // back before the first scrolled column to the previous row's last
+        if (c > grid.fixedColumns)
+            --c;
+        else if (r > firstRow)
+            --r, c = lastColumn;
+        break;
     case CursorAction::PageUp: r -= page; break;
     case CursorAction::PageDown: r += page; break;
     case CursorAction::Top: r = firstRow; [[fallthrough]];

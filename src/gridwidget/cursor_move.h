@@ -9,7 +9,7 @@ enum class CursorAction {
     PageUp, PageDown,   // by the rows one screen shows
     Home, End,          // first scrolled column, last column, same row
     Top, Bottom,        // Home and End, and the first or last data row
-    Next, Previous,     // Tab and Shift+Tab: the next or previous column, no wrapping to another row
+    Next, Previous,     // Tab and Shift+Tab: the next or previous column, wrapping to the next or previous row
 };
 
 struct GridShape {

@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPolygon>
 #include <QPalette>
 #include <QWidget>
 
@@ -249,7 +250,34 @@ private:
         DrawRaisedEdge(own);
         const bool semibold = !m_style.paper && (r == m_grid.GetFocusRow() || c == m_grid.GetFocusColumn());
         SetFont(semibold ? m_style.semiboldFont : m_style.baseFont);
-        DrawText(TextRect(own.adjusted(1, 1, -1, -1)), m_grid.CellText(r, c), m_grid.GetCellFormat(r, c), m_style.fixedText);
+        QRect text = TextRect(own.adjusted(1, 1, -1, -1));
+        if (!m_style.paper && r == m_geo.FixedRows() - 1 && c == m_grid.GetSortColumn())
+            text.setRight(DrawSortArrow(own, m_grid.IsSortAscending()) - 1);
+        DrawText(text, m_grid.CellText(r, c), m_grid.GetCellFormat(r, c), m_style.fixedText);
+    }
+
+    // The arrow of the column the rows are sorted by, at the right of its header cell: pointing up when
+    // ascending, down when descending. Returns its left edge, where the title must end.
+    int DrawSortArrow(const QRect& own, bool ascending)
+    {
+        const int size = std::clamp(own.height() / 3, 3, 8);   // half the base; the arrow is size high
+        if (own.width() < 4 * size || own.height() < size + 4)
+            return own.right();
+        const int right = own.right() - m_style.textMargin;
+        const int left = right - 2 * size;
+        const int top = own.center().y() - size / 2;
+        const int bottom = top + size - 1;
+        QPolygon arrow;
+        if (ascending)
+            arrow << QPoint(left, bottom) << QPoint(right, bottom) << QPoint(left + size, top);
+        else
+            arrow << QPoint(left, top) << QPoint(right, top) << QPoint(left + size, bottom);
+        m_p.save();
+        m_p.setPen(m_style.fixedText);
+        m_p.setBrush(m_style.fixedText);
+        m_p.drawPolygon(arrow);
+        m_p.restore();
+        return left - m_style.textMargin;
     }
 
     void DrawBand(const QRect& band, const QString& title)

@@ -5,6 +5,7 @@
 #include "gridwidget/grid_print.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QInputMethod>
 #include <QInputMethodEvent>
@@ -20,6 +21,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cstdlib>
 
 CGridWidget::CGridWidget(CGridCtrl& grid, QWidget* parent)
     : QAbstractScrollArea(parent), m_grid(grid), m_metrics(font())
@@ -28,6 +30,7 @@ CGridWidget::CGridWidget(CGridCtrl& grid, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setMouseTracking(true);   // the cursor over a header border shows that it can be dragged
     viewport()->setAutoFillBackground(false);
     horizontalScrollBar()->setSingleStep(1);
     verticalScrollBar()->setSingleStep(1);
@@ -299,6 +302,31 @@ void CGridWidget::focusOutEvent(QFocusEvent* event)
 
 // ---- Mouse
 
+int CGridWidget::ColumnBorderAt(const QPoint& pos) const
+{
+    constexpr int kGrip = 3;   // pixels either side of a border that take a drag
+    if (!m_grid.IsColumnSizingAllowed())
+        return -1;
+    const GridView view = CurrentView();
+    if (m_geo.FixedRows() == 0 || pos.y() < 0 || pos.y() >= view.FixedHeight() || !viewport()->rect().contains(pos))
+        return -1;
+    auto borderNear = [&](int column) {
+        const QRect cell = view.CellRect(0, column);
+        return !cell.isNull() && std::abs(pos.x() - cell.right()) <= kGrip;
+    };
+    int column = view.ColumnAt(pos.x());
+    if (column < 0)   // past the last column: only its border is near
+        column = std::max(view.LastColumnWithin(viewport()->width()), -1);
+    if (column < 0)
+        return -1;
+    if (borderNear(column))
+        return column;
+    // The border at the column's left belongs to the column drawn before it: the last fixed one before the
+    // first scrolled column.
+    const int before = column == view.FirstColumn() ? m_geo.FixedColumns() - 1 : column - 1;
+    return before >= 0 && borderNear(before) ? before : -1;
+}
+
 void CGridWidget::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
@@ -307,8 +335,15 @@ void CGridWidget::mousePressEvent(QMouseEvent* event)
     }
     if (IsEditing() && !CommitEditor())
         return;
+    const QPoint pos = event->position().toPoint();
+    if (const int border = ColumnBorderAt(pos); border >= 0) {
+        m_resizeColumn = border;   // resized while the button is held, never sorted
+        m_resizeStartX = pos.x();
+        m_resizeStartWidth = m_grid.GetColumnPixels(border);
+        return;
+    }
     int row = -1, column = -1;
-    if (!CellAt(event->position().toPoint(), row, column))
+    if (!CellAt(pos, row, column))
         return;
     if (row < m_geo.FixedRows()) {
         m_pressRow = row;   // sorted when the button comes up over the same header cell
@@ -334,10 +369,24 @@ void CGridWidget::mousePressEvent(QMouseEvent* event)
 
 void CGridWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_selectingRows || !(event->buttons() & Qt::LeftButton) || !m_grid.IsRowSelectMode())
+    const QPoint pos = event->position().toPoint();
+    if (m_resizeColumn >= 0) {
+        if (event->buttons() & Qt::LeftButton)
+            m_grid.SetUserColumnPixels(m_resizeColumn, m_resizeStartWidth + pos.x() - m_resizeStartX);
+        return;
+    }
+    if (!(event->buttons() & Qt::LeftButton)) {
+        // Hovering: a border that can be dragged shows the splitting cursor.
+        if (ColumnBorderAt(pos) >= 0)
+            viewport()->setCursor(Qt::SplitHCursor);
+        else
+            viewport()->unsetCursor();
+        return;
+    }
+    if (!m_selectingRows || !m_grid.IsRowSelectMode())
         return;
     int row = -1, column = -1;
-    if (!CellAt(event->position().toPoint(), row, column) || row < m_geo.FixedRows())
+    if (!CellAt(pos, row, column) || row < m_geo.FixedRows())
         return;
     if (row != m_grid.GetFocusRow())
         MoveFocusTo(row, m_grid.GetFocusColumn() >= 0 ? m_grid.GetFocusColumn() : column, true);
@@ -348,6 +397,10 @@ void CGridWidget::mouseReleaseEvent(QMouseEvent* event)
     m_selectingRows = false;
     if (event->button() != Qt::LeftButton)
         return;
+    if (m_resizeColumn >= 0) {
+        m_resizeColumn = -1;
+        return;
+    }
     const int pressRow = m_pressRow, pressColumn = m_pressColumn;
     m_pressRow = m_pressColumn = -1;
     int row = -1, column = -1;
@@ -363,8 +416,13 @@ void CGridWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    const QPoint pos = event->position().toPoint();
+    if (const int border = ColumnBorderAt(pos); border >= 0) {
+        m_grid.FitColumnWidth(border);   // fitted, not sorted
+        return;
+    }
     int row = -1, column = -1;
-    if (!CellAt(event->position().toPoint(), row, column))
+    if (!CellAt(pos, row, column))
         return;
     if (row < m_geo.FixedRows()) {
         mousePressEvent(event);   // a second click on a header sorts again
@@ -374,12 +432,79 @@ void CGridWidget::mouseDoubleClickEvent(QMouseEvent* event)
         OpenEditor(row, column);
 }
 
+void CGridWidget::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!m_contextMenuHandler) {
+        event->ignore();
+        return;
+    }
+    if (IsEditing() && !CommitEditor())
+        return;
+    int row = -1, column = -1;
+    QPoint at;
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        // The event comes through the viewport, in its coordinates.
+        if (!CellAt(event->pos(), row, column))
+            return;
+        // A click outside the selection selects the cell first, as a left click would.
+        if (row >= m_geo.FixedRows() && !m_grid.IsRowSelected(row))
+            MoveFocusTo(row, column, false);
+        at = event->globalPos();
+    } else {
+        // The menu key: the focused cell's menu, below it.
+        row = m_grid.GetFocusRow();
+        column = m_grid.GetFocusColumn();
+        const QRect cell = CellRect(row, column);
+        if (cell.isNull())
+            return;
+        at = viewport()->mapToGlobal(cell.bottomLeft());
+    }
+    m_contextMenuHandler(row, column, at);
+}
+
 // ---- Keyboard
 
 void CGridWidget::MoveFocusTo(int row, int column, bool extendSelection, bool keepSelection)
 {
     m_grid.MoveFocus(row, column, extendSelection, keepSelection);
     EnsureVisible(row, column);
+}
+
+void CGridWidget::MoveByKey(CursorAction action, bool extendSelection, bool addRows)
+{
+    MoveByKeyFrom(m_grid.GetFocusRow(), m_grid.GetFocusColumn(), action, extendSelection, addRows);
+}
+
+void CGridWidget::MoveByKeyFrom(int row, int column, CursorAction action, bool extendSelection, bool addRows)
+{
+    const int page = std::max(VisibleScrolledRows(), 1);
+    const std::optional<CellPos> target = MoveCursor(Shape(), { row, column }, action, page);
+    if (!target)
+        return;
+    if (row < 0 || column < 0) {   // no focus yet: the first cell, selected alone
+        MoveFocusTo(target->row, target->column, false);
+        return;
+    }
+    // A page key scrolls by the page as well as moving the focus.
+    if (action == CursorAction::PageUp || action == CursorAction::PageDown)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + (action == CursorAction::PageUp ? -page : page));
+    MoveFocusTo(target->row, target->column, extendSelection, addRows);
+}
+
+void CGridWidget::LeaveGrid(bool next)
+{
+    QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+bool CGridWidget::focusNextPrevChild(bool next)
+{
+    // Tab and Shift+Tab move from cell to cell, wrapping to the next or previous row; a grid without cells
+    // passes the focus on. Ctrl+Tab leaves the grid (keyPressEvent).
+    if (hasFocus() && !IsEditing() && MoveCursor(Shape(), { m_grid.GetFocusRow(), m_grid.GetFocusColumn() }, CursorAction::Next, 1)) {
+        MoveByKey(next ? CursorAction::Next : CursorAction::Previous, false, false);
+        return true;
+    }
+    return QAbstractScrollArea::focusNextPrevChild(next);
 }
 
 void CGridWidget::keyPressEvent(QKeyEvent* event)
@@ -398,6 +523,14 @@ void CGridWidget::keyPressEvent(QKeyEvent* event)
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
 
     const int key = event->key();
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && ctrl) {
+        LeaveGrid(key == Qt::Key_Tab && !shift);
+        return;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !ctrl) {
+        MoveByKey(shift ? CursorAction::Up : CursorAction::Down, false, false);
+        return;
+    }
     std::optional<CursorAction> action;
     switch (key) {
     case Qt::Key_Up: action = CursorAction::Up; break;
@@ -411,21 +544,9 @@ void CGridWidget::keyPressEvent(QKeyEvent* event)
     default: break;
     }
     if (action) {
-        const GridShape shape = Shape();
-        const int page = std::max(VisibleScrolledRows(), 1);
-        const std::optional<CellPos> target = MoveCursor(shape, { row, column }, *action, page);
-        if (!target)
-            return;
-        if (!hasFocusCell) {
-            MoveFocusTo(target->row, target->column, false);
-            return;
-        }
-        // A page key scrolls by the page as well as moving the focus.
-        if (*action == CursorAction::PageUp || *action == CursorAction::PageDown)
-            verticalScrollBar()->setValue(verticalScrollBar()->value() + (*action == CursorAction::PageUp ? -page : page));
-        // Shift extends the selection from its anchor, Ctrl adds the row it moves to.
+        // Shift extends the selection from its anchor, Ctrl with an arrow adds the row it moves to.
         const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
-        MoveFocusTo(target->row, target->column, shift, ctrl && arrow);
+        MoveByKey(*action, shift, ctrl && arrow);
         return;
     }
     if (key == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {
@@ -587,6 +708,23 @@ void CGridWidget::CancelEditor()
     CloseEditor();
 }
 
+bool CGridWidget::FillBlockFromEditor()
+{
+    if (!m_blockFillHandler)
+        return CommitEditor();
+    if (m_editor->hasFocus())
+        QGuiApplication::inputMethod()->commit();   // a composition in progress is part of the text
+    if (!IsEditing())
+        return true;
+    const CommitResult result = m_blockFillHandler(m_editor->text().toStdString());
+    if (result.verdict == CommitVerdict::Refused) {
+        RefuseEdit(QString::fromStdString(result.refusal));
+        return false;
+    }
+    CloseEditor();
+    return true;
+}
+
 void CGridWidget::CloseEditor()
 {
     if (!IsEditing())
@@ -631,32 +769,40 @@ bool CGridWidget::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         const int row = m_editRow, column = m_editColumn;
+        const bool shift = key->modifiers() & Qt::ShiftModifier;
+        const bool ctrl = key->modifiers() & Qt::ControlModifier;
+        std::optional<CursorAction> then;   // where the focus goes once the text is in its cell
         switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            CommitEditor();
-            return true;
+            if (ctrl) {
+                FillBlockFromEditor();   // the focus stays, with the block
+                return true;
+            }
+            then = shift ? CursorAction::Up : CursorAction::Down;
+            break;
         case Qt::Key_Escape:
             CancelEditor();
             return true;
-        case Qt::Key_Up:
-        case Qt::Key_Down:
+        case Qt::Key_Up: then = CursorAction::Up; break;
+        case Qt::Key_Down: then = CursorAction::Down; break;
         case Qt::Key_Tab:
-        case Qt::Key_Backtab: {
-            if (!CommitEditor())
+        case Qt::Key_Backtab:
+            if (ctrl) {
+                if (CommitEditor())
+                    LeaveGrid(key->key() == Qt::Key_Tab && !shift);
                 return true;
-            const CursorAction action = key->key() == Qt::Key_Up     ? CursorAction::Up
-                                        : key->key() == Qt::Key_Down ? CursorAction::Down
-                                        : key->key() == Qt::Key_Tab  ? CursorAction::Next
-                                                                     : CursorAction::Previous;
-            if (const std::optional<CellPos> target = MoveCursor(Shape(), { row, column }, action, 1))
-                MoveFocusTo(target->row, target->column, false);
-            return true;
-        }
+            }
+            then = key->key() == Qt::Key_Tab && !shift ? CursorAction::Next : CursorAction::Previous;
+            break;
         default:
             break;
         }
-        break;
+        if (!then)
+            break;
+        if (CommitEditor())
+            MoveByKeyFrom(row, column, *then, false, false);
+        return true;
     }
     case QEvent::FocusOut: {
         auto* focus = static_cast<QFocusEvent*>(event);

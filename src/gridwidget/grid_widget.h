@@ -16,6 +16,7 @@
 #include <string>
 #include <utility>
 
+class QContextMenuEvent;
 class QLineEdit;
 class QPrinter;
 struct GridPrintOptions;
@@ -36,6 +37,12 @@ using CommitHandler = std::function<CommitResult(int row, int column, const std:
 // What a click on a header cell does: the owner of the grid sorts (the application hands it to the view's
 // sort, which the command-line tool calls too).
 using HeaderClickHandler = std::function<void(int row, int column)>;
+// What Ctrl+Enter in the editor does with its text: the owner writes it into every cell of the selected
+// block (the application hands it to the view's fill), or refuses it as a commit would be refused.
+using BlockFillHandler = std::function<CommitResult(const std::string& utf8)>;
+// A right click on a cell (or the menu key on the focused one): the owner shows its menu for a header
+// cell (a row of the fixed rows) or for the selection, at a global position.
+using ContextMenuHandler = std::function<void(int row, int column, const QPoint& globalPos)>;
 
 class CGridWidget : public QAbstractScrollArea, public GridWindow {
     Q_OBJECT
@@ -60,6 +67,10 @@ public:
     void SetCommitHandler(CommitHandler handler) { m_commitHandler = std::move(handler); }
     // Without a header-click handler a click on a header sorts nothing.
     void SetHeaderClickHandler(HeaderClickHandler handler) { m_headerClickHandler = std::move(handler); }
+    // Without a fill handler Ctrl+Enter commits the editor as Enter does, and stays on the cell.
+    void SetBlockFillHandler(BlockFillHandler handler) { m_blockFillHandler = std::move(handler); }
+    // Without a context-menu handler a right click does nothing.
+    void SetContextMenuHandler(ContextMenuHandler handler) { m_contextMenuHandler = std::move(handler); }
     bool CommitEditor();
     void CancelEditor();
     bool IsEditing() const;
@@ -83,6 +94,10 @@ public:
     // Whether the cell is in sight: within the viewport and, unless it is fixed, not behind the fixed rows
     // and columns.
     bool CellInView(int row, int column) const;
+    // The column whose right border in the header rows is within a few pixels of a viewport point, where
+    // a drag resizes the column and a double-click fits it; -1 elsewhere or while the grid does not allow
+    // column sizing.
+    int ColumnBorderAt(const QPoint& viewportPos) const;
 
     // What Print() passes to the printing: the application title, the window title, the font.
     GridPrintOptions PrintOptions() const;
@@ -106,6 +121,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     GridView CurrentView() const;
@@ -116,6 +133,14 @@ private:
     void QueueRelayout();
     // Focuses a cell (CGridCtrl::MoveFocus: the rows it selects) and scrolls it into view.
     void MoveFocusTo(int row, int column, bool extendSelection, bool keepSelection = false);
+    // Moves the focus as a key does from the focused cell (or from (fromRow, fromColumn)), selecting what
+    // MoveFocusTo selects.
+    void MoveByKey(CursorAction action, bool extendSelection, bool addRows);
+    void MoveByKeyFrom(int fromRow, int fromColumn, CursorAction action, bool extendSelection, bool addRows);
+    // Ctrl+Tab and Ctrl+Shift+Tab: the focus leaves the grid for the next or previous widget.
+    void LeaveGrid(bool next);
+    // Ctrl+Enter: the editor's text into every cell of the block, through the owner's fill.
+    bool FillBlockFromEditor();
     int VisibleScrolledRows() const;
     GridShape Shape() const;   // the grid's counts, as the cursor keys see them
 
@@ -124,6 +149,8 @@ private:
     QtTextMetrics m_metrics;
     CommitHandler m_commitHandler;
     HeaderClickHandler m_headerClickHandler;
+    BlockFillHandler m_blockFillHandler;
+    ContextMenuHandler m_contextMenuHandler;
     QLineEdit* m_editor = nullptr;
     int m_editRow = -1;
     int m_editColumn = -1;
@@ -132,6 +159,9 @@ private:
     int m_pressRow = -1;           // header cell under a left press, sorted on release there
     int m_pressColumn = -1;
     bool m_selectingRows = false;  // left button held over the data rows
+    int m_resizeColumn = -1;       // column whose header border is being dragged
+    int m_resizeStartX = 0;        // where the drag began, and the column's width then
+    int m_resizeStartWidth = 0;
     bool m_waitForImCommit = false;   // editor opened by a composition that has not been committed yet
     QPrinter* m_printer = nullptr;
     GridAccessibleNotes m_accessibleNotes;   // what assistive technologies were told last

@@ -3,9 +3,11 @@
 #include "gridwidget/grid_painter.h"
 #include "gridwidget/qt_text_metrics.h"
 
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -576,6 +578,336 @@ TEST_F(GridEditTest, HeaderClickCommitsAnOpenEditorFirst)
     QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, CellCentre(0, 3));
     EXPECT_FALSE(widget->IsEditing());
     EXPECT_EQ(grid.GetCellText(1, 3), "0 first");
+}
+
+// ---- Keys that commit and move, and keys that leave the grid
+
+// Each key that leaves the editor, from the editor on cell (4,3) of a grid of 20 rows and columns 1 to 5
+// after the fixed one: what the cell then holds and where the focus goes.
+TEST_F(GridEditTest, KeysThatLeaveTheEditorCommitAndMove)
+{
+    struct Case {
+        const char* what;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int fromColumn;
+        bool stored;
+        int row, column;   // the focus afterwards
+    };
+    const std::vector<Case> cases = {
+        { "Enter: down", Qt::Key_Return, {}, 3, true, 5, 3 },
+        { "keypad Enter: down", Qt::Key_Enter, Qt::KeypadModifier, 3, true, 5, 3 },
+        { "Shift+Enter: up", Qt::Key_Return, Qt::ShiftModifier, 3, true, 3, 3 },
+        { "Tab: right", Qt::Key_Tab, {}, 3, true, 4, 4 },
+        { "Tab on the last column: the next row's first", Qt::Key_Tab, {}, 5, true, 5, 1 },
+        { "Shift+Tab: left", Qt::Key_Backtab, Qt::ShiftModifier, 3, true, 4, 2 },
+        { "Shift+Tab on the first column: the row above's last", Qt::Key_Backtab, Qt::ShiftModifier, 1, true, 3, 5 },
+        { "Tab with Shift as some keyboards send it", Qt::Key_Tab, Qt::ShiftModifier, 3, true, 4, 2 },
+        { "Escape: cancelled, stays", Qt::Key_Escape, {}, 3, false, 4, 3 },
+        { "Down: down", Qt::Key_Down, {}, 3, true, 5, 3 },
+        { "Up: up", Qt::Key_Up, {}, 3, true, 3, 3 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = grid.GetCellText(4, c.fromColumn);
+        Click(4, c.fromColumn);
+        QTest::keyClick(widget, Qt::Key_F2);
+        ASSERT_TRUE(widget->IsEditing());
+        widget->Editor()->setText(QStringLiteral("typed"));
+        QTest::keyClick(widget->Editor(), Qt::Key(c.key), c.modifiers);
+        EXPECT_FALSE(widget->IsEditing());
+        EXPECT_EQ(grid.GetCellText(4, c.fromColumn), c.stored ? "typed" : before);
+        EXPECT_EQ(grid.GetFocusRow(), c.row);
+        EXPECT_EQ(grid.GetFocusColumn(), c.column);
+        EXPECT_TRUE(widget->hasFocus());
+        TestAccess::SetCellText(grid, 4, c.fromColumn, before);
+    }
+}
+
+TEST_F(GridEditTest, EnterAndTabMoveWithoutAnEditorToo)
+{
+    struct Step {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int row, column;
+    };
+    Click(3, 4);
+    const std::vector<Step> steps = {
+        { Qt::Key_Return, {}, 4, 4 },           { Qt::Key_Return, Qt::ShiftModifier, 3, 4 },
+        { Qt::Key_Tab, {}, 3, 5 },              { Qt::Key_Tab, {}, 4, 1 },
+        { Qt::Key_Backtab, Qt::ShiftModifier, 3, 5 }, { Qt::Key_Enter, Qt::KeypadModifier, 4, 5 },
+        { Qt::Key_End, Qt::ControlModifier, 19, 5 },
+        { Qt::Key_Return, {}, 19, 5 },          { Qt::Key_Tab, {}, 19, 5 },   // the last cell stops both
+    };
+    for (const Step& s : steps) {
+        QTest::keyClick(widget, Qt::Key(s.key), s.modifiers);
+        EXPECT_EQ(grid.GetFocusRow(), s.row) << "key " << s.key;
+        EXPECT_EQ(grid.GetFocusColumn(), s.column) << "key " << s.key;
+        EXPECT_TRUE(widget->hasFocus()) << "Tab keeps the focus in the grid";
+        EXPECT_FALSE(widget->IsEditing());
+    }
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab take the focus to the widgets around the grid, from the grid and from its
+// editor (whose text goes into the cell first), so that the keyboard is never trapped in the grid.
+TEST_F(GridEditTest, CtrlTabLeavesTheGrid)
+{
+    auto* before = new QLineEdit(parent.get());
+    before->setObjectName(QStringLiteral("before"));
+    auto* after = new QLineEdit(parent.get());
+    after->setObjectName(QStringLiteral("after"));
+    QWidget::setTabOrder(before, widget);
+    QWidget::setTabOrder(widget, after);
+    before->show();
+    after->show();
+    struct Case {
+        const char* what;
+        bool editing;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QLineEdit* to;
+    };
+    const std::vector<Case> cases = {
+        { "Ctrl+Tab", false, Qt::Key_Tab, Qt::ControlModifier, after },
+        { "Ctrl+Shift+Tab", false, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, before },
+        { "Ctrl+Tab in the editor", true, Qt::Key_Tab, Qt::ControlModifier, after },
+        { "Ctrl+Shift+Tab in the editor", true, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, before },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        widget->setFocus();
+        Click(6, 2);
+        QWidget* target = widget;
+        if (c.editing) {
+            QTest::keyClick(widget, Qt::Key_F2);
+            widget->Editor()->setText(QStringLiteral("kept"));
+            target = widget->Editor();
+        }
+        QTest::keyClick(target, Qt::Key(c.key), c.modifiers);
+        EXPECT_TRUE(c.to->hasFocus()) << "focus on " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+        EXPECT_FALSE(widget->IsEditing());
+        EXPECT_EQ(grid.GetCellText(6, 2), c.editing ? "kept" : "6,2");
+        EXPECT_EQ(grid.GetFocusRow(), 6);   // the grid keeps its cell for the way back
+        TestAccess::SetCellText(grid, 6, 2, "6,2");
+    }
+}
+
+// Ctrl+Enter hands the editor's text to the owner's fill of the block; a refusal keeps the editor open
+// with the text, as a refused commit does; without a fill the text is committed to its cell.
+TEST_F(GridEditTest, CtrlEnterHandsTheTextToTheBlockFill)
+{
+    std::vector<std::string> filled;
+    CommitVerdict answer = CommitVerdict::Stored;
+    widget->SetBlockFillHandler([&](const std::string& utf8) -> CommitResult {
+        filled.push_back(utf8);
+        return { answer, answer == CommitVerdict::Refused ? "no" : "" };
+    });
+    QSignalSpy refused(widget, &CGridWidget::editRefused);
+    Click(4, 3);
+    QTest::keyClick(widget, Qt::Key_F2);
+    widget->Editor()->setText(QString::fromUtf8("전부"));
+    QTest::keyClick(widget->Editor(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(filled, std::vector<std::string> { "전부" });
+    EXPECT_FALSE(widget->IsEditing());
+    EXPECT_EQ(grid.GetCellText(4, 3), "4,3");   // the owner's fill writes the cells, not the commit
+    EXPECT_EQ(grid.GetFocusRow(), 4);           // and the focus stays with the block
+
+    answer = CommitVerdict::Refused;
+    QTest::keyClick(widget, Qt::Key_F2);
+    widget->Editor()->setText(QStringLiteral("bad"));
+    QTest::keyClick(widget->Editor(), Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_TRUE(widget->IsEditing());
+    EXPECT_EQ(widget->Editor()->text(), QStringLiteral("bad"));
+    EXPECT_EQ(refused.count(), 1);
+    QTest::keyClick(widget->Editor(), Qt::Key_Escape);
+
+    widget->SetBlockFillHandler({});
+    QTest::keyClick(widget, Qt::Key_F2);
+    widget->Editor()->setText(QStringLiteral("one"));
+    QTest::keyClick(widget->Editor(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_FALSE(widget->IsEditing());
+    EXPECT_EQ(grid.GetCellText(4, 3), "one");
+    EXPECT_EQ(grid.GetFocusRow(), 4);
+}
+
+// ---- Context menus
+
+TEST_F(GridEditTest, RightClickAsksTheOwnerForTheMenuOfTheCellOrHeader)
+{
+    std::vector<std::pair<int, int>> asked;
+    QPoint where;
+    widget->SetContextMenuHandler([&](int row, int column, const QPoint& at) {
+        asked.emplace_back(row, column);
+        where = at;
+    });
+    auto rightClick = [&](int row, int column) {
+        const QPoint pos = CellCentre(row, column);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, widget->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(widget->viewport(), &event);
+    };
+    Click(3, 2);
+    QTest::keyClick(widget, Qt::Key_Down, Qt::ShiftModifier);
+    rightClick(4, 3);   // inside the selection: it stays
+    EXPECT_EQ(grid.SelectedRows(), (std::vector<int> { 3, 4 }));
+    rightClick(9, 4);   // outside: the cell is selected first, as a click selects it
+    EXPECT_EQ(grid.SelectedRows(), (std::vector<int> { 9 }));
+    EXPECT_EQ(grid.GetFocusColumn(), 4);
+    rightClick(0, 5);   // a header: its column, the selection as it was
+    EXPECT_EQ(grid.SelectedRows(), (std::vector<int> { 9 }));
+    EXPECT_EQ(where, widget->viewport()->mapToGlobal(CellCentre(0, 5)));
+    // The menu key: the focused cell's menu, at the cell.
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0));
+    QApplication::sendEvent(widget, &key);
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>> { { 4, 3 }, { 9, 4 }, { 0, 5 }, { 9, 4 } }));
+    EXPECT_TRUE(widget->viewport()->mapFromGlobal(where).y() >= widget->CellRect(9, 4).bottom());
+
+    // A right click commits an open editor first.
+    DoubleClick(2, 2);
+    widget->Editor()->setText(QStringLiteral("first"));
+    rightClick(5, 5);
+    EXPECT_FALSE(widget->IsEditing());
+    EXPECT_EQ(grid.GetCellText(2, 2), "first");
+}
+
+// ---- Column widths
+
+class ColumnWidthTest : public GridEditTest {
+protected:
+    void SetUp() override
+    {
+        GridEditTest::SetUp();
+        grid.AllowHeaderSort(true);
+        grid.AllowColumnSizing(true);
+    }
+    // The point on column c's right border in the header (or `dx` pixels beside it).
+    QPoint Border(int column, int dx = 0) { return QPoint(widget->CellRect(0, column).right() + dx, widget->CellRect(0, column).center().y()); }
+    void Move(const QPoint& pos, Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(QEvent::MouseMove, pos, widget->viewport()->mapToGlobal(pos), Qt::NoButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(widget->viewport(), &event);
+    }
+    void Drag(const QPoint& from, const QPoint& to)
+    {
+        QTest::mousePress(widget->viewport(), Qt::LeftButton, {}, from);
+        Move(to, Qt::LeftButton);
+        QTest::mouseRelease(widget->viewport(), Qt::LeftButton, {}, to);
+    }
+    std::vector<std::string> Column(int c)
+    {
+        std::vector<std::string> out;
+        for (int r = 1; r < grid.GetRows(); ++r)
+            out.push_back(grid.GetCellText(r, c));
+        return out;
+    }
+};
+
+TEST_F(ColumnWidthTest, DraggingAHeaderBorderResizesTheColumnAndSortsNothing)
+{
+    const std::vector<std::string> order = Column(2);
+    struct Case {
+        const char* what;
+        int column, grabAt, by;
+        int width;
+    };
+    const std::vector<Case> cases = {
+        { "wider", 2, 0, 40, kColumnWidth + 40 },
+        { "grabbed a little left of the border", 3, -2, 25, kColumnWidth + 25 },
+        { "grabbed a little right of it", 3, 2, -20, kColumnWidth + 25 - 20 },
+        { "narrower, never below the least width", 4, 0, -500, CGridCtrl::kMinColumnPixels },
+        { "the fixed column too", 0, 0, 30, kColumnWidth + 30 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPoint from = Border(c.column, c.grabAt);
+        ASSERT_EQ(widget->ColumnBorderAt(from), c.column);
+        Move(from, Qt::NoButton);
+        EXPECT_EQ(widget->viewport()->cursor().shape(), Qt::SplitHCursor);
+        Drag(from, from + QPoint(c.by, 0));
+        EXPECT_EQ(grid.GetColumnPixels(c.column), c.width);
+        EXPECT_TRUE(grid.IsUserColumnWidth(c.column));
+        Settle();
+    }
+    EXPECT_EQ(grid.GetSortColumn(), -1);
+    EXPECT_EQ(Column(2), order);
+    // Away from a border the cursor is the usual one, and the header sorts as ever.
+    Move(widget->CellRect(0, 2).center(), Qt::NoButton);
+    EXPECT_EQ(widget->viewport()->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(widget->ColumnBorderAt(widget->CellRect(0, 2).center()), -1);
+    EXPECT_EQ(widget->ColumnBorderAt(Border(2) + QPoint(0, widget->CellRect(0, 2).height())), -1);   // a data row
+    // A grid that does not allow sizing has no borders to drag.
+    grid.AllowColumnSizing(false);
+    EXPECT_EQ(widget->ColumnBorderAt(Border(2)), -1);
+}
+
+TEST_F(ColumnWidthTest, DoubleClickOnABorderFitsTheColumnAndDoesNotSort)
+{
+    TestAccess::SetCellText(grid, 7, 2, "a text much wider than sixty pixels");
+    grid.SetUserColumnPixels(2, 30);
+    Settle();
+    const std::vector<std::string> order = Column(2);
+    const QPoint border = Border(2);
+    QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, border);
+    QTest::mouseDClick(widget->viewport(), Qt::LeftButton, {}, border);
+    QTest::mouseRelease(widget->viewport(), Qt::LeftButton, {}, border);
+    const QFontMetrics fm(widget->font());
+    const int fitted = fm.horizontalAdvance(QStringLiteral("a text much wider than sixty pixels")) + 4 * fm.horizontalAdvance(QLatin1Char(' '));
+    EXPECT_GE(grid.GetColumnPixels(2), fitted);
+    EXPECT_LE(grid.GetColumnPixels(2), fitted + 1);
+    EXPECT_FALSE(grid.IsUserColumnWidth(2));   // it follows its texts again
+    EXPECT_EQ(grid.GetSortColumn(), -1);
+    EXPECT_EQ(Column(2), order);
+    EXPECT_EQ(grid.GetColumnPixels(1), kColumnWidth);   // its neighbours as they were
+    EXPECT_EQ(grid.GetColumnPixels(3), kColumnWidth);
+}
+
+// The border between the fixed column and the first scrolled one, when the columns are scrolled: the
+// fixed column's (the scrolled-out columns' borders are not on screen).
+TEST_F(ColumnWidthTest, TheBorderAfterTheFixedColumnIsItsOwnWhenScrolled)
+{
+    grid.SetColumns(30);
+    for (int c = 6; c < 30; ++c)
+        grid.SetColumnPixels(c, kColumnWidth);
+    Settle();
+    widget->ScrollTo(1, 10);
+    ASSERT_EQ(widget->FirstScrolledColumn(), 10);
+    EXPECT_EQ(widget->ColumnBorderAt(Border(0)), 0);
+    EXPECT_EQ(widget->ColumnBorderAt(Border(0, 2)), 0);
+    EXPECT_EQ(widget->ColumnBorderAt(Border(10)), 10);
+}
+
+// ---- Sort arrow
+
+TEST_F(ColumnWidthTest, TheSortedColumnShowsAnArrowThatTurnsWithTheOrder)
+{
+    // The arrow's ink: the rows of dark pixels at the right of the header cell, top to bottom.
+    auto arrowRows = [&](int column) {
+        const QImage img = Shot();
+        const QRect cell = widget->CellRect(0, column);
+        std::vector<int> widths;
+        for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y) {
+            const Ink ink = InkIn(img, QRect(QPoint(cell.right() - 25, y), QPoint(cell.right() - 2, y)));
+            if (ink.Any())
+                widths.push_back(ink.Width());
+        }
+        return widths;
+    };
+    grid.SetRowPixels(0, 30);
+    for (int c = 1; c < 6; ++c)
+        TestAccess::SetCellText(grid, 0, c, "");   // no title ink beside the arrow
+    Settle();
+    EXPECT_TRUE(arrowRows(2).empty());
+    QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, CellCentre(0, 2));
+    const std::vector<int> up = arrowRows(2);
+    ASSERT_GE(up.size(), 3u);
+    EXPECT_LT(up.front(), up.back());   // ascending: the point at the top
+    EXPECT_TRUE(arrowRows(3).empty());
+    QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, CellCentre(0, 2));
+    const std::vector<int> down = arrowRows(2);
+    ASSERT_GE(down.size(), 3u);
+    EXPECT_GT(down.front(), down.back());
+    QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, CellCentre(0, 3));
+    EXPECT_TRUE(arrowRows(2).empty());
+    EXPECT_FALSE(arrowRows(3).empty());
 }
 
 // ---- Painting
