@@ -363,7 +363,13 @@ void CGridWidget::mousePressEvent(QMouseEvent* event)
         EnsureVisible(row, column);
         return;
     }
-    MoveFocusTo(row, column, shift, ctrl);
+    if (IsBlockCell(row, column) && !ctrl) {
+        // A click selects the cell, Shift with it the block from the anchor; a drag goes on from there.
+        SelectCells(row, column, shift);
+        m_selectingBlock = true;
+        return;
+    }
+    MoveFocusTo(row, column, shift, ctrl);   // the row headers: whole rows
     m_selectingRows = true;
 }
 
@@ -383,6 +389,24 @@ void CGridWidget::mouseMoveEvent(QMouseEvent* event)
             viewport()->unsetCursor();
         return;
     }
+    if (m_selectingBlock) {
+        // The block follows the pointer, also past the edges of the cells, which scrolls them.
+        const GridView view = CurrentView();
+        const QRect area = viewport()->rect();
+        int row = view.RowAt(std::clamp(pos.y(), std::min(view.FixedHeight(), area.bottom()), area.bottom()));
+        int column = view.ColumnAt(std::clamp(pos.x(), std::min(view.FixedWidth(), area.right()), area.right()));
+        if (row < 0)   // below the last row
+            row = m_geo.Rows() - 1;
+        if (column < 0)
+            column = m_geo.Columns() - 1;
+        if (pos.y() < view.FixedHeight())
+            row = std::max(FirstScrolledRow() - 1, m_geo.FixedRows());
+        if (pos.x() < view.FixedWidth())
+            column = std::max(FirstScrolledColumn() - 1, m_grid.GetFirstDataColumn());
+        if (row != m_grid.GetFocusRow() || column != m_grid.GetFocusColumn())
+            SelectCells(row, column, true);
+        return;
+    }
     if (!m_selectingRows || !m_grid.IsRowSelectMode())
         return;
     int row = -1, column = -1;
@@ -394,7 +418,7 @@ void CGridWidget::mouseMoveEvent(QMouseEvent* event)
 
 void CGridWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_selectingRows = false;
+    m_selectingRows = m_selectingBlock = false;
     if (event->button() != Qt::LeftButton)
         return;
     if (m_resizeColumn >= 0) {
@@ -447,8 +471,12 @@ void CGridWidget::contextMenuEvent(QContextMenuEvent* event)
         if (!CellAt(event->pos(), row, column))
             return;
         // A click outside the selection selects the cell first, as a left click would.
-        if (row >= m_geo.FixedRows() && !m_grid.IsRowSelected(row))
-            MoveFocusTo(row, column, false);
+        if (row >= m_geo.FixedRows() && !m_grid.IsCellSelected(row, column)) {
+            if (IsBlockCell(row, column))
+                SelectCells(row, column, false);
+            else
+                MoveFocusTo(row, column, false);
+        }
         at = event->globalPos();
     } else {
         // The menu key: the focused cell's menu, below it.
@@ -470,6 +498,19 @@ void CGridWidget::MoveFocusTo(int row, int column, bool extendSelection, bool ke
     EnsureVisible(row, column);
 }
 
+bool CGridWidget::IsBlockCell(int row, int column) const
+{
+    return row >= m_grid.GetFixedRows() && row < m_grid.GetRows() && column >= m_grid.GetFirstDataColumn()
+           && column < m_grid.GetColumns();
+}
+
+void CGridWidget::SelectCells(int row, int column, bool extend)
+{
+    const bool fromAnchor = extend && m_grid.GetAnchorRow() >= 0 && m_grid.GetAnchorColumn() >= 0;
+    m_grid.SelectBlock(fromAnchor ? m_grid.GetAnchorRow() : row, fromAnchor ? m_grid.GetAnchorColumn() : column, row, column);
+    EnsureVisible(row, column);
+}
+
 void CGridWidget::MoveByKey(CursorAction action, bool extendSelection, bool addRows)
 {
     MoveByKeyFrom(m_grid.GetFocusRow(), m_grid.GetFocusColumn(), action, extendSelection, addRows);
@@ -481,14 +522,16 @@ void CGridWidget::MoveByKeyFrom(int row, int column, CursorAction action, bool e
     const std::optional<CellPos> target = MoveCursor(Shape(), { row, column }, action, page);
     if (!target)
         return;
-    if (row < 0 || column < 0) {   // no focus yet: the first cell, selected alone
-        MoveFocusTo(target->row, target->column, false);
-        return;
-    }
+    const bool fromCell = row >= 0 && column >= 0;   // without a focus: the first cell, selected alone
     // A page key scrolls by the page as well as moving the focus.
-    if (action == CursorAction::PageUp || action == CursorAction::PageDown)
+    if (fromCell && (action == CursorAction::PageUp || action == CursorAction::PageDown))
         verticalScrollBar()->setValue(verticalScrollBar()->value() + (action == CursorAction::PageUp ? -page : page));
-    MoveFocusTo(target->row, target->column, extendSelection, addRows);
+    // Onto a data cell the key selects it, with Shift the block from the anchor; Ctrl with an arrow adds
+    // the row, and on the row headers the rows follow as clicks there select them.
+    if (IsBlockCell(target->row, target->column) && !(fromCell && addRows))
+        SelectCells(target->row, target->column, fromCell && extendSelection);
+    else
+        MoveFocusTo(target->row, target->column, fromCell && extendSelection, fromCell && addRows);
 }
 
 void CGridWidget::LeaveGrid(bool next)

@@ -133,6 +133,10 @@ private:
     void QueueRelayout();
     // Focuses a cell (CGridCtrl::MoveFocus: the rows it selects) and scrolls it into view.
     void MoveFocusTo(int row, int column, bool extendSelection, bool keepSelection = false);
+    // A data cell, which clicks and keys select as a block (CGridCtrl::GetFirstDataColumn).
+    bool IsBlockCell(int row, int column) const;
+    // Selects the data cell, or with `extend` the block from the anchor to it, and scrolls it into view.
+    void SelectCells(int row, int column, bool extend);
     // Moves the focus as a key does from the focused cell (or from (fromRow, fromColumn)), selecting what
     // MoveFocusTo selects.
     void MoveByKey(CursorAction action, bool extendSelection, bool addRows);
@@ -158,7 +162,8 @@ private:
     bool m_relayoutQueued = false;
     int m_pressRow = -1;           // header cell under a left press, sorted on release there
     int m_pressColumn = -1;
-    bool m_selectingRows = false;  // left button held over the data rows
+    bool m_selectingRows = false;  // left button held after a press on a row header
+    bool m_selectingBlock = false; // left button held after a press on a data cell
     int m_resizeColumn = -1;       // column whose header border is being dragged
     int m_resizeStartX = 0;        // where the drag began, and the column's width then
     int m_resizeStartWidth = 0;

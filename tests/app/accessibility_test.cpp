@@ -148,7 +148,8 @@ TEST_F(AccessibilityTest, TheGridOfAListIsReadAsATableOfSongs)
     const std::vector<RecordedAccessibleEvent> focus = recorder.Of(QAccessible::Focus);
     ASSERT_EQ(focus.size(), 1u);
     EXPECT_EQ(focus[0].name, QString::fromUtf8("봄날의 노래"));
-    EXPECT_EQ(cells->selectedRows(), QList<int>({ 1 }));
+    EXPECT_EQ(cells->selectedCellCount(), 1);   // the cell the key moved to, selected alone
+    EXPECT_TRUE(table->focusChild()->state().selected);
 }
 
 } // namespace

@@ -40,7 +40,7 @@ protected:
     {
         EXPECT_EQ(View().Grid().GetFocusRow(), row);
         EXPECT_EQ(View().Grid().GetFocusColumn(), column);
-        EXPECT_TRUE(View().Grid().IsRowSelected(row));
+        EXPECT_TRUE(View().Grid().IsCellSelected(row, column));
         const QRect cell = Grid()->CellRect(row, column);
         EXPECT_TRUE(Grid()->viewport()->rect().contains(cell)) << row << "," << column;
     }
@@ -122,7 +122,7 @@ TEST_F(FindBarTest, AFoundCellAnchorsTheNextShiftSelection)
     OpenSongs();
     QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, Grid()->CellRect(2, layout::ColTitle).center());
     Key(Grid(), Qt::Key_Down, Qt::ShiftModifier);
-    ASSERT_EQ(View().Grid().SelectedRows(), (std::vector<int> { 2, 3 }));
+    ASSERT_EQ(View().Grid().SelectedBlock(), (CellBlock { 2, layout::ColTitle, 2, 1 }));
 
     // The match is focused away from the grid: Shift extends from it, not from row 2.
     Frame().RunCommand(32771);
@@ -131,12 +131,12 @@ TEST_F(FindBarTest, AFoundCellAnchorsTheNextShiftSelection)
     ExpectFocusOn(30, layout::ColTitle);
     Key(field, Qt::Key_Escape);
     Key(Grid(), Qt::Key_Down, Qt::ShiftModifier);
-    EXPECT_EQ(View().Grid().SelectedRows(), (std::vector<int> { 30, 31 }));
+    EXPECT_EQ(View().Grid().SelectedBlock(), (CellBlock { 30, layout::ColTitle, 2, 1 }));
 
     // So does the view's focus operation (a line of the check's list, undo).
     View().FocusCell(45, layout::ColTitle);
     Key(Grid(), Qt::Key_Up, Qt::ShiftModifier);
-    EXPECT_EQ(View().Grid().SelectedRows(), (std::vector<int> { 44, 45 }));
+    EXPECT_EQ(View().Grid().SelectedBlock(), (CellBlock { 44, layout::ColTitle, 2, 1 }));
 }
 
 TEST_F(FindBarTest, F3WithNothingToFindOpensTheBar)

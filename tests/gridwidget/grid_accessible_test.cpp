@@ -125,13 +125,13 @@ TEST_F(GridAccessibleTest, KeysMoveTheFocusedCellAndTellIt)
     const std::vector<RecordedAccessibleEvent> focusEvents = recorder.Of(QAccessible::Focus);
     ASSERT_FALSE(focusEvents.empty());
     EXPECT_EQ(focusEvents.back().name, QStringLiteral("3,2"));   // the name as the event went out
-    // The row changed once (Down), the column move kept the selection.
-    EXPECT_EQ(recorder.Of(QAccessible::SelectionWithin).size(), 1u);
+    // Each key selected the cell it moved to, and said so.
+    EXPECT_EQ(recorder.Of(QAccessible::SelectionWithin).size(), 2u);
 }
 
 TEST_F(GridAccessibleTest, SelectionIsReadAndToldAsTheRowsChange)
 {
-    grid.MoveFocus(2, 1, false);
+    grid.MoveFocus(2, 0, false);   // on the row numbers, Shift with the keys selects whole rows
     recorder.events.clear();
     QTest::keyClick(widget, Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(widget, Qt::Key_Down, Qt::ShiftModifier);

@@ -425,14 +425,18 @@ TEST_F(GridEditTest, ScrollingTheCellOutOfSightCommits)
 
 // ---- Selection, keyboard, scrolling
 
-TEST_F(GridEditTest, ClicksAndKeysSelectWholeRows)
+using Rows = std::vector<int>;
+using Block = std::optional<CellBlock>;
+
+TEST_F(GridEditTest, AClickOrAKeySelectsOneCellAndTheRowNumbersWholeRows)
 {
     Click(3, 4);
-    EXPECT_TRUE(grid.IsRowSelected(3));
-    EXPECT_FALSE(grid.IsRowSelected(2));
-    Click(5, 2, Qt::ShiftModifier);
-    for (int r = 1; r < 8; ++r)
-        EXPECT_EQ(grid.IsRowSelected(r), r >= 3 && r <= 5) << r;
+    EXPECT_EQ(grid.SelectedBlock(), (Block { { 3, 4, 1, 1 } }));
+    EXPECT_TRUE(grid.SelectedRows().empty());
+    Click(3, 0);
+    EXPECT_EQ(grid.SelectedRows(), (Rows { 3 }));
+    Click(5, 0, Qt::ShiftModifier);
+    EXPECT_EQ(grid.SelectedRows(), (Rows { 3, 4, 5 }));
     EXPECT_EQ(grid.GetFocusRow(), 5);
 
     struct Step {
@@ -440,6 +444,7 @@ TEST_F(GridEditTest, ClicksAndKeysSelectWholeRows)
         Qt::KeyboardModifiers modifiers;
         int row, column;
     };
+    Click(5, 2);
     const std::vector<Step> steps = {
         { Qt::Key_Down, {}, 6, 2 },      { Qt::Key_Right, {}, 6, 3 },     { Qt::Key_Up, {}, 5, 3 },
         { Qt::Key_Home, {}, 5, 1 },      { Qt::Key_Left, {}, 5, 1 },      { Qt::Key_End, {}, 5, 5 },
@@ -450,37 +455,120 @@ TEST_F(GridEditTest, ClicksAndKeysSelectWholeRows)
         QTest::keyClick(widget, Qt::Key(s.key), s.modifiers);
         EXPECT_EQ(grid.GetFocusRow(), s.row) << "key " << s.key;
         EXPECT_EQ(grid.GetFocusColumn(), s.column) << "key " << s.key;
-        EXPECT_TRUE(grid.IsRowSelected(s.row));
-        EXPECT_FALSE(grid.IsRowSelected(s.row == 1 ? 2 : 1));
+        EXPECT_EQ(grid.SelectedBlock(), (Block { { s.row, s.column, 1, 1 } })) << "key " << s.key;
     }
+    // On the row numbers the keys go on selecting whole rows.
+    Click(5, 0);
+    QTest::keyClick(widget, Qt::Key_Down);
+    EXPECT_EQ(grid.SelectedRows(), (Rows { 6 }));
+    QTest::keyClick(widget, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(grid.SelectedRows(), (Rows { 6, 7 }));
+    EXPECT_EQ(grid.GetFocusColumn(), 0);
 }
 
-TEST_F(GridEditTest, ShiftAndCtrlExtendTheSelectionToSeveralRows)
+// Shift with a click, an arrow, a page key or Ctrl+Home/End extends a block from its anchor; Ctrl with a
+// click or an arrow adds whole rows, as Shift does on the row numbers.
+TEST_F(GridEditTest, ShiftExtendsABlockAndCtrlAddsWholeRows)
 {
-    auto selected = [&] { return grid.SelectedRows(); };
-    using Rows = std::vector<int>;
-    Click(2, 2);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        CellBlock block;
+        CellPos anchor;
+    };
+    const int page = std::max(widget->verticalScrollBar()->pageStep(), 1);
+    const CellPos first { 2, 2 };
+    const std::vector<Step> steps = {
+        { "a click", [&] { Click(2, 2); }, { 2, 2, 1, 1 }, first },
+        { "Shift+Down twice", [&] { for (int i = 0; i < 2; ++i) QTest::keyClick(widget, Qt::Key_Down, Qt::ShiftModifier); }, { 2, 2, 3, 1 }, first },
+        { "Shift+Right", [&] { QTest::keyClick(widget, Qt::Key_Right, Qt::ShiftModifier); }, { 2, 2, 3, 2 }, first },
+        { "Shift with a click", [&] { Click(6, 4, Qt::ShiftModifier); }, { 2, 2, 5, 3 }, first },
+        { "Shift with a click above and left of the anchor", [&] { Click(1, 1, Qt::ShiftModifier); }, { 1, 1, 2, 2 }, first },
+        { "Shift+Ctrl+End", [&] { QTest::keyClick(widget, Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier); }, { 2, 2, 18, 4 }, first },
+        { "Shift+Ctrl+Home", [&] { QTest::keyClick(widget, Qt::Key_Home, Qt::ShiftModifier | Qt::ControlModifier); }, { 1, 1, 2, 2 }, first },
+        { "Shift+Page Down", [&] { QTest::keyClick(widget, Qt::Key_PageDown, Qt::ShiftModifier); }, { 2, 1, page, 2 }, first },
+        { "a click starts again", [&] { Click(5, 3); }, { 5, 3, 1, 1 }, { 5, 3 } },
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(grid.SelectedBlock(), Block { s.block });
+        EXPECT_EQ((CellPos { grid.GetAnchorRow(), grid.GetAnchorColumn() }), s.anchor);
+    }
+
+    widget->ScrollTo(1, 1);
+    Click(2, 0);
     QTest::keyClick(widget, Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(widget, Qt::Key_Down, Qt::ShiftModifier);
-    EXPECT_EQ(selected(), (Rows { 2, 3, 4 }));
+    EXPECT_EQ(grid.SelectedRows(), (Rows { 2, 3, 4 }));
     Click(7, 2, Qt::ControlModifier);   // a separate row joins
-    EXPECT_EQ(selected(), (Rows { 2, 3, 4, 7 }));
+    EXPECT_EQ(grid.SelectedRows(), (Rows { 2, 3, 4, 7 }));
     EXPECT_EQ(grid.GetFocusRow(), 7);
     QTest::keyClick(widget, Qt::Key_Down, Qt::ControlModifier);   // Ctrl with an arrow adds the next row
-    EXPECT_EQ(selected(), (Rows { 2, 3, 4, 7, 8 }));
+    EXPECT_EQ(grid.SelectedRows(), (Rows { 2, 3, 4, 7, 8 }));
     Click(3, 2, Qt::ControlModifier);   // and Ctrl with a click on a selected row takes it out
-    EXPECT_EQ(selected(), (Rows { 2, 4, 7, 8 }));
+    EXPECT_EQ(grid.SelectedRows(), (Rows { 2, 4, 7, 8 }));
     Click(10, 2, Qt::ControlModifier | Qt::ShiftModifier);   // Ctrl+Shift adds the rows from the last one
-    EXPECT_EQ(selected(), (Rows { 2, 3, 4, 5, 6, 7, 8, 9, 10 }));
-    Click(5, 2);   // a plain click starts again
-    EXPECT_EQ(selected(), (Rows { 5 }));
+    EXPECT_EQ(grid.SelectedRows(), (Rows { 2, 3, 4, 5, 6, 7, 8, 9, 10 }));
+    Click(5, 0);   // a plain click starts again
+    EXPECT_EQ(grid.SelectedRows(), (Rows { 5 }));
+    Click(6, 3);
+    Click(8, 3, Qt::ControlModifier);   // Ctrl with a click after a block: rows from then on
+    EXPECT_EQ(grid.SelectedRows(), (Rows { 8 }));
+}
+
+TEST_F(GridEditTest, DraggingOverCellsSelectsTheBlockUnderThePointer)
+{
+    auto move = [&](const QPoint& pos) {
+        QMouseEvent event(QEvent::MouseMove, pos, widget->viewport()->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget->viewport(), &event);
+    };
+    QTest::mousePress(widget->viewport(), Qt::LeftButton, {}, CellCentre(2, 2));
+    move(CellCentre(3, 3));
+    move(CellCentre(4, 4));
+    EXPECT_EQ(grid.SelectedBlock(), (Block { { 2, 2, 3, 3 } }));
+    move(CellCentre(3, 1));   // back over the anchor and left of it
+    EXPECT_EQ(grid.SelectedBlock(), (Block { { 2, 1, 2, 2 } }));
+    move(CellCentre(3, 0));   // over the row numbers: the first data column
+    EXPECT_EQ(grid.SelectedBlock(), (Block { { 2, 1, 2, 2 } }));
+    // Past the bottom edge the rows scroll into view, one at a time.
+    const int firstBefore = widget->FirstScrolledRow();
+    for (int i = 0; i < 30; ++i)
+        move(QPoint(CellCentre(2, 2).x(), widget->viewport()->height() + 20));
+    QTest::mouseRelease(widget->viewport(), Qt::LeftButton, {}, QPoint(CellCentre(2, 2).x(), widget->viewport()->height() - 1));
+    EXPECT_EQ(grid.SelectedBlock(), (Block { { 2, 2, 18, 1 } }));
+    EXPECT_GT(widget->FirstScrolledRow(), firstBefore);
+    // After the release a move selects nothing.
+    move(CellCentre(5, 4));
+    EXPECT_EQ(grid.SelectedBlock(), (Block { { 2, 2, 18, 1 } }));
+    // The block is drawn as one: its cells in the selection colour, the cells around it as they were.
+    widget->ScrollTo(1, 1);
+    Click(2, 2);
+    Click(3, 3, Qt::ShiftModifier);
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Active, QPalette::Highlight, QColor(10, 200, 30));
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, QColor(10, 200, 30));
+    pal.setColor(QPalette::Active, QPalette::Base, QColor(250, 250, 250));
+    pal.setColor(QPalette::Inactive, QPalette::Base, QColor(250, 250, 250));
+    widget->setPalette(pal);
+    const QImage img = Shot();
+    auto colourIn = [&](int row, int column) { return img.pixelColor(widget->CellRect(row, column).topLeft() + QPoint(2, 2)); };
+    for (auto [row, column] : { std::pair { 2, 2 }, { 2, 3 }, { 3, 2 }, { 3, 3 } })
+        EXPECT_EQ(colourIn(row, column), QColor(10, 200, 30)) << row << "," << column;
+    for (auto [row, column] : { std::pair { 1, 2 }, { 2, 1 }, { 2, 4 }, { 4, 3 } })
+        EXPECT_EQ(colourIn(row, column), QColor(250, 250, 250)) << row << "," << column;
+    // A drag over the row numbers selects whole rows, as ever.
+    widget->ScrollTo(1, 1);
+    QTest::mousePress(widget->viewport(), Qt::LeftButton, {}, CellCentre(3, 0));
+    move(CellCentre(5, 0));
+    QTest::mouseRelease(widget->viewport(), Qt::LeftButton, {}, CellCentre(5, 0));
+    EXPECT_EQ(grid.SelectedRows(), (Rows { 3, 4, 5 }));
 }
 
 TEST_F(GridEditTest, AFocusMovedFromOutsideAnchorsTheNextShiftSelection)
 {
-    using Rows = std::vector<int>;
     // Each way the focus moves without the widget (find, a line of the check's list, undo, the view's
-    // focus operation) sets the focus and selects its row; Shift then extends from there.
+    // focus operation) sets the focus; Shift then extends from there.
     const std::vector<std::pair<const char*, std::function<void()>>> extensions = {
         { "Shift+Down", [&] { QTest::keyClick(widget, Qt::Key_Down, Qt::ShiftModifier); } },
         { "Shift with a click", [&] { Click(13, 2, Qt::ShiftModifier); } },
@@ -489,21 +577,21 @@ TEST_F(GridEditTest, AFocusMovedFromOutsideAnchorsTheNextShiftSelection)
         SCOPED_TRACE(what);
         Click(2, 2);
         QTest::keyClick(widget, Qt::Key_Down, Qt::ShiftModifier);
-        ASSERT_EQ(grid.SelectedRows(), (Rows { 2, 3 }));
+        ASSERT_EQ(grid.SelectedBlock(), (Block { { 2, 2, 2, 1 } }));
 
         grid.SetFocusCell(12, 2);
-        grid.SelectRows(12, 12);
+        grid.SelectBlock(12, 2, 12, 2);
         extend();
-        EXPECT_EQ(grid.SelectedRows(), (Rows { 12, 13 }));
+        EXPECT_EQ(grid.SelectedBlock(), (Block { { 12, 2, 2, 1 } }));
         EXPECT_EQ(grid.GetFocusRow(), 13);
     }
-    // A sort forgets the anchor with the focus: Shift with a click then starts at the clicked row.
+    // A sort forgets the anchor with the focus: Shift with a click then starts at the clicked cell.
     grid.AllowHeaderSort(true);
     Click(2, 2);
     QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, CellCentre(0, 3));
     ASSERT_EQ(grid.GetSortColumn(), 3);
     Click(5, 2, Qt::ShiftModifier);
-    EXPECT_EQ(grid.SelectedRows(), (Rows { 5 }));
+    EXPECT_EQ(grid.SelectedBlock(), (Block { { 5, 2, 1, 1 } }));
 }
 
 TEST_F(GridEditTest, KeepsTheFocusRowInViewAndPagesByWholeScreens)
@@ -747,13 +835,14 @@ TEST_F(GridEditTest, RightClickAsksTheOwnerForTheMenuOfTheCellOrHeader)
     };
     Click(3, 2);
     QTest::keyClick(widget, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(widget, Qt::Key_Right, Qt::ShiftModifier);
     rightClick(4, 3);   // inside the selection: it stays
-    EXPECT_EQ(grid.SelectedRows(), (std::vector<int> { 3, 4 }));
+    EXPECT_EQ(grid.SelectedBlock(), (Block { { 3, 2, 2, 2 } }));
     rightClick(9, 4);   // outside: the cell is selected first, as a click selects it
-    EXPECT_EQ(grid.SelectedRows(), (std::vector<int> { 9 }));
+    EXPECT_EQ(grid.SelectedBlock(), (Block { { 9, 4, 1, 1 } }));
     EXPECT_EQ(grid.GetFocusColumn(), 4);
     rightClick(0, 5);   // a header: its column, the selection as it was
-    EXPECT_EQ(grid.SelectedRows(), (std::vector<int> { 9 }));
+    EXPECT_EQ(grid.SelectedBlock(), (Block { { 9, 4, 1, 1 } }));
     EXPECT_EQ(where, widget->viewport()->mapToGlobal(CellCentre(0, 5)));
     // The menu key: the focused cell's menu, at the cell.
     QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0));
