@@ -20,6 +20,7 @@
 #include <strings.h>
 #include <sys/uio.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace benchfix;
 
@@ -141,6 +142,73 @@ void BM_PasteRows(benchmark::State& state)
     pairs.Report(state);
 }
 
+// ---- Fill of one column over every row (Ctrl+Enter on the column's cells): a new price each iteration,
+// so that every cell changes. The floor checks the value once (in the code page, by the column's rule) and
+// assigns it to a string a row.
+
+void BM_FillColumn(benchmark::State& state)
+{
+    const ListOnDisk& fixture = ListFixture(static_cast<std::size_t>(state.range(0)));
+    SilentShell shell;
+    CTrakdexView view(shell);
+    view.OpenListFile(fixture.listPath);
+    constexpr int kColumn = layout::ColWonPrice;
+    const int rows = view.Grid().GetRows() - 1;
+    std::vector<std::string> cells;
+    for (int r = 1; r <= rows; ++r)
+        cells.emplace_back(view.Grid().CellText(r, kColumn));
+    Paired pairs;
+    int round = 0;
+    for (auto _ : state) {
+        const std::string value = std::to_string(1000 + round++ % 1000);
+        const double floor = Seconds([&] {
+            const std::optional<std::string> bytes = codepage::FromUtf8(value);
+            if (!bytes || !columns::kTable[kColumn].Takes(*bytes))
+                std::abort();
+            for (std::string& cell : cells)
+                cell = *bytes;
+            benchmark::DoNotOptimize(cells.data());
+        });
+        const double ours = Seconds([&] {
+            if (view.FillBlock({ 1, kColumn, rows, 1 }, value) != Outcome::Done)
+                std::abort();
+        });
+        pairs.Add(state, ours, floor);
+    }
+    pairs.Report(state);
+}
+
+// ---- Sort by value: the ID column, each sort starting from the order of the titles. The floor is
+// std::stable_sort of the (value, row) pairs of the same cells, read beforehand.
+
+void BM_SortByValue(benchmark::State& state)
+{
+    const ListOnDisk& fixture = ListFixture(static_cast<std::size_t>(state.range(0)));
+    SilentShell shell;
+    CTrakdexView view(shell);
+    OpenInView(view, fixture.listPath);
+    const columns::Column& ids = columns::kTable[layout::ColId];
+    struct Pair {
+        double value;
+        int row;
+    };
+    std::vector<Pair> pairs;
+    Paired paired;
+    for (auto _ : state) {
+        view.SortByColumn(layout::ColTitle, true);
+        pairs.clear();
+        for (int r = 1; r < view.Grid().GetRows(); ++r)
+            pairs.push_back({ ids.ValueShown(view.Grid().CellText(r, layout::ColId)).value_or(0), r });
+        const double floor = Seconds([&] {
+            std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.value < b.value; });
+            benchmark::DoNotOptimize(pairs.data());
+        });
+        const double ours = Seconds([&] { view.SortByColumn(layout::ColId, true); });
+        paired.Add(state, ours, floor);
+    }
+    paired.Report(state);
+}
+
 // ---- Header sort: each sort starts from the same order, the rows sorted by the ID column; the floor
 // sorts the Title texts alone, taken in that order.
 
@@ -227,6 +295,8 @@ BENCHMARK(BM_SaveList) SONGS;
 BENCHMARK(BM_ApplyGrid) SONGS;
 BENCHMARK(BM_UndoRedoOneCell) SONGS;
 BENCHMARK(BM_PasteRows) SONGS;
+BENCHMARK(BM_FillColumn) SONGS;
+BENCHMARK(BM_SortByValue) SONGS;
 
 } // namespace
 

@@ -97,12 +97,19 @@ struct UsageError {
     std::string what;
 };
 
-int ParseIndex(const std::string& text, const char* name)
+bool IsIndex(const std::string& text)
 {
     int value = 0;
     auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size() || value < 0)
+    return result.ec == std::errc() && result.ptr == text.data() + text.size() && value >= 0;
+}
+
+int ParseIndex(const std::string& text, const char* name)
+{
+    if (!IsIndex(text))
         throw UsageError { std::string(name) + " must be a number >= 0: " + QuotedText(text) };
+    int value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
 }
 
@@ -122,8 +129,10 @@ std::optional<LocalDate> ParseDate(const std::string& text)
 
 // What an action's operand is: text taken as it is, a path (made absolute when the script is read, since
 // opening a file moves the current directory), a row or column number (checked when the script is read),
-// or a flag that may follow (its name in brackets, e.g. "[--csv]"; the operand is "1" when given, else "").
-enum class Operand { Text, Path, Index, Flag };
+// a flag that may follow (its name in brackets, e.g. "[--csv]"; the operand is "1" when given, else ""),
+// or numbers that may follow together (the help shows a run of them in brackets, "[ROWS COLS]"): all of
+// them when the next argument is a number, else none (each operand is then "").
+enum class Operand { Text, Path, Index, Flag, OptionalIndex };
 
 struct OperandSpec {
     const char* name;   // as the help shows it
@@ -269,9 +278,16 @@ Exit CopyBlock(Session& s, const Operands& a)
 
 Exit PasteBlock(Session& s, const Operands& a)
 {
-    if (!s.view.PasteText(a.Index(0), a.Index(1), a[2]))
+    if (a[3].empty() ? !s.view.PasteText(a.Index(0), a.Index(1), a[2])
+                     : !s.view.PasteText(CellBlock { a.Index(0), a.Index(1), a.Index(3), a.Index(4) }, a[2]))
         return Refuse("paste " + a[0] + " " + a[1] + ": nothing was pasted");
     return Exit::Done;
+}
+
+// The block of ROW COL ROWS COLS from the operand `first` on.
+CellBlock BlockOf(const Operands& a, std::size_t first)
+{
+    return { a.Index(first), a.Index(first + 1), a.Index(first + 2), a.Index(first + 3) };
 }
 
 Exit PrintGrid(Session& s, const Operands&)
@@ -316,17 +332,34 @@ const std::vector<ActionSpec>& Actions()
           "Print ROWS x COLS cells from ROW, COL on as tab-separated lines (UTF-8), cut at\nthe grid's edge; "
           "a block with no cell in the grid is refused",
           CopyBlock },
-        { "paste", { { "ROW", Operand::Index }, { "COL", Operand::Index }, { "TEXT", Operand::Text } },
+        { "paste", { { "ROW", Operand::Index }, { "COL", Operand::Index }, { "TEXT", Operand::Text },
+                     { "ROWS", Operand::OptionalIndex }, { "COLS", Operand::OptionalIndex } },
           "Paste TEXT (UTF-8, fields split by tabs and newlines) from ROW, COL on, as\nthe editor's paste does: "
           "24 fields a line fill whole rows from column 1,\nread-only cells and cells past the grid's edge are "
           "skipped; a value its cell\ndoes not take refuses the whole paste, and so does a paste of which\n"
-          "no value lands on a cell that can be edited (the header row, the row numbers,\npast the grid, no list open)",
+          "no value lands on a cell that can be edited (the header row, the row numbers,\npast the grid, no list open). "
+          "With ROWS COLS, into that block as into a selected\none: a single value fills it, lines as wide "
+          "as the block repeat down it when\ntheir number divides its height; a block outside the grid is refused",
           PasteBlock },
-        { "undo", {}, "Undo the last change of the list (set, paste, import-csv, prices, apply,\nappend: each is one step); open and scan start a new history",
+        { "fill", { { "ROW", Operand::Index }, { "COL", Operand::Index }, { "ROWS", Operand::Index }, { "COLS", Operand::Index },
+                    { "TEXT", Operand::Text } },
+          "Write TEXT (UTF-8) into every cell that can be edited of the block of ROWS x COLS\n"
+          "cells from ROW, COL on, as Ctrl+Enter does (one step); a block outside the grid's\n"
+          "data cells, or a value one of its cells does not take, is refused: nothing changes",
+          [](Session& s, const Operands& a) { return ExitOf(s.view.FillBlock(BlockOf(a, 0), a[4])); } },
+        { "fill-down", { { "ROW", Operand::Index }, { "COL", Operand::Index }, { "ROWS", Operand::Index }, { "COLS", Operand::Index } },
+          "Copy the top row of the block down into its other rows, as Ctrl+D does (a block\n"
+          "one row high takes the row above it); refused as fill is",
+          [](Session& s, const Operands& a) { return ExitOf(s.view.FillDown(BlockOf(a, 0))); } },
+        { "undo", {}, "Undo the last change of the list (set, paste, fill, fill-down, import-csv,\nprices, apply, append: each is one step); open and scan start a new history",
           [](Session& s, const Operands&) { return s.Command(cmd::EditUndo, "undo"); } },
         { "redo", {}, "Redo the last undone change",
           [](Session& s, const Operands&) { return s.Command(cmd::EditRedo, "redo"); } },
-        { "sort", { { "COL", Operand::Index } }, "Click the header of column COL (sorts; a second click reverses)",
+        { "sort", { { "COL", Operand::Index } },
+          "Click the header of column COL: sorts the rows, number columns by value (empty\n"
+          "and unreadable cells last), the others by text; a second click reverses. COL 0,\n"
+          "the row numbers, puts the rows back in the list's own order. Rows keep their\n"
+          "numbers 1, 2, 3 from the top, and every ROW given or printed is that number",
           SortByColumn },
         { "grid", {}, "Print the whole grid, header row included, as CSV (UTF-8) on stdout", PrintGrid },
         { "apply", {}, "Carry the grid's edited cells into the records (enabled once the list has\ndates); cells nobody edited keep their stored bytes; marks and prices typed\nfor a song without its entry make one",
@@ -385,8 +418,12 @@ std::string Usage()
     std::size_t width = 18;   // the help column never moves left of where it has always been
     for (const ActionSpec& action : Actions()) {
         std::string label = action.name;
-        for (const OperandSpec& operand : action.operands)
-            label += std::string(" ") + operand.name;
+        for (std::size_t i = 0; i < action.operands.size(); ++i) {
+            const bool optional = action.operands[i].kind == Operand::OptionalIndex;
+            const bool opens = optional && (i == 0 || action.operands[i - 1].kind != Operand::OptionalIndex);
+            const bool closes = optional && (i + 1 == action.operands.size() || action.operands[i + 1].kind != Operand::OptionalIndex);
+            label += std::string(opens ? " [" : " ") + action.operands[i].name + (closes ? "]" : "");
+        }
         width = std::max(width, label.size() + 2);
         labels.push_back(std::move(label));
     }
@@ -493,12 +530,28 @@ std::vector<Step> ReadScript(const std::vector<std::string>& args, std::size_t i
         const ActionSpec* action = FindAction(name);
         if (!action)
             throw UsageError { "unknown action: " + QuotedText(name) };
-        const std::size_t count = static_cast<std::size_t>(std::count_if(
-            action->operands.begin(), action->operands.end(), [](const OperandSpec& o) { return o.kind != Operand::Flag; }));
+        const std::size_t count = static_cast<std::size_t>(std::count_if(action->operands.begin(), action->operands.end(), [](const OperandSpec& o) {
+            return o.kind != Operand::Flag && o.kind != Operand::OptionalIndex;
+        }));
         if (i + count > args.size())
             throw UsageError { name + " needs " + std::to_string(count) + " argument(s)" };
         Step step { action, {} };
-        for (const OperandSpec& operand : action->operands) {
+        bool optionalGiven = false;   // the numbers that may follow: given when the first of them is a number
+        for (std::size_t k = 0; k < action->operands.size(); ++k) {
+            const OperandSpec& operand = action->operands[k];
+            if (operand.kind == Operand::OptionalIndex) {
+                if (k == 0 || action->operands[k - 1].kind != Operand::OptionalIndex)
+                    optionalGiven = i < args.size() && IsIndex(args[i]);
+                if (!optionalGiven) {
+                    step.operands.text.emplace_back();
+                    continue;
+                }
+                if (i == args.size())
+                    throw UsageError { name + ": " + operand.name + " is missing" };
+                ParseIndex(args[i], operand.name);
+                step.operands.text.push_back(args[i++]);
+                continue;
+            }
             if (operand.kind == Operand::Flag) {
                 const std::string flag = std::string(operand.name).substr(1, std::string(operand.name).size() - 2);
                 const bool given = i < args.size() && args[i] == flag;

@@ -27,6 +27,7 @@ enum : int {
     EditCopy = 57634,
     EditCut = 57635,
     EditPaste = 57637,
+    EditSelectAll = 57642,    // every data cell
     EditUndo = 57643,
     EditRedo = 57644,
     EditFind = 32771,
@@ -38,6 +39,10 @@ enum : int {
     ExportText = 32779,
     ExportCsv = 32800,        // the grid as a CSV file
     ImportCsv = 32801,        // a CSV file's changes back into the grid
+    EditFillDown = 32802,     // the top cell of each column of the block into the cells below it
+    SortAscending = 32803,    // by the focused cell's column
+    SortDescending = 32804,
+    FileOrder = 32805,        // the rows in the list's own order again
     CheckList = 32790,        // the list check
     CompareList = 32791,      // the changes between the open list and another list file
     AppAbout = 57664,

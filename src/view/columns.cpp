@@ -552,6 +552,18 @@ const std::vector<const Column*>& StoredIn(Home home)
     return byHome[static_cast<std::size_t>(home)];
 }
 
+std::optional<double> Column::ValueShown(std::string_view text) const
+{
+    if (kind == Kind::Integer) {
+        if (const std::optional<std::int64_t> value = celltext::WholeInteger(text))
+            return static_cast<double>(*value);
+    } else if (kind == Kind::Decimal) {
+        if (const std::optional<float> value = celltext::FiniteNumber(text))
+            return *value;
+    }
+    return std::nullopt;
+}
+
 const Column& SongIdColumn()
 {
     static const Column& id = *std::find_if(std::begin(kTable), std::end(kTable), [](const Column& c) { return c.identifiesSong; });

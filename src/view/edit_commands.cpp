@@ -1,5 +1,5 @@
-// Copy, cut, paste and delete on the grid's selection. Every cell they change goes through
-// ChangeCellText; the clipboard is the shell's, with UTF-8 text.
+// Copy, cut, paste, delete and the fills on the grid's selection, a block of cells or whole rows. Every
+// cell they change goes through ChangeCellText's check; the clipboard is the shell's, with UTF-8 text.
 #include "view/trakdex_view.h"
 
 #include "framework/code_page.h"
@@ -22,7 +22,7 @@ const csv::Dialect kTabs { '\t', "\n" };
 bool CTrakdexView::HasCopySource() const
 {
     // Asked at every refresh of the commands' states: decided without listing the cells.
-    return SelectedDataRows().size() >= 2 || IsFocusOnCell();
+    return m_grid.SelectedBlock() || IsFocusOnCell() || SelectedDataRows().size() >= 2;
 }
 
 std::vector<int> CTrakdexView::SelectedDataRows() const
@@ -45,14 +45,39 @@ bool CTrakdexView::CanChangeSelection() const
 
 bool CTrakdexView::CanPaste() const
 {
-    return m_grid.IsEditingAllowed() && IsFocusOnCell();
+    return m_grid.IsEditingAllowed() && (IsFocusOnCell() || m_grid.SelectedBlock());
+}
+
+bool CTrakdexView::CanFillDown() const
+{
+    return m_grid.IsEditingAllowed() && EditedBlock();
+}
+
+std::optional<CellBlock> CTrakdexView::EditedBlock() const
+{
+    if (const std::optional<CellBlock> block = m_grid.SelectedBlock())
+        return block;
+    if (!IsFocusOnCell() || m_grid.GetFocusColumn() < m_grid.GetFirstDataColumn())
+        return std::nullopt;
+    return CellBlock { m_grid.GetFocusRow(), m_grid.GetFocusColumn(), 1, 1 };
 }
 
 std::vector<std::pair<int, int>> CTrakdexView::SelectionCells(bool emptying) const
 {
     std::vector<std::pair<int, int>> cells;
+    if (const std::optional<CellBlock> block = m_grid.SelectedBlock()) {
+        // A block as wide as the rows (whole rows, Select All) keeps the song's id when it is emptied,
+        // so that each row still names its song.
+        const bool wholeRows = block->column <= kFirstCopiedColumn && block->column + block->columns >= m_grid.GetColumns();
+        cells.reserve(static_cast<std::size_t>(block->rows) * static_cast<std::size_t>(block->columns));
+        for (int r = block->row; r < block->row + block->rows; ++r)
+            for (int c = block->column; c < block->column + block->columns; ++c)
+                if (!(emptying && wholeRows && c < layout::kColumnCount && columns::kTable[c].identifiesSong))
+                    cells.emplace_back(r, c);
+        return cells;
+    }
     const std::vector<int> rows = SelectedDataRows();
-    if (rows.size() >= 2) {
+    if (rows.size() >= 2) {   // separate rows (Ctrl with a click): each whole
         for (int r : rows)
             for (int c = kFirstCopiedColumn; c < m_grid.GetColumns(); ++c)
                 if (!emptying || !columns::kTable[c].identifiesSong)
@@ -102,57 +127,151 @@ std::optional<std::string> CTrakdexView::BlockText(int row, int column, int rows
     return text;
 }
 
+CTrakdexView::CellsChanged CTrakdexView::ChangeCells(const std::vector<CellChange>& changes)
+{
+    // Every text is checked before any cell changes, so a refusal leaves the grid as it was.
+    std::vector<const CellChange*> stored;
+    bool editable = false;
+    for (const CellChange& change : changes) {
+        if (!m_grid.CanEditCell(change.row, change.column))
+            continue;   // kept as it is
+        editable = true;
+        const CellEdit check = change.bytes ? CheckCellText(change.row, change.column, *change.bytes) : CellEdit::NotInCodePage;
+        if (check == CellEdit::Unchanged)
+            continue;
+        if (check != CellEdit::Stored) {
+            m_shell.ShowMessage(RefusalText(change.row, change.column, check));
+            return CellsChanged::Refused;
+        }
+        stored.push_back(&change);
+    }
+    if (!editable)
+        return CellsChanged::NoneEditable;
+    // The cells are stored as StoreTakenCellText stores one, within one step, and redrawn once.
+    StepScope step(*this);
+    std::size_t bytes = 0;
+    for (const CellChange* change : stored)
+        bytes += change->bytes->size();
+    m_step.Reserve(stored.size(), 2 * bytes);   // the old texts, about as long as the new ones
+    m_editMarks.Reserve(stored.size());
+    for (const CellChange* change : stored) {
+        StoreCellText(change->row, change->column, *change->bytes);
+        SetCellEdited(change->row, change->column, true);
+    }
+    m_grid.Redraw();
+    return CellsChanged::Done;
+}
+
+bool CTrakdexView::CheckBlock(const CellBlock& block)
+{
+    // In 64 bits: a block given by the command line may reach past the largest int.
+    const std::int64_t endRow = std::int64_t { block.row } + block.rows;
+    const std::int64_t endColumn = std::int64_t { block.column } + block.columns;
+    if (block.rows >= 1 && block.columns >= 1 && block.row >= m_grid.GetFixedRows() &&
+        block.column >= m_grid.GetFirstDataColumn() && endRow <= m_grid.GetRows() && endColumn <= m_grid.GetColumns())
+        return true;
+    m_shell.ShowMessage(RefusalText(block.row, block.column, CellEdit::OutOfRange));
+    return false;
+}
+
+Outcome CTrakdexView::BlockOutcome(const CellBlock& block, CellsChanged changed)
+{
+    switch (changed) {
+    case CellsChanged::Done: return Outcome::Done;
+    case CellsChanged::NoneEditable: m_shell.ShowMessage(RefusalText(block.row, block.column, CellEdit::ReadOnly)); break;
+    case CellsChanged::Refused: break;
+    }
+    return Outcome::Refused;
+}
+
+Outcome CTrakdexView::FillBlock(const CellBlock& block, std::string_view utf8)
+{
+    if (!CheckBlock(block))
+        return Outcome::Refused;
+    const std::optional<std::string> bytes = codepage::FromUtf8(utf8);
+    std::vector<CellChange> changes;
+    changes.reserve(static_cast<std::size_t>(block.rows) * static_cast<std::size_t>(block.columns));
+    for (int r = block.row; r < block.row + block.rows; ++r)
+        for (int c = block.column; c < block.column + block.columns; ++c)
+            changes.push_back({ r, c, bytes ? &*bytes : nullptr });
+    return BlockOutcome(block, ChangeCells(changes));
+}
+
+Outcome CTrakdexView::FillDown(const CellBlock& block)
+{
+    if (!CheckBlock(block))
+        return Outcome::Refused;
+    // A block one row high takes the row above it, as spreadsheets do.
+    const int source = block.rows == 1 ? block.row - 1 : block.row;
+    if (source < m_grid.GetFixedRows()) {
+        m_shell.ShowMessage("블록 위에 복사할 행이 없습니다..");
+        return Outcome::Refused;
+    }
+    std::vector<std::string> tops;
+    for (int c = block.column; c < block.column + block.columns; ++c)
+        tops.emplace_back(m_grid.CellText(source, c));
+    std::vector<CellChange> changes;
+    for (int r = source + 1; r < block.row + block.rows; ++r)
+        for (int c = block.column; c < block.column + block.columns; ++c)
+            changes.push_back({ r, c, &tops[static_cast<std::size_t>(c - block.column)] });
+    return BlockOutcome(block, ChangeCells(changes));
+}
+
 bool CTrakdexView::PasteText(int row, int column, std::string_view utf8, char separator)
 {
+    return PasteLines(row, column, csv::SplitPastedText(utf8, separator), 1);
+}
+
+bool CTrakdexView::PasteText(const CellBlock& into, std::string_view utf8, char separator)
+{
+    if (!CheckBlock(into))
+        return false;
     const csv::Lines lines = csv::SplitPastedText(utf8, separator);
+    if (lines.size() == 1 && lines[0].size() == 1)
+        return FillBlock(into, lines[0][0]) == Outcome::Done;
+    const bool asWide = !lines.empty() && std::all_of(lines.begin(), lines.end(), [&](const auto& line) {
+        return line.size() == static_cast<std::size_t>(into.columns);
+    });
+    const auto height = static_cast<std::size_t>(std::max(into.rows, 0));
+    const bool tiles = asWide && height > lines.size() && height % lines.size() == 0;
+    return PasteLines(into.row, into.column, lines, tiles ? height / lines.size() : 1);
+}
+
+bool CTrakdexView::PasteLines(int row, int column, const csv::Lines& lines, std::size_t times)
+{
     const bool wholeRows = !lines.empty() && std::all_of(lines.begin(), lines.end(), [](const auto& line) {
         return line.size() == static_cast<std::size_t>(kWholeRowFields);
     });
     if (wholeRows)
         column = kFirstCopiedColumn;
 
-    // Every value that lands is encoded and checked before any cell changes, so a refusal leaves the grid
-    // as it was.
-    struct Landing {
-        int row, column;
-        std::string bytes;
-    };
-    std::vector<Landing> landings;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const int r = row + static_cast<int>(i);
-        if (r >= m_grid.GetRows())
-            break;
-        for (std::size_t j = 0; j < lines[i].size(); ++j) {
-            const int c = column + static_cast<int>(j);
-            if (c >= m_grid.GetColumns())
+    // Each value is encoded once, however often it lands; nothing where the code page cannot hold it.
+    std::vector<std::vector<std::optional<std::string>>> encoded;
+    encoded.reserve(lines.size());
+    for (const auto& line : lines) {
+        auto& values = encoded.emplace_back();
+        values.reserve(line.size());
+        for (const std::string& value : line)
+            values.push_back(codepage::FromUtf8(value));
+    }
+    // Values past the grid's edge are dropped (in 64 bits: a row far down may pass the largest int).
+    std::vector<CellChange> changes;
+    for (std::size_t t = 0; t < times; ++t) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::int64_t r = std::int64_t { row } + static_cast<std::int64_t>(t * lines.size() + i);
+            if (r >= m_grid.GetRows())
                 break;
-            if (!m_grid.CanEditCell(r, c))
-                continue;   // dropped, never shifted
-            std::optional<std::string> bytes = codepage::FromUtf8(lines[i][j]);
-            const CellEdit check = bytes ? CheckCellText(r, c, *bytes) : CellEdit::NotInCodePage;
-            if (check == CellEdit::Unchanged)
-                continue;
-            if (check != CellEdit::Stored) {
-                m_shell.ShowMessage(RefusalText(r, c, check));
-                return false;
+            for (std::size_t j = 0; j < lines[i].size(); ++j) {
+                const std::int64_t c = std::int64_t { column } + static_cast<std::int64_t>(j);
+                if (c >= m_grid.GetColumns())
+                    break;
+                const std::optional<std::string>& bytes = encoded[i][j];
+                changes.push_back({ static_cast<int>(r), static_cast<int>(c), bytes ? &*bytes : nullptr });
             }
-            landings.push_back({ r, c, std::move(*bytes) });
         }
     }
-    if (landings.empty())
-        return false;   // nothing lands where it could be written: the header, the row numbers, past the grid
-    StepScope step(*this);
-    std::size_t bytes = 0;
-    for (const Landing& landing : landings)
-        bytes += landing.bytes.size();
-    m_step.Reserve(landings.size(), 2 * bytes);   // the old texts, about as long as the new ones
-    m_editMarks.Reserve(landings.size());
-    for (const Landing& landing : landings) {
-        StoreCellText(landing.row, landing.column, landing.bytes);
-        SetCellEdited(landing.row, landing.column, true);
-    }
-    m_grid.Redraw();
-    return true;
+    // Nothing lands where it could be written (the header, the row numbers, past the grid): refused.
+    return ChangeCells(changes) == CellsChanged::Done;
 }
 
 void CTrakdexView::ClearSelectionCells()
@@ -183,7 +302,24 @@ Outcome CTrakdexView::OnEditPaste()
     const std::optional<ClipboardText> clipboard = m_shell.GetClipboardText();
     if (!clipboard || !CanPaste())
         return Outcome::Refused;
-    return PasteText(m_grid.GetFocusRow(), m_grid.GetFocusColumn(), clipboard->utf8, clipboard->separator)
-               ? Outcome::Done
-               : Outcome::Refused;
+    const std::optional<CellBlock> block = m_grid.SelectedBlock();
+    const bool pasted = block ? PasteText(*block, clipboard->utf8, clipboard->separator)
+                              : PasteText(m_grid.GetFocusRow(), m_grid.GetFocusColumn(), clipboard->utf8, clipboard->separator);
+    return pasted ? Outcome::Done : Outcome::Refused;
+}
+
+Outcome CTrakdexView::OnEditFillDown()
+{
+    const std::optional<CellBlock> block = EditedBlock();
+    return block ? FillDown(*block) : Outcome::Refused;
+}
+
+void CTrakdexView::OnEditSelectAll()
+{
+    m_grid.SelectAllCells();
+}
+
+void CTrakdexView::SelectColumn(int column)
+{
+    m_grid.SelectColumn(column);
 }

@@ -34,6 +34,7 @@ void CTrakdexView::FillRows(TitleSet titles)
     if (m_stepDepth > 0)   // a fill that is part of a step (a price merge) notes the order it changes
         PutRowsInRecordOrder();
     LayOutGrid(titles, static_cast<int>(count) + 1);
+    m_grid.ClearSortColumn();   // each row shows its record again: the list's own order
 
     const std::string today = TodayText();
     const columns::SideIndex index(m_catalogue);

@@ -4,6 +4,7 @@
 #include "framework/shell.h"
 #include "view/grid_layout.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -35,6 +36,11 @@ void CTrakdexView::BuildCommandTable()
         { cmd::EditCut, [this] { OnEditCut(); return Outcome::Done; }, [this] { return CanChangeSelection(); }, {} },
         { cmd::EditClear, [this] { OnEditClear(); return Outcome::Done; }, [this] { return CanChangeSelection(); }, {} },
         { cmd::EditPaste, [this] { return OnEditPaste(); }, [this] { return CanPaste(); }, {} },
+        { cmd::EditFillDown, [this] { return OnEditFillDown(); }, [this] { return CanFillDown(); }, {} },
+        { cmd::EditSelectAll, [this] { OnEditSelectAll(); return Outcome::Done; }, [this] { return m_grid.GetRows() > m_grid.GetFixedRows(); }, {} },
+        { cmd::SortAscending, [this] { return OnSortAscending(); }, [this] { return CanSortByFocus(); }, {} },
+        { cmd::SortDescending, [this] { return OnSortDescending(); }, [this] { return CanSortByFocus(); }, {} },
+        { cmd::FileOrder, [this] { return FileOrder(); }, [this] { return m_grid.GetRows() > 0; }, {} },
         { cmd::EditUndo, [this] { Undo(); return Outcome::Done; }, [this] { return CanUndo(); }, {} },
         { cmd::EditRedo, [this] { Redo(); return Outcome::Done; }, [this] { return CanRedo(); }, {} },
     };
@@ -92,19 +98,75 @@ void CTrakdexView::FocusCell(int row, int column)
     m_grid.SetFocusCell(row, column);
     if (m_grid.GetFocusRow() < 0)
         return;
-    if (m_grid.IsRowSelectMode())
+    if (row >= m_grid.GetFixedRows() && column >= m_grid.GetFirstDataColumn())
+        m_grid.SelectBlock(row, column, row, column);
+    else if (m_grid.IsRowSelectMode())
         m_grid.SelectRows(row, row);
     m_grid.EnsureVisible(row, column);
 }
 
+void CTrakdexView::RefocusItem(std::int64_t item, int column)
+{
+    const int row = RowOfItem(item);
+    if (row >= 0)
+        FocusCell(row, column);
+}
+
 bool CTrakdexView::SortByColumn(int column, bool ascending)
 {
-    return m_grid.SortByColumn(column, ascending);
+    const columns::Column* shown = column >= 0 && column < layout::kColumnCount ? &columns::kTable[column] : nullptr;
+    if (shown && shown->kind == columns::Kind::RowNumber)
+        return FileOrder() == Outcome::Done;   // the rows numbered as the list has them
+    // The focused cell stays focused on its record, wherever the sort takes its row.
+    const int focusRow = m_grid.GetFocusRow(), focusColumn = m_grid.GetFocusColumn();
+    const bool focused = focusRow >= m_grid.GetFixedRows();
+    const std::int64_t item = focused ? m_grid.GetItemData(focusRow) : 0;
+    const bool sorted = shown && shown->SortsByValue()
+                            ? m_grid.SortByColumn(column, ascending, [shown](std::string_view text) { return shown->ValueShown(text); })
+                            : m_grid.SortByColumn(column, ascending);
+    if (sorted && focused)
+        RefocusItem(item, focusColumn);
+    return sorted;
 }
 
 bool CTrakdexView::OnHeaderClick(int row, int column)
 {
-    return m_grid.OnHeaderClick(row, column);
+    if (row < 0 || row >= m_grid.GetFixedRows())
+        return false;
+    return SortByColumn(column, column == m_grid.GetSortColumn() ? !m_grid.IsSortAscending() : true);
+}
+
+Outcome CTrakdexView::FileOrder()
+{
+    if (m_grid.GetRows() == 0)
+        return Outcome::Refused;   // no list
+    const int focusRow = m_grid.GetFocusRow(), focusColumn = m_grid.GetFocusColumn();
+    const bool focused = focusRow >= m_grid.GetFixedRows();
+    const std::int64_t item = focused ? m_grid.GetItemData(focusRow) : 0;
+    std::vector<std::int64_t> items = RowItems();
+    std::sort(items.begin(), items.end());
+    if (!OrderRowsBy(items))
+        return Outcome::Refused;
+    m_grid.ClearSortColumn();
+    if (focused)
+        RefocusItem(item, focusColumn);
+    return Outcome::Done;
+}
+
+bool CTrakdexView::CanSortByFocus() const
+{
+    const int column = m_grid.GetFocusColumn();
+    return m_grid.IsHeaderSortAllowed() && column >= 0 && column < m_grid.GetColumns() && m_grid.GetRows() > 0;
+}
+
+Outcome CTrakdexView::OnSortAscending()
+{
+    return CanSortByFocus() && SortByColumn(m_grid.GetFocusColumn(), true) ? Outcome::Done : Outcome::Refused;
+}
+
+Outcome CTrakdexView::OnSortDescending()
+{
+    return CanSortByFocus() && SortByColumn(m_grid.GetFocusColumn(), false) ? Outcome::Done : Outcome::Refused;
 }
 
 void CTrakdexView::LayOutGrid(TitleSet titles, int totalRows)

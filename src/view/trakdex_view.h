@@ -3,6 +3,7 @@
 #pragma once
 
 #include "catalogue/song_catalogue.h"
+#include "framework/csv.h"
 #include "framework/commands.h"
 #include "grid/grid_ctrl.h"
 #include "view/cell_edit.h"
@@ -158,8 +159,22 @@ public:
     // the first such cell: returns false and changes nothing. Returns false too when no value lands on a
     // cell that can be edited. One paste is one step.
     bool PasteText(int row, int column, std::string_view utf8, char separator = '\t');
-    // Empties what SelectionText copies, the ID column of whole rows excepted; one step.
+    // Pastes into a block: a single value fills every cell of it (as FillBlock); lines as wide as the block
+    // whose number divides its height repeat down it; anything else is pasted from its top-left as above.
+    bool PasteText(const CellBlock& into, std::string_view utf8, char separator = '\t');
+    // Empties what SelectionText copies, the ID column of rows taken whole excepted; one step.
     void ClearSelectionCells();
+    // Changes of a block of data cells (rows below the header, columns from 1 on; the grid's selection is
+    // such a block). Each is one step, and each cell passes ChangeCellText's check: a text one of its cells
+    // does not take refuses the whole change, naming the first such cell, and changes nothing; cells that
+    // cannot be edited (read-only columns) keep their texts. Refused too, with a message, when the block
+    // reaches outside the data cells or holds no cell that can be edited.
+    // FillBlock: the text (UTF-8) into every cell of the block.
+    Outcome FillBlock(const CellBlock& block, std::string_view utf8);
+    // FillDown: each column's top cell into the cells below it; a block one row high takes the row above.
+    Outcome FillDown(const CellBlock& block);
+    // The block the editing commands act on: the grid's selected block, else the focused data cell.
+    std::optional<CellBlock> EditedBlock() const;
     // Undo and redo (src/view/change_steps.cpp) put back, or make again, one step of the command stack:
     // the list, the grid and the edited marks as they were, wherever a sort has moved the rows.
     bool CanUndo() const { return m_stack.CanUndo(); }
@@ -174,6 +189,11 @@ public:
     void OnEditCut();
     Outcome OnEditPaste();
     void OnEditClear();
+    Outcome OnEditFillDown();   // Ctrl+D, on EditedBlock()
+    bool CanFillDown() const;
+    void OnEditSelectAll();     // every data cell
+    // The data cells of a column become the selection (the header's context menu).
+    void SelectColumn(int column);
     bool HasCopySource() const;
     bool CanChangeSelection() const;
     bool CanPaste() const;
@@ -186,18 +206,28 @@ public:
     int RowOfRecord(int record) const;
     // Focuses, selects and scrolls to the row that shows a record; false when no row shows it.
     bool FocusRecord(int record);
-    // Focuses a cell as a click on it does: its row becomes the selection (and the anchor of a selection
-    // that Shift extends), and the window scrolls it into view. A cell outside the grid leaves nothing
-    // focused and the selection as it was.
+    // Focuses a cell as a click on it does: a data cell becomes the selection (a block of one cell), a
+    // cell of the row numbers selects its row; the cell is the anchor of a selection that Shift extends,
+    // and the window scrolls it into view. A cell outside the grid leaves nothing focused and the
+    // selection as it was.
     void FocusCell(int row, int column);
 
-    // Sorts the data rows by a column's texts (bytes compared unsigned, equal texts in their order);
-    // false when the grid cannot be sorted by that column. A sort is not a step: edited marks and undo
-    // follow the records wherever their rows go.
+    // Sorts the data rows by a column: number columns by the value each cell shows, the others by their
+    // texts (bytes compared unsigned); equal keys keep their order and cells without a value come last,
+    // both ways. The row numbers stay 1, 2, 3 from the top, and the focused cell (its record and column)
+    // stays focused and in view. False when the grid cannot be sorted by that column; the row-number
+    // column puts the list's order back (FileOrder). A sort is not a step: edited marks and undo follow
+    // the records wherever their rows go. The grid tells which column the rows are sorted by.
     bool SortByColumn(int column, bool ascending);
     // A click on a header cell: sorts by its column, ascending, or the other way round when the rows are
     // sorted by that column already.
     bool OnHeaderClick(int row, int column);
+    // The rows in the list's own order again, sorted by no column; refused without rows.
+    Outcome FileOrder();
+    // The sort commands of the Edit menu: by the focused cell's column.
+    Outcome OnSortAscending();
+    Outcome OnSortDescending();
+    bool CanSortByFocus() const;
 
     Shell& shell() const { return m_shell; }
 
@@ -274,8 +304,24 @@ private:
     void NoteFileSeen(const std::string& path);     // remembers the file as the editor read or wrote it
     bool ChangedSinceSeen(const std::string& path) const;
     static std::string PriceFilePath();             // the price file Save writes, full path
-    // The cells SelectionText copies, in its order; `emptying` leaves out the ID column of whole rows.
+    // The cells SelectionText copies, in its order; `emptying` leaves out the ID column of rows taken whole.
     std::vector<std::pair<int, int>> SelectionCells(bool emptying) const;
+    // A change of many cells (paste, fill, fill down): every new text is checked first, then all are made
+    // as one step. `bytes` are the cell's 8-bit text, or nothing for a value the code page cannot hold.
+    struct CellChange {
+        int row, column;
+        const std::string* bytes;
+    };
+    enum class CellsChanged { Done, NoneEditable, Refused };   // Refused: a message names the first cell
+    CellsChanged ChangeCells(const std::vector<CellChange>& changes);
+    // Pastes the lines from (row, column) on, `times` over one below the other (lines of 24 fields are
+    // whole rows and start at column 1); values past the grid are dropped.
+    bool PasteLines(int row, int column, const csv::Lines& lines, std::size_t times);
+    // Whether the block lies inside the data cells; a message says so when it does not.
+    bool CheckBlock(const CellBlock& block);
+    Outcome BlockOutcome(const CellBlock& block, CellsChanged changed);
+    // Focuses the cell of an item's row and column after its row moved; nothing when no row shows it.
+    void RefocusItem(std::int64_t item, int column);
     std::vector<int> SelectedDataRows() const;   // the selected rows below the header
     bool IsFocusOnCell() const;                  // the focus is on a data cell
 

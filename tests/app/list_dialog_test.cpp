@@ -51,7 +51,7 @@ TEST_F(ListDialogTest, CheckFindingsLeadToTheirRows)
         dialog->List()->setFocus();
         QTest::keyClick(dialog->List(), Qt::Key_Return);
         EXPECT_EQ(View().Grid().GetFocusRow(), 3);
-        EXPECT_TRUE(View().Grid().IsRowSelected(3));
+        EXPECT_TRUE(View().Grid().IsCellSelected(3, View().Grid().GetFocusColumn()));
         EXPECT_TRUE(dialog->isVisible());
         dialog->Buttons()->button(QDialogButtonBox::Close)->click();
     });

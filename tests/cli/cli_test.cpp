@@ -278,6 +278,32 @@ TEST_F(CliTest, CopyPasteUndoRedo)
     EXPECT_NE(refused.err.find("paste"), std::string::npos) << refused.err;
 }
 
+// Blocks: fill, fill down and paste into a block, each one step; a sort by value keeps the row numbers
+// 1, 2, 3 from the top, every ROW is that number, and sort 0 puts the list's order back.
+TEST_F(CliTest, BlocksAreFilledAndPastedAndRowsAreTheNumbersShown)
+{
+    WriteFileBytes(dir / "Trakdex.dat", ListFileImage({ MakeRecord(10, "Ten", "A"), MakeRecord(2, "Two", "B"), MakeRecord(1, "One", "C") },
+                                                      {}, {}, {}));
+    const CliRun run = Cli({ "--quiet", "open", "Trakdex.dat",
+                             "fill", "1", "10", "3", "2", "X",              // artist and editor of every row
+                             "fill-down", "2", "3", "2", "1",               // the title of row 2 into row 3
+                             "paste", "1", "4", "5\t6\n9\t9\n", "3", "2",   // 2 lines into 3 rows: once, from the top-left
+                             "paste", "2", "7", "7\t8\n", "2", "2",         // 1 line into 2 rows: repeated
+                             "copy", "1", "3", "3", "8",
+                             "undo", "copy", "1", "7", "3", "2",            // the repeated paste was one step
+                             "sort", "1", "copy", "1", "0", "3", "2",       // by value: 1, 2, 10
+                             "set", "3", "3", "Ten!", "sort", "1", "copy", "1", "0", "3", "4",   // again: 10, 2, 1
+                             "sort", "0", "copy", "1", "1", "3", "1" });
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Ten\t5\t6\t0\t0\t0\t0\tX\n"
+                       "Two\t9\t9\t0\t7\t8\t0\tX\n"
+                       "Two\t0\t0\t0\t7\t8\t0\tX\n"
+                       "0\t0\n0\t0\n0\t0\n"
+                       "1\t1\n2\t2\n3\t10\n"
+                       "1\t10\tkiro10.qnt\tTen!\n2\t2\tkiro2.qnt\tTwo\n3\t1\tkiro1.qnt\tTwo\n"
+                       "10\n2\n1\n");
+}
+
 // A value its field cannot hold ends the run with 3 before anything is written, naming the cell and the
 // rule: the list file keeps its bytes and no price file appears.
 TEST_F(CliTest, AValueItsFieldCannotHoldIsRefusedAndNothingIsWritten)
@@ -300,6 +326,9 @@ TEST_F(CliTest, AValueItsFieldCannotHoldIsRefusedAndNothingIsWritten)
         { { "set", "1", "2", "x.qnt" }, "", "1행 FileName(QNT) 칸: 고칠 수 없는 칸입니다.." },
         // A paste is refused whole at its first such cell.
         { { "paste", "1", "15", "5\t6\n7\t70000\n" }, "2행 Level N 칸: 0부터 65535까지의 정수만 넣을 수 있습니다..\n", "paste" },
+        // So are a fill and a paste into a block.
+        { { "fill", "1", "14", "2", "2", "256" }, "1행 FileVer 칸: 0부터 255까지의 정수만 넣을 수 있습니다..\n", "" },
+        { { "paste", "1", "15", "70000", "2", "1" }, "1행 Level E 칸: 0부터 65535까지의 정수만 넣을 수 있습니다..\n", "paste" },
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = { "open", "Trakdex.dat" };
@@ -384,6 +413,23 @@ TEST_F(CliTest, ExitStatuses)
         { { "open", "nodates.dat", "copy", "2147483647", "1", "2147483647", "1" }, 3, "copy 2147483647",
           "가격이 정해진 곡도, 신곡도 없습니다..\n" },
         { { "open", "nodates.dat", "copy", "1", "1", "2147483647", "1" }, 0, "", "가격이 정해진 곡도, 신곡도 없습니다..\n1\n" },
+        // Blocks outside the data cells (without overflow in ROW + ROWS), of read-only cells only, a fill
+        // down with no row above, a block size given half.
+        { { "fill", "1", "3", "1", "1", "x" }, 3, "", "표에 그런 칸이 없습니다..\n" },
+        { { "open", "nodates.dat", "fill", "0", "3", "1", "1", "x" }, 3, "", "가격이 정해진 곡도, 신곡도 없습니다..\n표에 그런 칸이 없습니다..\n" },
+        { { "open", "nodates.dat", "fill", "1", "3", "2147483647", "1", "x" }, 3, "",
+          "가격이 정해진 곡도, 신곡도 없습니다..\n표에 그런 칸이 없습니다..\n" },
+        { { "open", "nodates.dat", "fill-down", "2147483647", "2147483647", "2147483647", "2147483647" }, 3, "",
+          "가격이 정해진 곡도, 신곡도 없습니다..\n표에 그런 칸이 없습니다..\n" },
+        { { "open", "nodates.dat", "fill", "1", "2", "1", "1", "x" }, 3, "",
+          "가격이 정해진 곡도, 신곡도 없습니다..\n1행 FileName(QNT) 칸: 고칠 수 없는 칸입니다..\n" },
+        { { "open", "nodates.dat", "fill-down", "1", "3", "1", "2" }, 3, "",
+          "가격이 정해진 곡도, 신곡도 없습니다..\n블록 위에 복사할 행이 없습니다..\n" },
+        { { "open", "nodates.dat", "paste", "1", "3", "x", "2147483647", "1" }, 3, "paste 1 3",
+          "가격이 정해진 곡도, 신곡도 없습니다..\n표에 그런 칸이 없습니다..\n" },
+        { { "open", "nodates.dat", "paste", "1", "3", "x", "1" }, 2, "COLS is missing", "" },
+        { { "open", "nodates.dat", "paste", "1", "3", "x", "1", "open" }, 2, "COLS must be a number", "" },
+        { { "sort", "0" }, 3, "sort 0", "" },
     };
     for (const Case& c : cases) {
         std::string line;

@@ -93,8 +93,7 @@ protected:
             EXPECT_EQ(found.wrapped, steps[i].wrapped);
             EXPECT_EQ(grid.GetFocusRow(), steps[i].row);
             EXPECT_EQ(grid.GetFocusColumn(), steps[i].column);
-            EXPECT_TRUE(grid.IsRowSelected(steps[i].row));
-            EXPECT_FALSE(grid.IsRowSelected(steps[i].row == 1 ? 2 : 1));
+            EXPECT_EQ(grid.SelectedBlock(), (CellBlock { steps[i].row, steps[i].column, 1, 1 }));
         }
     }
 
@@ -146,7 +145,7 @@ TEST_F(FindTest, NotFoundLeavesFocusAndSelectionAndSkipsRowNumbers)
         }
         EXPECT_EQ(grid.GetFocusRow(), 2);
         EXPECT_EQ(grid.GetFocusColumn(), 3);
-        EXPECT_TRUE(grid.IsRowSelected(2));
+        EXPECT_EQ(grid.SelectedBlock(), (CellBlock { 2, 3, 1, 1 }));
     }
 }
 

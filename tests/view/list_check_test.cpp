@@ -154,7 +154,7 @@ TEST_F(ListCheckTest, CommandListsFindingsAndLeadsToTheirRows)
     EXPECT_EQ(shell.lists[0].lines[1].rfind("3 행, ID 30: ", 0), 0u);
     // Record 0 (id 10) is row 3 now, record 2 (id 30) row 1; the entry without a song has no row.
     EXPECT_EQ(focused, (std::vector<int> { 3, 1, 1 }));
-    EXPECT_TRUE(view.Grid().IsRowSelected(1));
+    EXPECT_TRUE(view.Grid().IsCellSelected(1, view.Grid().GetFocusColumn()));
     EXPECT_TRUE(shell.messages.empty());
 
     ShowCatalogue(view, List().records, List().newSongs, List().prices, List().dates);
