@@ -6,9 +6,15 @@
 void ChangeStep::AddCell(std::int64_t item, int column, int fixedRow, std::string_view before, std::string_view after)
 {
     const auto at = static_cast<std::uint32_t>(texts.size());
-    texts.append(before).append(after);
-    cells.push_back({ item, column, fixedRow, at, static_cast<std::uint32_t>(before.size()),
-                      at + static_cast<std::uint32_t>(before.size()), static_cast<std::uint32_t>(after.size()) });
+    texts.append(before);
+    // A fill writes one text into many cells: a text the cell before got is kept once.
+    std::uint32_t afterAt = at + static_cast<std::uint32_t>(before.size());
+    if (!cells.empty() && After(cells.back()) == after)
+        afterAt = cells.back().after;
+    else
+        texts.append(after);
+    cells.push_back({ item, column, fixedRow, at, static_cast<std::uint32_t>(before.size()), afterAt,
+                      static_cast<std::uint32_t>(after.size()) });
 }
 
 void ChangeStep::Reserve(std::size_t moreCells, std::size_t moreTextBytes)

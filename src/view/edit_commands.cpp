@@ -153,7 +153,6 @@ CTrakdexView::CellsChanged CTrakdexView::ChangeCells(const std::vector<CellChang
     for (const CellChange* change : stored)
         bytes += change->bytes->size();
     m_step.Reserve(stored.size(), 2 * bytes);   // the old texts, about as long as the new ones
-    m_editMarks.Reserve(stored.size());
     for (const CellChange* change : stored) {
         StoreCellText(change->row, change->column, *change->bytes);
         SetCellEdited(change->row, change->column, true);
@@ -246,16 +245,21 @@ bool CTrakdexView::PasteLines(int row, int column, const csv::Lines& lines, std:
         column = kFirstCopiedColumn;
 
     // Each value is encoded once, however often it lands; nothing where the code page cannot hold it.
-    std::vector<std::vector<std::optional<std::string>>> encoded;
-    encoded.reserve(lines.size());
+    std::vector<std::optional<std::string>> encoded;
+    std::vector<std::size_t> lineStart;   // where each line's values begin in `encoded`
+    lineStart.reserve(lines.size());
+    std::size_t values = 0;
+    for (const auto& line : lines)
+        values += line.size();
+    encoded.reserve(values);
     for (const auto& line : lines) {
-        auto& values = encoded.emplace_back();
-        values.reserve(line.size());
+        lineStart.push_back(encoded.size());
         for (const std::string& value : line)
-            values.push_back(codepage::FromUtf8(value));
+            encoded.push_back(codepage::FromUtf8(value));
     }
     // Values past the grid's edge are dropped (in 64 bits: a row far down may pass the largest int).
     std::vector<CellChange> changes;
+    changes.reserve(values * times);
     for (std::size_t t = 0; t < times; ++t) {
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const std::int64_t r = std::int64_t { row } + static_cast<std::int64_t>(t * lines.size() + i);
@@ -265,7 +269,7 @@ bool CTrakdexView::PasteLines(int row, int column, const csv::Lines& lines, std:
                 const std::int64_t c = std::int64_t { column } + static_cast<std::int64_t>(j);
                 if (c >= m_grid.GetColumns())
                     break;
-                const std::optional<std::string>& bytes = encoded[i][j];
+                const std::optional<std::string>& bytes = encoded[lineStart[i] + j];
                 changes.push_back({ static_cast<int>(r), static_cast<int>(c), bytes ? &*bytes : nullptr });
             }
         }

@@ -1,33 +1,54 @@
 #include "view/edit_marks.h"
 
+#include <algorithm>
+
 bool CEditMarks::IsMarked(std::int64_t item, int column) const
 {
-    return !m_marks.empty() && m_marks.count(Key { item, column }) != 0;
+    if (column < 0 || m_count == 0)
+        return false;
+    if (!InBits(item))
+        return m_others.count(Key { item, column }) != 0;
+    const auto c = static_cast<std::size_t>(column), word = static_cast<std::size_t>(item) / 64;
+    return c < m_bits.size() && word < m_bits[c].size() && (m_bits[c][word] >> (item % 64) & 1) != 0;
 }
 
 bool CEditMarks::SetMark(std::int64_t item, int column, bool marked)
 {
-    if (column < 0)
+    if (column < 0 || IsMarked(item, column) == marked)
         return false;
-    const Key key { item, column };
-    if (marked) {
-        if (!m_marks.insert(key).second)
-            return false;
-        if (m_perColumn.size() <= static_cast<std::size_t>(column))
-            m_perColumn.resize(static_cast<std::size_t>(column) + 1, 0);
-        ++m_perColumn[static_cast<std::size_t>(column)];
-        return true;
+    const auto c = static_cast<std::size_t>(column);
+    if (!InBits(item)) {
+        if (marked)
+            m_others.insert(Key { item, column });
+        else
+            m_others.erase(Key { item, column });
+    } else {
+        if (m_bits.size() <= c)
+            m_bits.resize(c + 1);
+        std::vector<std::uint64_t>& bits = m_bits[c];
+        const auto word = static_cast<std::size_t>(item) / 64;
+        if (bits.size() <= word)
+            bits.resize(std::max(word + 1, bits.size() * 2));
+        bits[word] ^= std::uint64_t(1) << (item % 64);
     }
-    if (m_marks.erase(key) == 0)
-        return false;
-    --m_perColumn[static_cast<std::size_t>(column)];
+    if (m_perColumn.size() <= c)
+        m_perColumn.resize(c + 1, 0);
+    if (marked) {
+        ++m_perColumn[c];
+        ++m_count;
+    } else {
+        --m_perColumn[c];
+        --m_count;
+    }
     return true;
 }
 
 void CEditMarks::Clear()
 {
-    m_marks.clear();
+    m_bits.clear();
+    m_others.clear();
     m_perColumn.clear();
+    m_count = 0;
 }
 
 std::size_t CEditMarks::CountInColumn(int column) const

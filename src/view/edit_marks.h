@@ -13,21 +13,29 @@ public:
     bool IsMarked(std::int64_t item, int column) const;
     // Sets or clears one mark; returns whether that changed anything.
     bool SetMark(std::int64_t item, int column, bool marked);
-    void Reserve(std::size_t more) { m_marks.reserve(m_marks.size() + more); }
     void Clear();
 
-    bool Empty() const { return m_marks.empty(); }
-    std::size_t Count() const { return m_marks.size(); }
+    bool Empty() const { return m_count == 0; }
+    std::size_t Count() const { return m_count; }
     std::size_t CountInColumn(int column) const;
     // Calls f(item, column) for every mark, in no particular order.
     template <typename F>
     void ForEach(F f) const
     {
-        for (const Key& key : m_marks)
+        for (std::size_t column = 0; column < m_bits.size(); ++column)
+            for (std::size_t word = 0; word < m_bits[column].size(); ++word)
+                for (std::uint64_t bits = m_bits[column][word]; bits != 0; bits &= bits - 1)
+                    f(static_cast<std::int64_t>(word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))), static_cast<int>(column));
+        for (const Key& key : m_others)
             f(key.item, key.column);
     }
 
 private:
+    // The items of a list's rows are its records' places, 0 and up: their marks are bits, a row of bits a
+    // column, so that marking every cell of a long column costs a bit each. Other items' marks are keys.
+    static constexpr std::int64_t kBitItems = std::int64_t(1) << 26;
+    static bool InBits(std::int64_t item) { return item >= 0 && item < kBitItems; }
+
     struct Key {
         std::int64_t item;
         int column;
@@ -40,6 +48,8 @@ private:
         }
     };
 
-    std::unordered_set<Key, KeyHash> m_marks;
+    std::vector<std::vector<std::uint64_t>> m_bits;   // by column, then item / 64
+    std::unordered_set<Key, KeyHash> m_others;
     std::vector<std::size_t> m_perColumn;   // marks per column, so "any mark in these columns" is cheap
+    std::size_t m_count = 0;
 };

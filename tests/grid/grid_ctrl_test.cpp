@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <iterator>
@@ -629,6 +630,44 @@ TEST(GridSort, ByValueOrdersNumbersAndPutsCellsWithoutOneLastBothWays)
     EXPECT_EQ(grid.GetSortColumn(), -1);
     grid.AllowHeaderSort(false);
     EXPECT_FALSE(grid.SortByColumn(0, true, number));
+}
+
+TEST(GridSort, ByValueOnAFewThousandRowsIsTheStableOrderOfTheValues)
+{
+    // Long lists are sorted another way than short ones: the same order, ties and all, both ways.
+    std::vector<std::string> keys;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    const std::vector<std::string> special = { "-0", "0", "-1e300", "1e300", "-2.5", "2.5", "", "x", "4294967296", "-4294967296" };
+    for (int i = 0; i < 5000; ++i)
+        keys.push_back(i % 7 == 0 ? special[next() % special.size()] : std::to_string(static_cast<int>(next() % 2001) - 1000) + (i % 3 ? "" : ".5"));
+    const CGridCtrl::CellValue number = [](std::string_view text) -> std::optional<double> {
+        double value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        return error == std::errc() && end == text.data() + text.size() && !text.empty() ? std::optional(value) : std::nullopt;
+    };
+    for (bool ascending : { true, false }) {
+        SCOPED_TRACE(ascending);
+        CGridCtrl grid;
+        FillKeys(grid, keys);
+        struct Expected {
+            std::optional<double> value;
+            std::string row;
+        };
+        std::vector<Expected> expected;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            expected.push_back({ number(keys[i]), "row" + std::to_string(i + 1) });
+        std::stable_sort(expected.begin(), expected.end(), [&](const Expected& a, const Expected& b) {
+            if (!a.value || !b.value)
+                return a.value && !b.value;   // cells without a value last
+            return ascending ? *a.value < *b.value : *b.value < *a.value;
+        });
+        std::vector<std::string> rows;
+        for (const Expected& e : expected)
+            rows.push_back(e.row);
+        ASSERT_TRUE(grid.SortByColumn(0, ascending, number));
+        EXPECT_EQ(Column(grid, 1), rows);
+    }
 }
 
 TEST(GridSort, RowHeaderCellsStayWhereTheyAreAndNumberTheRows)
