@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +48,35 @@ inline std::vector<std::vector<std::string>> GridTexts(const CGridCtrl& grid)
     for (int r = 0; r < grid.GetRows(); ++r)
         rows.push_back(RowTexts(grid, r));
     return rows;
+}
+
+// The cells of a grid that differ from the texts it had (GridTexts): (row, column) -> the text now.
+inline std::map<std::pair<int, int>, std::string> ChangedCells(const CGridCtrl& grid, const std::vector<std::vector<std::string>>& before)
+{
+    std::map<std::pair<int, int>, std::string> changed;
+    for (int r = 0; r < grid.GetRows(); ++r)
+        for (int c = 0; c < grid.GetColumns(); ++c)
+            if (r >= static_cast<int>(before.size()) || c >= static_cast<int>(before[r].size()) || grid.GetCellText(r, c) != before[r][c])
+                changed[{ r, c }] = grid.GetCellText(r, c);
+    return changed;
+}
+
+// A value every cell of the column takes, made from a row number: "r<row>c<column>" in text columns,
+// row * 10 + column in the others.
+inline std::string CellValueFor(int row, int column)
+{
+    if (columns::kTable[column].kind == columns::Kind::Text && column != layout::ColGenre)
+        return "r" + std::to_string(row) + "c" + std::to_string(column);
+    return std::to_string(row * 10 + column);
+}
+
+// A whole row of 24 such values, tab-separated as copy writes it, without its line end.
+inline std::string WholeRowValues(int row)
+{
+    std::string line;
+    for (int c = 1; c < layout::kColumnCount; ++c)
+        line += (c > 1 ? "\t" : "") + CellValueFor(row, c);
+    return line;
 }
 
 // The data row whose "ID" cell reads id, or -1.

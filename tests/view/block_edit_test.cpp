@@ -42,15 +42,7 @@ protected:
     }
 
     // The cells that differ from the grid as filled: (row, column) -> text.
-    Cells Changed() const
-    {
-        Cells changed;
-        for (int r = 0; r < grid.GetRows(); ++r)
-            for (int c = 0; c < grid.GetColumns(); ++c)
-                if (grid.GetCellText(r, c) != original[r][c])
-                    changed[{ r, c }] = grid.GetCellText(r, c);
-        return changed;
-    }
+    Cells Changed() const { return ChangedCells(grid, original); }
 
     // Every cell of a block set to a text (read-only cells left out).
     Cells Block(const CellBlock& block, const std::string& text) const
@@ -61,21 +53,6 @@ protected:
                 if (grid.CanEditCell(r, c))
                     cells[{ r, c }] = text;
         return cells;
-    }
-
-    // A value every cell of the column takes, made from a row number.
-    static std::string Value(int row, int column)
-    {
-        if (columns::kTable[column].kind == columns::Kind::Text && column != layout::ColGenre)
-            return "r" + std::to_string(row) + "c" + std::to_string(column);
-        return std::to_string(row * 10 + column);
-    }
-    static std::string WholeRow(int row)
-    {
-        std::string line;
-        for (int c = 1; c < layout::kColumnCount; ++c)
-            line += (c > 1 ? "\t" : "") + Value(row, c);
-        return line + "\n";
     }
 
     FakeShell shell;
@@ -97,7 +74,7 @@ TEST_F(BlockEditTest, PasteIntoABlockFillsTilesOrStartsAtItsTopLeft)
     for (int r = 1; r <= 4; ++r)
         for (int c = 1; c < layout::kColumnCount; ++c)
             if (c != ColChartFile)
-                tiledRows[{ r, c }] = Value(r % 2 ? 1 : 2, c);
+                tiledRows[{ r, c }] = CellValueFor(r % 2 ? 1 : 2, c);
     const std::vector<Case> cases = {
         { "a single value fills every cell", { 1, ColArtist, 3, 2 }, "x", Block({ 1, ColArtist, 3, 2 }, "x") },
         { "a single value with its line break", { 2, ColArtist, 2, 1 }, "x\r\n", Block({ 2, ColArtist, 2, 1 }, "x") },
@@ -112,7 +89,7 @@ TEST_F(BlockEditTest, PasteIntoABlockFillsTilesOrStartsAtItsTopLeft)
           { { { 2, ColArtist }, "a" }, { { 2, ColEditor }, "b" } } },
         { "a smaller block: from its top-left", { 3, ColArtist, 1, 2 }, "a\tb\nc\td\n",
           { { { 3, ColArtist }, "a" }, { { 3, ColEditor }, "b" }, { { 4, ColArtist }, "c" }, { { 4, ColEditor }, "d" } } },
-        { "whole rows repeat down whole rows", { 1, 1, 4, layout::kColumnCount - 1 }, WholeRow(1) + WholeRow(2), tiledRows },
+        { "whole rows repeat down whole rows", { 1, 1, 4, layout::kColumnCount - 1 }, WholeRowValues(1) + "\n" + WholeRowValues(2) + "\n", tiledRows },
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.what);

@@ -28,33 +28,7 @@ protected:
     }
 
     // The cells that differ from the grid as filled: (row, column) -> text.
-    std::map<std::pair<int, int>, std::string> Changed() const
-    {
-        std::map<std::pair<int, int>, std::string> changed;
-        for (int r = 0; r < grid.GetRows(); ++r)
-            for (int c = 0; c < grid.GetColumns(); ++c)
-                if (grid.GetCellText(r, c) != original[r][c])
-                    changed[{ r, c }] = grid.GetCellText(r, c);
-        return changed;
-    }
-
-    // A value every cell of the column takes: "r<row>c<column>" in text columns, row * 10 + column in the
-    // others.
-    static std::string RowValue(int row, int column)
-    {
-        if (columns::kTable[column].kind == columns::Kind::Text && column != layout::ColGenre)
-            return "r" + std::to_string(row) + "c" + std::to_string(column);
-        return std::to_string(row * 10 + column);
-    }
-
-    // A whole row of 24 fields, as copy writes it.
-    static std::string WholeRow(int row)
-    {
-        std::string line;
-        for (int c = 1; c < layout::kColumnCount; ++c)
-            line += (c > 1 ? "\t" : "") + RowValue(row, c);
-        return line;
-    }
+    std::map<std::pair<int, int>, std::string> Changed() const { return ChangedCells(grid, original); }
 
     FakeShell shell;
     CTrakdexView view { shell };
@@ -87,7 +61,7 @@ TEST_F(EditCommandsTest, PasteLandsFromTheStartCellAndDropsWhatHasNoCell)
           { { { 1, ColArtist }, "5\" disk" }, { { 1, ColArtist + 1 }, "z" } } },
         { "past the last column and row", 3, last - 1, "1.5\tq\tr\n2\tt\n", '\t', { { { 3, last - 1 }, "1.5" }, { { 3, last }, "q" } } },
         { "comma-separated clipboard", 1, ColArtist, "a,\"b,c\"\n", ',', { { { 1, ColArtist }, "a" }, { { 1, ColArtist + 1 }, "b,c" } } },
-        { "whole rows start at column 1 of the start row", 2, ColArtist, WholeRow(2) + "\n" + WholeRow(3) + "\n" + WholeRow(4),
+        { "whole rows start at column 1 of the start row", 2, ColArtist, WholeRowValues(2) + "\n" + WholeRowValues(3) + "\n" + WholeRowValues(4),
           '\t', {} },
     };
     for (const Case& c : cases) {
@@ -99,7 +73,7 @@ TEST_F(EditCommandsTest, PasteLandsFromTheStartCellAndDropsWhatHasNoCell)
             for (int r = 2; r <= 3; ++r)
                 for (int col = 1; col < layout::kColumnCount; ++col)
                     if (col != ColChartFile)
-                        expected[{ r, col }] = RowValue(r, col);
+                        expected[{ r, col }] = CellValueFor(r, col);
         EXPECT_EQ(Changed(), expected);
         EXPECT_EQ(grid.GetRows(), 4) << "no row is added";
         EXPECT_TRUE(shell.messages.empty());
