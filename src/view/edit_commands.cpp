@@ -22,7 +22,7 @@ const csv::Dialect kTabs { '\t', "\n" };
 bool CTrakdexView::HasCopySource() const
 {
     // Asked at every refresh of the commands' states: decided without listing the cells.
-    return m_grid.SelectedBlock() || IsFocusOnCell() || SelectedDataRows().size() >= 2;
+    return SelectionBlock() || IsFocusOnCell() || SelectedDataRows().size() >= 2;
 }
 
 std::vector<int> CTrakdexView::SelectedDataRows() const
@@ -45,7 +45,7 @@ bool CTrakdexView::CanChangeSelection() const
 
 bool CTrakdexView::CanPaste() const
 {
-    return m_grid.IsEditingAllowed() && (IsFocusOnCell() || m_grid.SelectedBlock());
+    return m_grid.IsEditingAllowed() && (IsFocusOnCell() || SelectionBlock());
 }
 
 bool CTrakdexView::CanFillDown() const
@@ -53,9 +53,18 @@ bool CTrakdexView::CanFillDown() const
     return m_grid.IsEditingAllowed() && EditedBlock();
 }
 
+std::optional<CellBlock> CTrakdexView::SelectionBlock() const
+{
+    std::optional<CellBlock> block = m_grid.SelectedBlock();
+    if (block && block->rows == 1 && m_grid.IsRowSelected(block->row) && m_grid.GetFocusRow() == block->row &&
+        m_grid.GetFocusColumn() >= m_grid.GetFirstDataColumn())
+        return std::nullopt;
+    return block;
+}
+
 std::optional<CellBlock> CTrakdexView::EditedBlock() const
 {
-    if (const std::optional<CellBlock> block = m_grid.SelectedBlock())
+    if (const std::optional<CellBlock> block = SelectionBlock())
         return block;
     if (!IsFocusOnCell() || m_grid.GetFocusColumn() < m_grid.GetFirstDataColumn())
         return std::nullopt;
@@ -65,7 +74,7 @@ std::optional<CellBlock> CTrakdexView::EditedBlock() const
 std::vector<std::pair<int, int>> CTrakdexView::SelectionCells(bool emptying) const
 {
     std::vector<std::pair<int, int>> cells;
-    if (const std::optional<CellBlock> block = m_grid.SelectedBlock()) {
+    if (const std::optional<CellBlock> block = SelectionBlock()) {
         // A block as wide as the rows (whole rows, Select All) keeps the song's id when it is emptied,
         // so that each row still names its song.
         const bool wholeRows = block->column <= kFirstCopiedColumn && block->column + block->columns >= m_grid.GetColumns();
@@ -280,9 +289,11 @@ bool CTrakdexView::PasteLines(int row, int column, const csv::Lines& lines, std:
 
 void CTrakdexView::ClearSelectionCells()
 {
-    StepScope step(*this);
+    const std::string empty;   // taken by every cell that can be edited
+    std::vector<CellChange> changes;
     for (const auto& [row, column] : SelectionCells(true))
-        ChangeCellText(row, column, std::string());
+        changes.push_back({ row, column, &empty });
+    ChangeCells(changes);
 }
 
 void CTrakdexView::OnEditCopy()
@@ -306,7 +317,7 @@ Outcome CTrakdexView::OnEditPaste()
     const std::optional<ClipboardText> clipboard = m_shell.GetClipboardText();
     if (!clipboard || !CanPaste())
         return Outcome::Refused;
-    const std::optional<CellBlock> block = m_grid.SelectedBlock();
+    const std::optional<CellBlock> block = SelectionBlock();
     const bool pasted = block ? PasteText(*block, clipboard->utf8, clipboard->separator)
                               : PasteText(m_grid.GetFocusRow(), m_grid.GetFocusColumn(), clipboard->utf8, clipboard->separator);
     return pasted ? Outcome::Done : Outcome::Refused;

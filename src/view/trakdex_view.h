@@ -173,8 +173,12 @@ public:
     Outcome FillBlock(const CellBlock& block, std::string_view utf8);
     // FillDown: each column's top cell into the cells below it; a block one row high takes the row above.
     Outcome FillDown(const CellBlock& block);
-    // The block the editing commands act on: the grid's selected block, else the focused data cell.
+    // The block the editing commands act on: the selection's block, else the focused data cell.
     std::optional<CellBlock> EditedBlock() const;
+    // The selection as the editing commands take it: the grid's selected block, or whole rows when they are
+    // one run (their columns 1 to 24). One row selected with the focus on one of its data cells, as a
+    // click on a cell selects it, is that cell alone (as Ctrl with a click on one cell): no block.
+    std::optional<CellBlock> SelectionBlock() const;
     // Undo and redo (src/view/change_steps.cpp) put back, or make again, one step of the command stack:
     // the list, the grid and the edited marks as they were, wherever a sort has moved the rows.
     bool CanUndo() const { return m_stack.CanUndo(); }

@@ -251,9 +251,16 @@ TEST_F(BlockEditTest, TheCommandsActOnTheSelectedBlockOrTheFocusedCell)
     EXPECT_EQ(router.Execute(cmd::EditSelectAll), Outcome::Done);
     EXPECT_EQ(grid.SelectedBlock(), (CellBlock { 1, 1, 4, layout::kColumnCount - 1 }));
 
-    // A click on a row number selects the row; Select column takes a column's data cells.
+    // A click on a row number selects the row: copied whole. One row selected with the focus on one of
+    // its cells (a click on a cell once selected its row) is that cell.
     view.FocusCell(3, 0);
     EXPECT_EQ(grid.SelectedRows(), std::vector<int> { 3 });
+    EXPECT_EQ(view.SelectionBlock(), (CellBlock { 3, 1, 1, layout::kColumnCount - 1 }));
+    raw.SetFocusCell(3, ColTitle);
+    EXPECT_EQ(view.SelectionBlock(), std::nullopt);
+    EXPECT_EQ(view.SelectionText(), "Three");
+    EXPECT_EQ(view.EditedBlock(), (CellBlock { 3, ColTitle, 1, 1 }));
+    // Select column takes a column's data cells.
     view.SelectColumn(ColTitle);
     EXPECT_EQ(grid.SelectedBlock(), (CellBlock { 1, ColTitle, 4, 1 }));
 }
