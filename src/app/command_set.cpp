@@ -13,6 +13,16 @@ const char* const kDamagedMark = " (손상된 파일)";
 const char* const kListChangedOnDisk = "%1 파일을 다른 프로그램이 바꾸었습니다..";
 const char* const kReopenButton = "重新打开";
 
+namespace {
+
+// Texts that two menus show: the Edit menu's sort items, by the focused column, and the header's
+// context menu, by its column.
+const char* const kSortAscendingText = "升序排序(&S)";
+const char* const kSortDescendingText = "降序排序(&O)";
+const char* const kFileOrderText = "文件顺序(&L)";
+
+} // namespace
+
 const std::vector<Menu>& MainMenu()
 {
     static const std::vector<Menu> menu = {
@@ -21,18 +31,18 @@ const std::vector<Menu>& MainMenu()
               { cmd::FileNew, "Trakdex.dat 查找(&N)\tCtrl+N" },
               { cmd::FileOpen, "Trakdex.dat 打开(&O)...\tCtrl+O" },
               { cmd::FileSave, "Trakdex.dat 保存(&S)\tCtrl+S" },
-              { cmd::FileSaveAs, "文件另存为(&A)\tCtrl+A" },
+              { cmd::FileSaveAs, "文件另存为(&A)\tCtrl+Shift+S" },
               { 0, nullptr },
-              { cmd::OpenPriceFile, "MusicPrice.dat  打开" },
+              { cmd::OpenPriceFile, "MusicPrice.dat  打开(&M)" },
               { 0, nullptr },
-              { cmd::ApplyEdits, "收缩.." },
+              { cmd::ApplyEdits, "收缩(&U).." },
               { 0, nullptr },
-              { cmd::AppendSong, "排列 " },
-              { cmd::ExportText, "导出为文本" },
-              { cmd::ExportCsv, "导出为 CSV..." },
-              { cmd::ImportCsv, "导入 CSV..." },
-              { cmd::CheckList, "检查..." },
-              { cmd::CompareList, "比较..." },
+              { cmd::AppendSong, "排列(&D)" },
+              { cmd::ExportText, "导出为文本(&T)" },
+              { cmd::ExportCsv, "导出为 CSV(&E)..." },
+              { cmd::ImportCsv, "导入 CSV(&I)..." },
+              { cmd::CheckList, "检查(&K)..." },
+              { cmd::CompareList, "比较(&C)..." },
               { 0, nullptr },
               { cmd::FilePrint, "打印(&P)...\tCtrl+P" },
               { cmd::FilePrintPreview, "打印预览(&V)" },
@@ -40,17 +50,30 @@ const std::vector<Menu>& MainMenu()
               { 0, nullptr },
               { cmd::AppExit, "退出(&X)" },
           } },
-        { "编辑(&V)",
+        { "编辑(&E)",
           {
               { cmd::EditUndo, "撤销(&U)\tCtrl+Z" },
               { cmd::EditRedo, "重做(&R)\tCtrl+Y" },
               { 0, nullptr },
-              { cmd::ViewToolbar, "按钮(&T)" },
-              { cmd::ViewStatusBar, "状态栏(&S)" },
+              { cmd::EditCut, "剪切(&T)\tCtrl+X" },
+              { cmd::EditCopy, "复制(&C)\tCtrl+C" },
+              { cmd::EditPaste, "粘贴(&P)\tCtrl+V" },
+              { cmd::EditClear, "删除(&D)\tDel" },
+              { cmd::EditSelectAll, "全选(&A)\tCtrl+A" },
+              { cmd::EditFillDown, "向下填充(&I)\tCtrl+D" },
               { 0, nullptr },
               { cmd::EditFind, "查找(&F)...\tCtrl+F" },
               { cmd::FindNext, "查找下一个(&N)\tF3" },
-              { cmd::FindPrevious, "查找上一个(&P)\tShift+F3" },
+              { cmd::FindPrevious, "查找上一个(&V)\tShift+F3" },
+              { 0, nullptr },
+              { cmd::SortAscending, kSortAscendingText },
+              { cmd::SortDescending, kSortDescendingText },
+              { cmd::FileOrder, kFileOrderText },
+          } },
+        { "视图(&V)",
+          {
+              { cmd::ViewToolbar, "按钮(&T)" },
+              { cmd::ViewStatusBar, "状态栏(&S)" },
           } },
         { "帮助(&H)",
           {
@@ -60,12 +83,32 @@ const std::vector<Menu>& MainMenu()
     return menu;
 }
 
+const std::vector<int>& CellContextMenu()
+{
+    static const std::vector<int> items = { cmd::EditCut, cmd::EditCopy, cmd::EditPaste, cmd::EditClear, 0, cmd::EditFillDown };
+    return items;
+}
+
+const std::vector<HeaderMenuItem>& HeaderContextMenu()
+{
+    static const std::vector<HeaderMenuItem> items = {
+        { HeaderAction::SortAscending, kSortAscendingText },
+        { HeaderAction::SortDescending, kSortDescendingText },
+        { HeaderAction::FileOrder, kFileOrderText },
+        { HeaderAction::None, nullptr },
+        { HeaderAction::FitWidth, "适合列宽(&W)" },
+        { HeaderAction::SelectColumn, "选择整列(&C)" },
+    };
+    return items;
+}
+
 const std::vector<Accelerator>& Accelerators()
 {
     static const std::vector<Accelerator> keys = {
         { Qt::CTRL | Qt::Key_N, cmd::FileNew },
         { Qt::CTRL | Qt::Key_O, cmd::FileOpen },
         { Qt::CTRL | Qt::Key_S, cmd::FileSave },
+        { Qt::CTRL | Qt::SHIFT | Qt::Key_S, cmd::FileSaveAs },
         { Qt::CTRL | Qt::Key_P, cmd::FilePrint },
         { Qt::CTRL | Qt::Key_C, cmd::EditCopy },
         { Qt::CTRL | Qt::Key_Insert, cmd::EditCopy },
@@ -78,6 +121,8 @@ const std::vector<Accelerator>& Accelerators()
         { Qt::CTRL | Qt::Key_Y, cmd::EditRedo },
         { Qt::CTRL | Qt::SHIFT | Qt::Key_Z, cmd::EditRedo },
         { QKeyCombination(Qt::Key_Delete), cmd::EditClear },
+        { Qt::CTRL | Qt::Key_A, cmd::EditSelectAll },
+        { Qt::CTRL | Qt::Key_D, cmd::EditFillDown },
         { Qt::CTRL | Qt::Key_F, cmd::EditFind },
         { QKeyCombination(Qt::Key_F3), cmd::FindNext },
         { Qt::SHIFT | Qt::Key_F3, cmd::FindPrevious },
@@ -138,6 +183,11 @@ const Prompt kPrompts[] = {
     { cmd::ImportCsv, "CSV 파일에서 바뀐 값을 표에 가져옵니다\nCSV 가져오기" },
     { cmd::EditRedo, "마지막으로 취소한 동작을 다시 실행합니다\n다시 실행" },
     { cmd::EditClear, "선택 부분을 지웁니다\n지우기" },
+    { cmd::EditSelectAll, "표의 모든 칸을 선택합니다\n모두 선택" },
+    { cmd::EditFillDown, "선택 부분의 맨 위 칸을 아래 칸들에 채웁니다\n아래로 채우기" },
+    { cmd::SortAscending, "현재 열의 값으로 행을 오름차순 정렬합니다\n오름차순 정렬" },
+    { cmd::SortDescending, "현재 열의 값으로 행을 내림차순 정렬합니다\n내림차순 정렬" },
+    { cmd::FileOrder, "행을 목록 파일의 순서로 되돌립니다\n파일 순서" },
     { cmd::NextPane, "다음 창으로 전환합니다\n다음 창" },
     { cmd::PrevPane, "이전 창으로 전환합니다\n이전 창" },
 };

@@ -30,6 +30,17 @@ struct Menu {
 // The main menu, top-level menus in order.
 const std::vector<Menu>& MainMenu();
 
+// The context menu of the grid's cells: commands of the main menu (their texts), 0 for a separator.
+const std::vector<int>& CellContextMenu();
+
+// The context menu of a column header: what each item does with the column clicked.
+enum class HeaderAction { None, SortAscending, SortDescending, FileOrder, FitWidth, SelectColumn };
+struct HeaderMenuItem {
+    HeaderAction action;   // None: a separator
+    const char* text;
+};
+const std::vector<HeaderMenuItem>& HeaderContextMenu();
+
 struct Accelerator {
     QKeyCombination key;
     int id;

@@ -139,6 +139,7 @@ bool CMainFrame::Create()
 {
     CreateActions();
     CreateMenus();
+    CreateContextMenus();
     CreateToolBar();
     CreateStatusBar();
 
@@ -213,6 +214,92 @@ void CMainFrame::CreateMenus()
         connect(popup, &QMenu::aboutToHide, this, &CMainFrame::ShowIdlePrompt);
         m_menus.push_back(popup);
     }
+}
+
+void CMainFrame::CreateContextMenus()
+{
+    m_cellMenu = new QMenu(this);
+    for (int id : appres::CellContextMenu()) {
+        if (id)
+            m_cellMenu->addAction(m_actions.at(id));
+        else
+            m_cellMenu->addSeparator();
+    }
+    m_headerMenu = new QMenu(this);
+    for (const appres::HeaderMenuItem& item : appres::HeaderContextMenu()) {
+        if (item.action == appres::HeaderAction::None) {
+            m_headerMenu->addSeparator();
+            continue;
+        }
+        QAction* action = m_headerMenu->addAction(QString::fromUtf8(item.text));
+        connect(action, &QAction::triggered, this, [this, what = item.action] { RunHeaderAction(what); });
+        m_headerActions[item.action] = action;
+    }
+    for (QMenu* menu : { m_cellMenu, m_headerMenu })
+        connect(menu, &QMenu::aboutToHide, this, &CMainFrame::ShowIdlePrompt);
+}
+
+void CMainFrame::ShowContextMenu(int row, int column, const QPoint& globalPos)
+{
+    UpdateCommandUI();
+    if (row < m_view->Grid().GetFixedRows()) {
+        m_headerMenuColumn = column;
+        for (auto& [what, action] : m_headerActions)
+            action->setEnabled(IsHeaderActionEnabled(what));
+        m_headerMenu->popup(globalPos);
+    } else {
+        m_cellMenu->popup(globalPos);
+    }
+}
+
+bool CMainFrame::IsHeaderActionEnabled(appres::HeaderAction action) const
+{
+    const CGridCtrl& grid = m_view->Grid();
+    const int column = m_headerMenuColumn;
+    const bool hasRows = grid.GetRows() > grid.GetFixedRows();
+    switch (action) {
+    case appres::HeaderAction::SortAscending:
+    case appres::HeaderAction::SortDescending: return grid.IsHeaderSortAllowed() && hasRows;
+    case appres::HeaderAction::FileOrder: return m_router->IsEnabled(cmd::FileOrder);
+    case appres::HeaderAction::FitWidth: return column >= 0 && column < grid.GetColumns();
+    case appres::HeaderAction::SelectColumn: return hasRows && column >= grid.GetFirstDataColumn() && column < grid.GetColumns();
+    case appres::HeaderAction::None: break;
+    }
+    return false;
+}
+
+void CMainFrame::RunHeaderAction(appres::HeaderAction action)
+{
+    const int column = m_headerMenuColumn;
+    if (!IsHeaderActionEnabled(action))
+        return;
+    switch (action) {
+    case appres::HeaderAction::SortAscending:
+    case appres::HeaderAction::SortDescending: {
+        const bool ascending = action == appres::HeaderAction::SortAscending;
+        RunWork([this, column, ascending] { return m_view->SortByColumn(column, ascending) ? Outcome::Done : Outcome::Refused; });
+        break;
+    }
+    case appres::HeaderAction::FileOrder: RunCommand(cmd::FileOrder); break;
+    case appres::HeaderAction::FitWidth:
+        if (CGridWidget* grid = GridWidget())
+            grid->Grid().FitColumnWidth(column);   // a window's matter, as a double-click on the border
+        break;
+    case appres::HeaderAction::SelectColumn:
+        RunWork([this, column] {
+            m_view->SelectColumn(column);
+            return Outcome::Done;
+        });
+        break;
+    case appres::HeaderAction::None: break;
+    }
+}
+
+void CMainFrame::RunWork(const std::function<Outcome()>& work)
+{
+    if (CommitCellEditor())
+        m_router->Run(work);
+    RefreshAfterCommand();
 }
 
 void CMainFrame::CreateToolBar()
@@ -316,6 +403,16 @@ void CMainFrame::InitialUpdate()
         connect(grid, &CGridWidget::editRefused, m_statusBar, [this](const QString& message) { m_statusBar->showMessage(message); });
         // A header click sorts through the view, as `sort` of the CLI does.
         grid->SetHeaderClickHandler([this](int row, int column) { m_view->OnHeaderClick(row, column); });
+        // Ctrl+Enter in the editor fills the selected block through the view, as `fill` of the CLI does.
+        grid->SetBlockFillHandler([this](const std::string& utf8) -> CommitResult {
+            const std::optional<CellBlock> block = m_view->EditedBlock();
+            if (!block)
+                return CommitVerdict::Dropped;
+            const Outcome outcome = m_view->FillBlock(*block, utf8);
+            UpdateCommandUI();
+            return outcome == Outcome::Done ? CommitVerdict::Stored : CommitVerdict::Refused;
+        });
+        grid->SetContextMenuHandler([this](int row, int column, const QPoint& at) { ShowContextMenu(row, column, at); });
         m_form->setFocusProxy(grid);
         if (m_app)
             grid->SetPrinter(&m_app->Printer());   // Ctrl+P prints with what print setup chose

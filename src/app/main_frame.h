@@ -3,10 +3,12 @@
 // the view, the view's standard printing, the document, the frame, the application.
 #pragma once
 
+#include "app/command_set.h"
 #include "framework/commands.h"
 
 #include <QMainWindow>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -68,6 +70,10 @@ public:
     QToolBar* ToolBar() const { return m_toolBar; }
     QAction* Action(int id) const;
     const std::vector<QMenu*>& Menus() const { return m_menus; }
+    // The grid's context menus: of its cells (the selection) and of a column header (the column clicked).
+    QMenu* CellMenu() const { return m_cellMenu; }
+    QMenu* HeaderMenu() const { return m_headerMenu; }
+    int HeaderMenuColumn() const { return m_headerMenuColumn; }
     QLabel* MessagePane() const { return m_messagePane; }
     QLabel* Indicator(int index) const { return m_indicators[index]; }   // CAP, NUM, SCRL
     // The status bar's offer to reopen the list's file that another program changed: shown when the
@@ -103,6 +109,12 @@ protected:
 private:
     void CreateActions();
     void CreateMenus();
+    void CreateContextMenus();
+    void ShowContextMenu(int row, int column, const QPoint& globalPos);
+    void RunHeaderAction(appres::HeaderAction action);
+    bool IsHeaderActionEnabled(appres::HeaderAction action) const;
+    // Runs work of the user's that is not a command of the table as RunCommand runs a command.
+    void RunWork(const std::function<Outcome()>& work);
     void CreateToolBar();
     void CreateStatusBar();
     bool CommitCellEditor();
@@ -133,6 +145,10 @@ private:
     CommandTable m_commands;
     std::map<int, QAction*> m_actions;
     std::vector<QMenu*> m_menus;
+    QMenu* m_cellMenu = nullptr;
+    QMenu* m_headerMenu = nullptr;
+    std::map<appres::HeaderAction, QAction*> m_headerActions;
+    int m_headerMenuColumn = -1;
     QAction* m_recentSeparator = nullptr;
     bool m_running = false;
 };

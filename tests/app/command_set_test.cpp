@@ -13,6 +13,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <set>
+
 namespace {
 
 struct ExpectedItem {
@@ -32,18 +34,18 @@ const std::vector<ExpectedMenu> kMenu = {
           { 57600, "Trakdex.dat 查找(&N)\tCtrl+N", "새 문서를 작성합니다\nTrakdex.dat 파일 만들기" },
           { 57601, "Trakdex.dat 打开(&O)...\tCtrl+O", "기존 문서를 엽니다\nTrakdex.dat 파일 열기" },
           { 57603, "Trakdex.dat 保存(&S)\tCtrl+S", "현재 열린 문서를 저장합니다\nTrakdex.dat 파일 저장" },
-          { 57604, "文件另存为(&A)\tCtrl+A", "현재 열린 문서를 다른 이름으로 저장합니다\n다른 이름으로 저장" },
+          { 57604, "文件另存为(&A)\tCtrl+Shift+S", "현재 열린 문서를 다른 이름으로 저장합니다\n다른 이름으로 저장" },
           { 0, nullptr, nullptr },
-          { 32776, "MusicPrice.dat  打开", nullptr },
+          { 32776, "MusicPrice.dat  打开(&M)", nullptr },
           { 0, nullptr, nullptr },
-          { 32777, "收缩..", nullptr },
+          { 32777, "收缩(&U)..", nullptr },
           { 0, nullptr, nullptr },
-          { 32778, "排列 ", nullptr },
-          { 32779, "导出为文本", nullptr },
-          { 32800, "导出为 CSV...", "표 전체를 CSV 파일로 내보냅니다\nCSV로 내보내기" },
-          { 32801, "导入 CSV...", "CSV 파일에서 바뀐 값을 표에 가져옵니다\nCSV 가져오기" },
-          { 32790, "检查...", "목록에서 겹치는 ID, 곡이 없는 항목, 잘못된 날짜와 텍스트를 찾습니다\n목록 검사" },
-          { 32791, "比较...", "현재 목록을 다른 목록 파일과 비교합니다\n목록 비교" },
+          { 32778, "排列(&D)", nullptr },
+          { 32779, "导出为文本(&T)", nullptr },
+          { 32800, "导出为 CSV(&E)...", "표 전체를 CSV 파일로 내보냅니다\nCSV로 내보내기" },
+          { 32801, "导入 CSV(&I)...", "CSV 파일에서 바뀐 값을 표에 가져옵니다\nCSV 가져오기" },
+          { 32790, "检查(&K)...", "목록에서 겹치는 ID, 곡이 없는 항목, 잘못된 날짜와 텍스트를 찾습니다\n목록 검사" },
+          { 32791, "比较(&C)...", "현재 목록을 다른 목록 파일과 비교합니다\n목록 비교" },
           { 0, nullptr, nullptr },
           { 57607, "打印(&P)...\tCtrl+P", "현재 열린 문서를 인쇄합니다\n인쇄" },
           { 57609, "打印预览(&V)", "쪽 전체를 표시합니다\n인쇄 미리 보기" },
@@ -57,17 +59,30 @@ const std::vector<ExpectedMenu> kMenu = {
           { 0, nullptr, nullptr },
           { 57665, "退出(&X)", "응용 프로그램을 종료하기 위해 문서를 저장할 것인지 묻습니다\n종료" },
       } },
-    { "编辑(&V)",
+    { "编辑(&E)",
       {
           { 57643, "撤销(&U)\tCtrl+Z", "마지막으로 한 동작을 취소합니다\n실행 취소" },
           { 57644, "重做(&R)\tCtrl+Y", "마지막으로 취소한 동작을 다시 실행합니다\n다시 실행" },
           { 0, nullptr, nullptr },
-          { 59392, "按钮(&T)", "도구 모음을 보이거나 감춥니다\n도구 모음 전환" },
-          { 59393, "状态栏(&S)", "상태 표시줄을 표시하거나 감춥니다\n상태 표시줄 전환" },
+          { 57635, "剪切(&T)\tCtrl+X", "선택 부분을 잘라내어 클립보드에 넣습니다\n잘라내기" },
+          { 57634, "复制(&C)\tCtrl+C", "선택 부분을 복사하여 클립보드에 넣습니다\n복사" },
+          { 57637, "粘贴(&P)\tCtrl+V", "클립보드의 내용을 붙여 넣습니다\n붙여넣기" },
+          { 57632, "删除(&D)\tDel", "선택 부분을 지웁니다\n지우기" },
+          { 57642, "全选(&A)\tCtrl+A", "표의 모든 칸을 선택합니다\n모두 선택" },
+          { 32802, "向下填充(&I)\tCtrl+D", "선택 부분의 맨 위 칸을 아래 칸들에 채웁니다\n아래로 채우기" },
           { 0, nullptr, nullptr },
           { 32771, "查找(&F)...\tCtrl+F", "목록에서 지정한 텍스트를 찾습니다\n찾기" },
           { 32780, "查找下一个(&N)\tF3", "지정한 텍스트를 다음 칸에서 찾습니다\n다음 찾기" },
-          { 32781, "查找上一个(&P)\tShift+F3", "지정한 텍스트를 이전 칸에서 찾습니다\n이전 찾기" },
+          { 32781, "查找上一个(&V)\tShift+F3", "지정한 텍스트를 이전 칸에서 찾습니다\n이전 찾기" },
+          { 0, nullptr, nullptr },
+          { 32803, "升序排序(&S)", "현재 열의 값으로 행을 오름차순 정렬합니다\n오름차순 정렬" },
+          { 32804, "降序排序(&O)", "현재 열의 값으로 행을 내림차순 정렬합니다\n내림차순 정렬" },
+          { 32805, "文件顺序(&L)", "행을 목록 파일의 순서로 되돌립니다\n파일 순서" },
+      } },
+    { "视图(&V)",
+      {
+          { 59392, "按钮(&T)", "도구 모음을 보이거나 감춥니다\n도구 모음 전환" },
+          { 59393, "状态栏(&S)", "상태 표시줄을 표시하거나 감춥니다\n상태 표시줄 전환" },
       } },
     { "帮助(&H)",
       {
@@ -75,13 +90,8 @@ const std::vector<ExpectedMenu> kMenu = {
       } },
 };
 
-// Toolbar: command per button, 0 for a separator; and the prompt of the buttons not on the menu.
+// Toolbar: command per button, 0 for a separator.
 const std::vector<int> kToolbar = { 57600, 57601, 57603, 0, 57635, 57634, 57637, 0, 57607, 0, 57664 };
-const std::vector<std::pair<int, const char*>> kButtonOnlyPrompts = {
-    { 57635, "선택 부분을 잘라내어 클립보드에 넣습니다\n잘라내기" },
-    { 57634, "선택 부분을 복사하여 클립보드에 넣습니다\n복사" },
-    { 57637, "클립보드의 내용을 붙여 넣습니다\n붙여넣기" },
-};
 
 QString Part(const char* prompt, int part)
 {
@@ -158,10 +168,61 @@ TEST_F(CommandSetTest, ToolbarButtonsInOrderWithImagesPromptsAndTheUnhandledOnes
         const bool unhandled = kToolbar[i] == 57635 || kToolbar[i] == 57634 || kToolbar[i] == 57637;
         EXPECT_EQ(button->isEnabled(), !unhandled);
     }
-    for (const auto& [id, prompt] : kButtonOnlyPrompts) {
-        EXPECT_EQ(Frame().Action(id)->statusTip(), Part(prompt, 0));
-        EXPECT_EQ(Frame().Action(id)->toolTip(), Part(prompt, 1));
+}
+
+// The letter an item's text gives it ("&&" is an ampersand); nothing when the text has none or several.
+QChar Mnemonic(const QString& text)
+{
+    QChar letter;
+    int count = 0;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            continue;
+        if (text[i + 1] != QLatin1Char('&')) {
+            letter = text[i + 1].toUpper();
+            ++count;
+        }
+        ++i;
     }
+    return count == 1 ? letter : QChar();
+}
+
+// Every item of every menu, the context menus' too, is reached by a letter of its own in its menu, and
+// the menus by letters of their own on the menu bar; the key an item shows after its tab runs it.
+TEST_F(CommandSetTest, EveryItemHasAMnemonicOfItsOwnAndShowsTheKeyThatRunsIt)
+{
+    ASSERT_TRUE(Start());
+    app->AddToRecentFileList((dir.path() / "a.dat").string());
+    app->AddToRecentFileList((dir.path() / "b.dat").string());
+    auto checkMenu = [](const QString& name, const QList<QAction*>& items) {
+        SCOPED_TRACE(name.toStdString());
+        std::set<QChar> letters;
+        for (QAction* action : items) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            const QString text = action->text();
+            SCOPED_TRACE(text.toStdString());
+            const QChar letter = Mnemonic(text.section(QLatin1Char('\t'), 0, 0));
+            ASSERT_FALSE(letter.isNull()) << "no mnemonic, or more than one";
+            EXPECT_TRUE(letters.insert(letter).second) << "mnemonic used twice in the menu";
+            const QString hint = text.section(QLatin1Char('\t'), 1);
+            if (!hint.isEmpty()) {
+                const QKeySequence key = QKeySequence::fromString(hint, QKeySequence::PortableText);
+                ASSERT_EQ(key.count(), 1);
+                EXPECT_EQ(appres::CommandForKey(key[0]), action->data().toInt()) << "the hint names another key";
+            }
+        }
+    };
+    std::set<QChar> titles;
+    for (QMenu* menu : Frame().Menus()) {
+        emit menu->aboutToShow();   // the recent lists take their texts
+        EXPECT_TRUE(titles.insert(Mnemonic(menu->title())).second) << menu->title().toStdString();
+        checkMenu(menu->title(), menu->actions());
+    }
+    EXPECT_FALSE(titles.count(QChar()));
+    EXPECT_TRUE(Frame().Action(57616)->isVisible());   // the recent lists were among them, &1 and &2
+    checkMenu(QStringLiteral("cell menu"), Frame().CellMenu()->actions());
+    checkMenu(QStringLiteral("header menu"), Frame().HeaderMenu()->actions());
 }
 
 TEST(CommandKeys, AcceleratorTableWithExactModifiers)
@@ -192,8 +253,12 @@ TEST(CommandKeys, AcceleratorTableWithExactModifiers)
         { Qt::CTRL | Qt::Key_F3, 0 },
         { QKeyCombination(Qt::Key_F6), 57680 },
         { Qt::SHIFT | Qt::Key_F6, 57681 },
-        // Save As has no key; other modifiers make another key.
-        { Qt::CTRL | Qt::Key_A, 0 },
+        { Qt::CTRL | Qt::SHIFT | Qt::Key_S, 57604 },
+        { Qt::CTRL | Qt::Key_A, 57642 },
+        { Qt::CTRL | Qt::Key_D, 32802 },
+        // Other modifiers make another key.
+        { Qt::CTRL | Qt::SHIFT | Qt::Key_A, 0 },
+        { Qt::CTRL | Qt::SHIFT | Qt::Key_D, 0 },
         { Qt::CTRL | Qt::SHIFT | Qt::Key_C, 0 },
         { Qt::CTRL | Qt::ALT | Qt::Key_S, 0 },
         { QKeyCombination(Qt::Key_C), 0 },
@@ -206,7 +271,7 @@ TEST(CommandKeys, AcceleratorTableWithExactModifiers)
         SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
         EXPECT_EQ(appres::CommandForKey(c.key), c.id);
     }
-    EXPECT_EQ(appres::Accelerators().size(), 20u);
+    EXPECT_EQ(appres::Accelerators().size(), 23u);
 }
 
 } // namespace

@@ -15,8 +15,8 @@ TEST_F(CsvWindowTest, TheFileMenuExportsAndImportsWithoutMovingTheCurrentDirecto
 {
     ASSERT_TRUE(Start());
     ASSERT_NE(Frame().Action(32800), nullptr);
-    EXPECT_EQ(Frame().Action(32800)->text().toStdString(), "导出为 CSV...");
-    EXPECT_EQ(Frame().Action(32801)->text().toStdString(), "导入 CSV...");
+    EXPECT_EQ(Frame().Action(32800)->text().toStdString(), "导出为 CSV(&E)...");
+    EXPECT_EQ(Frame().Action(32801)->text().toStdString(), "导入 CSV(&I)...");
     EXPECT_FALSE(Frame().Router().IsEnabled(32801));   // nothing to import into yet
 
     std::filesystem::create_directories(dir.path() / "lists");
