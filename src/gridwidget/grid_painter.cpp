@@ -250,34 +250,40 @@ private:
         DrawRaisedEdge(own);
         const bool semibold = !m_style.paper && (r == m_grid.GetFocusRow() || c == m_grid.GetFocusColumn());
         SetFont(semibold ? m_style.semiboldFont : m_style.baseFont);
-        QRect text = TextRect(own.adjusted(1, 1, -1, -1));
-        if (!m_style.paper && r == m_geo.FixedRows() - 1 && c == m_grid.GetSortColumn())
-            text.setRight(DrawSortArrow(own, m_grid.IsSortAscending()) - 1);
+        const QRect text = TextRect(own.adjusted(1, 1, -1, -1));
         DrawText(text, m_grid.CellText(r, c), m_grid.GetCellFormat(r, c), m_style.fixedText);
+        if (!m_style.paper && r == m_geo.FixedRows() - 1 && c == m_grid.GetSortColumn())
+            DrawSortArrow(own, text, m_grid.IsSortAscending(), m_grid.CellText(r, c));
     }
 
-    // The arrow of the column the rows are sorted by, at the right of its header cell: pointing up when
-    // ascending, down when descending. Returns its left edge, where the title must end.
-    int DrawSortArrow(const QRect& own, bool ascending)
+    // The arrow of the column the rows are sorted by, pointing up when ascending and down when
+    // descending: at the right of the header cell, in the room its centred title leaves, or, where a
+    // narrow column leaves none, small at the top of the cell. The title never moves for it.
+    void DrawSortArrow(const QRect& own, const QRect& text, bool ascending, std::string_view title)
     {
-        const int size = std::clamp(own.height() / 3, 3, 8);   // half the base; the arrow is size high
-        if (own.width() < 4 * size || own.height() < size + 4)
-            return own.right();
-        const int right = own.right() - m_style.textMargin;
-        const int left = right - 2 * size;
-        const int top = own.center().y() - size / 2;
-        const int bottom = top + size - 1;
+        const int titleWidth = title.empty() ? 0 : m_p.fontMetrics().horizontalAdvance(DecodeCellText(title));
+        const int room = (text.width() - titleWidth) / 2 - m_style.textMargin;   // right of the title
+        int size = std::min({ std::clamp(own.height() / 3, 3, 8), (room - 1) / 2 });   // the arrow is size high, 2 * size wide
+        QPoint centre;
+        if (size >= 3) {
+            centre = QPoint(own.right() - m_style.textMargin - size, own.center().y());
+        } else {
+            size = std::min(4, (own.width() - 2) / 2);
+            if (size < 2)
+                return;
+            centre = QPoint(own.center().x(), own.top() + 2 + size / 2);
+        }
+        const int top = centre.y() - size / 2, bottom = top + size - 1;
         QPolygon arrow;
         if (ascending)
-            arrow << QPoint(left, bottom) << QPoint(right, bottom) << QPoint(left + size, top);
+            arrow << QPoint(centre.x() - size, bottom) << QPoint(centre.x() + size, bottom) << QPoint(centre.x(), top);
         else
-            arrow << QPoint(left, top) << QPoint(right, top) << QPoint(left + size, bottom);
+            arrow << QPoint(centre.x() - size, top) << QPoint(centre.x() + size, top) << QPoint(centre.x(), bottom);
         m_p.save();
         m_p.setPen(m_style.fixedText);
         m_p.setBrush(m_style.fixedText);
         m_p.drawPolygon(arrow);
         m_p.restore();
-        return left - m_style.textMargin;
     }
 
     void DrawBand(const QRect& band, const QString& title)

@@ -997,6 +997,19 @@ TEST_F(ColumnWidthTest, TheSortedColumnShowsAnArrowThatTurnsWithTheOrder)
     QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, CellCentre(0, 3));
     EXPECT_TRUE(arrowRows(2).empty());
     EXPECT_FALSE(arrowRows(3).empty());
+
+    // A column too narrow for its title and the arrow side by side: the title stays whole where it was,
+    // and a small arrow sits above it.
+    TestAccess::SetCellText(grid, 0, 4, "WW");
+    grid.SetColumnPixels(4, QFontMetrics(widget->font()).horizontalAdvance(QStringLiteral("WW")) + 10);
+    const QImage unsorted = Shot();
+    QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, CellCentre(0, 4));
+    const QImage sorted = Shot();
+    const QRect cell = widget->CellRect(0, 4);
+    const QRect title(QPoint(cell.left() + 1, cell.top() + 8), QPoint(cell.right() - 1, cell.bottom() - 2));
+    EXPECT_EQ(sorted.copy(title), unsorted.copy(title));
+    EXPECT_FALSE(InkIn(unsorted, QRect(QPoint(cell.left() + 1, cell.top() + 1), QPoint(cell.right() - 1, cell.top() + 6))).Any());
+    EXPECT_TRUE(InkIn(sorted, QRect(QPoint(cell.left() + 1, cell.top() + 1), QPoint(cell.right() - 1, cell.top() + 6))).Any());
 }
 
 // ---- Painting
