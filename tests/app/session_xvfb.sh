@@ -10,7 +10,8 @@ cli="$2"
 command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run is not installed"; exit 77; }
 command -v xdotool >/dev/null 2>&1 || { echo "xdotool is not installed"; exit 77; }
 # Under the leak checker, what the desktop bus library keeps at exit is not ours to report.
-LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+here=$(cd "$(dirname "$0")" && pwd)
+LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export LSAN_OPTIONS
 scratch=$(mktemp -d) || exit 1
 trap 'rm -rf "$scratch"' EXIT
@@ -19,20 +20,12 @@ mkdir -p "$scratch/lists" "$scratch/start"
 (cd "$scratch/lists" && "$cli" --today 2006-03-07 append save >/dev/null && mv Trakdex.dat songs.dat && rm -f MusicPrice.dat) || exit 1
 
 cd "$scratch/start" || exit 1
-XDG_CONFIG_HOME="$scratch" XDG_RUNTIME_DIR="$scratch" xvfb-run -a -s '-screen 0 1280x900x24' sh -c '
+X_WINDOW="$here/x_window.sh" XDG_CONFIG_HOME="$scratch" XDG_RUNTIME_DIR="$scratch" xvfb-run -a -s '-screen 0 1280x900x24' sh -c '
   program="$1"; scratch="$2"; shots="$3"
   fail() { echo "session: $*"; kill "$pid" 2>/dev/null; exit 1; }
   # A picture of one window (the root window shows a new top-level window black until it is redrawn).
   shot() { [ -n "$shots" ] && command -v xwd >/dev/null 2>&1 && xwd -id "$2" -silent -out "$shots/$1.xwd"; }
-  # The one window whose name matches, waiting for it up to ten seconds.
-  window() {
-    for i in $(seq 50); do
-      id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-      [ -n "$id" ] && { echo "$id"; return 0; }
-      sleep 0.2
-    done
-    return 1
-  }
+  . "$X_WINDOW"
   key() { xdotool windowfocus --sync "$1" 2>/dev/null; shift; xdotool key --delay 60 "$@"; sleep 0.4; }
 
   # The suites run offscreen; this one needs the virtual display.
