@@ -4,6 +4,7 @@
 #include "app_fixture.h"
 
 #include "app/command_set.h"
+#include "app/find_bar.h"
 #include "view/grid_layout.h"
 
 #include <QAction>
@@ -209,6 +210,23 @@ TEST_F(GridWindowTest, TheEditMenuSortsByTheFocusedColumn)
     EXPECT_EQ(Column(ColId), (Texts { "1", "2", "3" }));
     Frame().Action(cmd::FileOrder)->trigger();
     EXPECT_EQ(Column(ColId), (Texts { "3", "1", "2" }));
+}
+
+// Ctrl+Tab leaves the grid for the window's next widget: with the find bar open, its field.
+TEST_F(GridWindowTest, CtrlTabLeavesTheGridForTheFindBar)
+{
+    OpenSongs();
+    Frame().RunCommand(cmd::EditFind);
+    ASSERT_TRUE(Frame().FindBar()->isVisible());
+    Click(2, ColTitle);
+    ASSERT_TRUE(Grid()->hasFocus());
+    Key(Grid(), Qt::Key_Tab);   // Tab stays in the grid, one cell on
+    EXPECT_TRUE(Grid()->hasFocus());
+    EXPECT_EQ(View().Grid().GetFocusColumn(), ColTitle + 1);
+    Key(Grid(), Qt::Key_Tab, Qt::ControlModifier);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(Frame().FindBar()->isAncestorOf(focused)) << focused->metaObject()->className();
 }
 
 } // namespace
