@@ -233,7 +233,8 @@ Exit SortByColumn(Session& s, const Operands& a)
 
 Exit CheckList(Session& s, const Operands&)
 {
-    const std::vector<CheckFinding> findings = CheckCatalogue(s.view.Catalogue());
+    const std::vector<CheckFinding> findings =
+        CheckCatalogue(s.view.Catalogue(), [&s](int record) { return s.view.RowOfRecord(record); });
     std::string out;
     for (const CheckFinding& finding : findings)
         out += finding.text + '\n';
@@ -388,8 +389,8 @@ const std::vector<ActionSpec>& Actions()
           "not in the list, or an id on more lines than rows, refuses the whole file, as a\n"
           "malformed file does: nothing changes (exit 3)",
           ImportCsv },
-        { "check", {}, "List what is inconsistent in the open list, one finding a line with its row and\n"
-          "song id (status 4 when there is any)", CheckList },
+        { "check", {}, "List what is inconsistent in the open list, one finding a line with its row (as\n"
+          "the grid numbers it) and song id (status 4 when there is any)", CheckList },
         { "diff", { { "FILE", Operand::Path }, { "[--csv]", Operand::Flag } },
           "Compare the open list as it stands with list file FILE as stored, one change a\n"
           "line as shown below, or with --csv as a table (status 4 when they differ)", DiffWith },

@@ -14,12 +14,6 @@
 
 namespace {
 
-// Where a finding is: a song's row, or an entry of a side table that belongs to no row.
-std::string AtRow(int record, std::int32_t songId)
-{
-    return FormatText("%d 행, ID %d: ", record + 1, songId);
-}
-
 std::string AtEntry(const char* table, std::size_t entry, std::int32_t songId)
 {
     return FormatText("%s 항목 %zu, ID %d: ", table, entry + 1, songId);
@@ -27,7 +21,7 @@ std::string AtEntry(const char* table, std::size_t entry, std::int32_t songId)
 
 class Checker {
 public:
-    explicit Checker(const CSongCatalogue& catalogue) : m_catalogue(catalogue) {}
+    Checker(const CSongCatalogue& catalogue, const RowOfRecordFn& rowOf) : m_catalogue(catalogue), m_rowOf(rowOf) {}
 
     std::vector<CheckFinding> Run()
     {
@@ -40,8 +34,8 @@ public:
         CheckKeyedTable(m_catalogue.Prices(), "가격", CheckFinding::Kind::PriceNoSong, CheckFinding::Kind::PriceRepeated);
         CheckDates();
         // Row order for the user; what belongs to no row goes last, each group in the order found.
-        std::stable_sort(m_findings.begin(), m_findings.end(), [](const CheckFinding& a, const CheckFinding& b) {
-            auto key = [](const CheckFinding& f) { return f.record < 0 ? std::numeric_limits<int>::max() : f.record; };
+        std::stable_sort(m_findings.begin(), m_findings.end(), [this](const CheckFinding& a, const CheckFinding& b) {
+            auto key = [this](const CheckFinding& f) { return f.record < 0 ? std::numeric_limits<int>::max() : RowOf(f.record); };
             return key(a) < key(b);
         });
         if (m_catalogue.IsDamaged()) {
@@ -53,6 +47,15 @@ public:
     }
 
 private:
+    int RowOf(int record) const
+    {
+        const int row = m_rowOf ? m_rowOf(record) : -1;
+        return row >= 0 ? row : record + 1;
+    }
+
+    // Where a finding is: a song's row, or an entry of a side table that belongs to no row.
+    std::string AtRow(int record, std::int32_t songId) const { return FormatText("%d 행, ID %d: ", RowOf(record), songId); }
+
     void Add(CheckFinding::Kind kind, int record, std::int32_t songId, std::string text)
     {
         m_findings.push_back(CheckFinding { kind, record, songId, std::move(text) });
@@ -86,7 +89,7 @@ private:
         auto [first, inserted] = m_firstRecordOfId.try_emplace(record.songId, index);
         if (!inserted)
             Add(CheckFinding::Kind::RepeatedId, index, record.songId,
-                where + FormatText("곡 ID 가 %d 행의 곡과 같습니다..", first->second + 1));
+                where + FormatText("곡 ID 가 %d 행의 곡과 같습니다..", RowOf(first->second)));
         if (record.genre >= layout::kGenreCount)
             Add(CheckFinding::Kind::GenreOutside, index, record.songId,
                 where + FormatText("장르 번호 %u 은(는) 장르 표(0~%d)에 없습니다..", unsigned(record.genre), layout::kGenreCount - 1));
@@ -151,6 +154,7 @@ private:
     }
 
     const CSongCatalogue& m_catalogue;
+    const RowOfRecordFn& m_rowOf;
     std::unordered_map<std::int32_t, int> m_firstRecordOfId;
     std::vector<CheckFinding> m_findings;
 };
@@ -180,7 +184,7 @@ bool IsCalendarDate(const std::string& text)
     return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
-std::vector<CheckFinding> CheckCatalogue(const CSongCatalogue& catalogue)
+std::vector<CheckFinding> CheckCatalogue(const CSongCatalogue& catalogue, const RowOfRecordFn& rowOf)
 {
-    return Checker(catalogue).Run();
+    return Checker(catalogue, rowOf).Run();
 }

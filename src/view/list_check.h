@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,14 +26,18 @@ struct CheckFinding {
         Unterminated,        // a text that fills its whole field without a NUL
     };
     Kind kind;
-    int record = -1;            // the song concerned (its row after a fill is record + 1); -1: none
+    int record = -1;            // the song concerned; -1: none
     std::int32_t songId = 0;    // the id the finding names
     std::string text;           // the line the user sees (UTF-8), row and id first
 };
 
+// The row that shows a record, as its findings name it: by default its place in the list (record + 1, the
+// row a fill shows it in); the view gives the row the grid shows it in, whatever the sort.
+using RowOfRecordFn = std::function<int(int record)>;
+
 // The findings in row order, after the damage of the file the list was read from; findings of side-table
 // entries that belong to no song come last.
-std::vector<CheckFinding> CheckCatalogue(const CSongCatalogue& catalogue);
+std::vector<CheckFinding> CheckCatalogue(const CSongCatalogue& catalogue, const RowOfRecordFn& rowOf = {});
 
 // Whether text is a real date of the Gregorian calendar written YYYY-MM-DD (year 0001 to 9999).
 bool IsCalendarDate(const std::string& text);

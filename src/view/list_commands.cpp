@@ -16,12 +16,7 @@ const char* const kCompareTitle = "比较";
 
 int CTrakdexView::RowOfRecord(int record) const
 {
-    if (record < 0)
-        return -1;
-    for (int row = 1; row < m_grid.GetRows(); ++row)
-        if (RecordOfRow(row) == record)
-            return row;
-    return -1;
+    return record < 0 || RecordOfRow(RowOfItem(record)) != record ? -1 : RowOfItem(record);
 }
 
 bool CTrakdexView::FocusRecord(int record)
@@ -38,7 +33,7 @@ bool CTrakdexView::FocusRecord(int record)
 
 Outcome CTrakdexView::OnCheckList()
 {
-    std::vector<CheckFinding> findings = CheckCatalogue(m_catalogue);
+    std::vector<CheckFinding> findings = CheckCatalogue(m_catalogue, [this](int record) { return RowOfRecord(record); });
     if (findings.empty()) {
         m_shell.ShowMessage("목록에서 문제를 찾지 못했습니다..");
         return Outcome::Done;

@@ -45,7 +45,7 @@ TEST_F(ListDialogTest, CheckFindingsLeadToTheirRows)
         EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("检查"));
         EXPECT_EQ(dialog->parentWidget(), &Frame());
         ASSERT_EQ(dialog->List()->count(), 1);
-        EXPECT_TRUE(dialog->List()->item(0)->text().startsWith(QString::fromUtf8("1 행, ID 1: 장르 번호 40")));
+        EXPECT_TRUE(dialog->List()->item(0)->text().startsWith(QString::fromUtf8("3 행, ID 1: 장르 번호 40")));
         EXPECT_TRUE(dialog->CountLabel()->text().startsWith(QString::fromUtf8("1 개")));
         // Enter on the current line goes to its row; the dialog stays for the next line.
         dialog->List()->setFocus();

@@ -282,8 +282,9 @@ TEST_F(CliTest, CopyPasteUndoRedo)
 // 1, 2, 3 from the top, every ROW is that number, and sort 0 puts the list's order back.
 TEST_F(CliTest, BlocksAreFilledAndPastedAndRowsAreTheNumbersShown)
 {
-    WriteFileBytes(dir / "Trakdex.dat", ListFileImage({ MakeRecord(10, "Ten", "A"), MakeRecord(2, "Two", "B"), MakeRecord(1, "One", "C") },
-                                                      {}, {}, {}));
+    std::vector<ChartHeader> records = { MakeRecord(10, "Ten", "A"), MakeRecord(2, "Two", "B"), MakeRecord(1, "One", "C") };
+    records[2].genre = 40;   // a finding of the check, named by its row
+    WriteFileBytes(dir / "Trakdex.dat", ListFileImage(records, {}, {}, {}));
     const CliRun run = Cli({ "--quiet", "open", "Trakdex.dat",
                              "fill", "1", "10", "3", "2", "X",              // artist and editor of every row
                              "fill-down", "2", "3", "2", "1",               // the title of row 2 into row 3
@@ -293,15 +294,16 @@ TEST_F(CliTest, BlocksAreFilledAndPastedAndRowsAreTheNumbersShown)
                              "undo", "copy", "1", "7", "3", "2",            // the repeated paste was one step
                              "sort", "1", "copy", "1", "0", "3", "2",       // by value: 1, 2, 10
                              "set", "3", "3", "Ten!", "sort", "1", "copy", "1", "0", "3", "4",   // again: 10, 2, 1
-                             "sort", "0", "copy", "1", "1", "3", "1" });
-    ASSERT_EQ(run.status, 0) << run.err;
+                             "sort", "0", "copy", "1", "1", "3", "1", "sort", "1", "check" });
+    ASSERT_EQ(run.status, 4) << run.err;
     EXPECT_EQ(run.out, "Ten\t5\t6\t0\t0\t0\t0\tX\n"
                        "Two\t9\t9\t0\t7\t8\t0\tX\n"
                        "Two\t0\t0\t0\t7\t8\t0\tX\n"
                        "0\t0\n0\t0\n0\t0\n"
                        "1\t1\n2\t2\n3\t10\n"
                        "1\t10\tkiro10.qnt\tTen!\n2\t2\tkiro2.qnt\tTwo\n3\t1\tkiro1.qnt\tTwo\n"
-                       "10\n2\n1\n");
+                       "10\n2\n1\n"
+                       "1 행, ID 1: 장르 번호 40 은(는) 장르 표(0~10)에 없습니다..\n");
 }
 
 // A value its field cannot hold ends the run with 3 before anything is written, naming the cell and the

@@ -150,11 +150,12 @@ TEST_F(ListCheckTest, CommandListsFindingsAndLeadsToTheirRows)
     ASSERT_EQ(shell.lists.size(), 1u);
     EXPECT_EQ(shell.lists[0].title, "检查");
     ASSERT_EQ(shell.lists[0].lines.size(), 3u);
-    EXPECT_EQ(shell.lists[0].lines[0].rfind("1 행, ID 10: ", 0), 0u);
-    EXPECT_EQ(shell.lists[0].lines[1].rfind("3 행, ID 30: ", 0), 0u);
-    // Record 0 (id 10) is row 3 now, record 2 (id 30) row 1; the entry without a song has no row.
-    EXPECT_EQ(focused, (std::vector<int> { 3, 1, 1 }));
-    EXPECT_TRUE(view.Grid().IsCellSelected(1, view.Grid().GetFocusColumn()));
+    // Record 2 (id 30) is row 1 now, record 0 (id 10) row 3: the lines name the rows as the grid numbers
+    // them, in that order; the entry without a song has no row.
+    EXPECT_EQ(shell.lists[0].lines[0].rfind("1 행, ID 30: ", 0), 0u);
+    EXPECT_EQ(shell.lists[0].lines[1].rfind("3 행, ID 10: ", 0), 0u);
+    EXPECT_EQ(focused, (std::vector<int> { 1, 3, 3 }));
+    EXPECT_TRUE(view.Grid().IsCellSelected(3, view.Grid().GetFocusColumn()));
     EXPECT_TRUE(shell.messages.empty());
 
     ShowCatalogue(view, List().records, List().newSongs, List().prices, List().dates);
