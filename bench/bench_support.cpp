@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -223,10 +224,11 @@ std::size_t FloorScan(const std::string& folder, std::vector<ChartHeader>& recor
         std::size_t length = std::strlen(entry->d_name);
         if (length < 4 || ::strcasecmp(entry->d_name + length - 4, ".qnt") != 0)
             continue;
-        std::string path = folder + "/" + entry->d_name;
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             continue;
+        if (::flock(fd, LOCK_SH | LOCK_NB) != 0)   // a chart that another program writes is not read half-way
+            std::abort();
         ChartHeader header {};
         if (::read(fd, &header, sizeof header) < 0)
             std::abort();

@@ -63,8 +63,9 @@ constexpr bool kSavesSyncTheFolder = true;
 void WriteDurably(const std::string& path, const iovec* parts, int count);
 // Save: the list file and the price file, with the same bytes as the editor's save (working directory).
 void FloorSave(const SongList& list);
-// Scan: opens, reads 300 bytes of and closes each *.qnt chart in the folder, sorts the headers by song
-// id and writes the short-form list (Trakdex.dat in the working directory) durably. Returns the charts.
+// Scan: opens inside the folder, locks for reading, reads 300 bytes of and closes each *.qnt chart, sorts
+// the headers by song id and writes the short-form list (Trakdex.dat in the working directory) durably.
+// Returns the charts.
 std::size_t FloorScan(const std::string& folder, std::vector<ChartHeader>& records);
 
 // The wall-clock seconds that work takes.

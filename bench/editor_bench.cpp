@@ -250,7 +250,7 @@ void BM_SaveList(benchmark::State& state)
     pairs.Report(state);
 }
 
-// ---- Folder scan: the floor opens, reads 300 bytes and closes each chart, sorts, writes durably.
+// ---- Folder scan: the floor opens, locks, reads 300 bytes and closes each chart, sorts, writes durably.
 
 struct ChartFolder {
     TempFolder folder { "trakdex-bench-charts" };

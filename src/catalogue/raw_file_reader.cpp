@@ -27,7 +27,7 @@ bool CRawFileReader::Open(const std::string& name, std::uint32_t access, std::ui
 }
 
 bool CRawFileReader::OpenAt(int folder, const char* name, std::uint32_t access, std::uint32_t share,
-                            std::uint32_t disposition)
+                            std::uint32_t disposition, bool knownRegular)
 {
     Close();
     bool reading = access & GenericRead;
@@ -46,7 +46,7 @@ bool CRawFileReader::OpenAt(int folder, const char* name, std::uint32_t access, 
     if (fd < 0)
         return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {   // folders, FIFOs, devices are no charts
+    if (!knownRegular && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {   // folders, FIFOs, devices are no charts
         ::close(fd);
         return false;
     }
@@ -70,9 +70,9 @@ bool CRawFileReader::OpenRead(const std::string& name)
     return Open(name, GenericRead, ShareRead, OpenExisting);
 }
 
-bool CRawFileReader::OpenReadIn(int folder, const char* name)
+bool CRawFileReader::OpenReadIn(int folder, const char* name, bool listedRegular)
 {
-    return OpenAt(folder, name, GenericRead, ShareRead, OpenExisting);
+    return OpenAt(folder, name, GenericRead, ShareRead, OpenExisting, listedRegular);
 }
 
 long CRawFileReader::ReadRequest(void* buffer, std::uint32_t count)

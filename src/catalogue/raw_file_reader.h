@@ -23,8 +23,9 @@ public:
     // Read access, others may read meanwhile, the file must exist.
     bool OpenRead(const std::string& name);
     // The same for a file named inside an open folder (a file descriptor of the folder): the folder's own
-    // path is not looked up again for every file in it.
-    bool OpenReadIn(int folder, const char* name);
+    // path is not looked up again for every file in it. `listedRegular`: the folder's listing says the
+    // name is a regular file (not a link), which spares asking the opened file for its type.
+    bool OpenReadIn(int folder, const char* name, bool listedRegular = false);
     // Reads count bytes at the current position; returns the bytes delivered, 0 on failure. A failed
     // request of more than 65,535 bytes is retried in pieces of at most 65,535 bytes.
     std::uint32_t Read(void* buffer, std::uint32_t count);
@@ -38,7 +39,8 @@ protected:
     virtual long ReadRequest(void* buffer, std::uint32_t count);
 
 private:
-    bool OpenAt(int folder, const char* name, std::uint32_t access, std::uint32_t share, std::uint32_t disposition);
+    bool OpenAt(int folder, const char* name, std::uint32_t access, std::uint32_t share, std::uint32_t disposition,
+                bool knownRegular = false);
 
     int m_fd = -1;
 };

@@ -348,8 +348,14 @@ int CSongCatalogue::ScanChartFolder(const std::string& folder)
         if (!HasChartExtension(entry->d_name))
             continue;
         found = true;
-        if (!reader.OpenReadIn(::dirfd(dir.get()), entry->d_name))
+        // The listing tells regular files on most file systems; a link, or a file system that does not
+        // say, is asked once the file is open. Anything else named like a chart (a folder, a pipe) is no
+        // chart, and like a chart that cannot be read it ends the scan.
+        const bool listedRegular = entry->d_type == DT_REG;
+        if (!listedRegular && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
             return 0;   // the catalogue keeps what it had
+        if (!reader.OpenReadIn(::dirfd(dir.get()), entry->d_name, listedRegular))
+            return 0;
         ChartHeader header {};   // a short chart leaves zeros in the tail
         reader.Read(&header, sizeof header);
         records.push_back(header);

@@ -111,6 +111,17 @@ TEST_F(ScanTest, AShortChartIsFilledUpWithZeros)
     EXPECT_EQ(RecordBytes(catalogue.Records()[1]), RecordBytes(record).substr(0, 100) + std::string(200, '\0'));
 }
 
+TEST_F(ScanTest, ALinkToAChartIsReadAsTheChart)
+{
+    WriteChart(charts / "a.qnt", MakeRecord(1));
+    fs::create_directory(dir.path() / "elsewhere");
+    WriteChart(dir.path() / "elsewhere" / "kept.bin", MakeRecord(2));
+    fs::create_symlink(dir.path() / "elsewhere" / "kept.bin", charts / "b.qnt");
+
+    EXPECT_EQ(catalogue.ScanChartFolder(charts.string()), 1);
+    EXPECT_EQ(IdsOf(catalogue), (std::vector<std::int32_t> { 1, 2 }));
+}
+
 TEST_F(ScanTest, AFailedScanLeavesTheCatalogueAndTheListFileAsTheyWere)
 {
     struct Case {
@@ -132,6 +143,12 @@ TEST_F(ScanTest, AFailedScanLeavesTheCatalogueAndTheListFileAsTheyWere)
           [](const fs::path& f) {
               WriteChart(f / "a.qnt", MakeRecord(1));
               ASSERT_EQ(::mkfifo((f / "b.qnt").c_str(), 0600), 0);
+          } },
+        { "a link to a folder, named like a chart (only the opened file tells it is no chart)",
+          [](const fs::path& f) {
+              WriteChart(f / "a.qnt", MakeRecord(1));
+              fs::create_directory(f / "inner");
+              fs::create_directory_symlink(f / "inner", f / "b.qnt");
           } },
         { "a chart another program holds",
           [&](const fs::path& f) {
