@@ -113,11 +113,12 @@ struct Look {
     std::uint64_t Key() const { return std::uint64_t(state) << 32 | format; }
 };
 
-// A row's cells start at `first` in the cell array; its height and item value travel with it.
+// A row's cells start at `first` in the cell array; its height, item value and hidden state travel with it.
 struct Row {
     std::uint32_t first;
     int height;
     std::int64_t itemData;
+    bool hidden = false;
 };
 
 // The cell array, zeroed (all cells empty) when made.

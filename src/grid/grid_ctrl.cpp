@@ -112,6 +112,7 @@ bool CGridCtrl::SetRows(int count)
         d->store.RemoveRows(static_cast<std::size_t>(count));
     d->store.CompactTextsIfWorthIt();
     d->fixedRows = std::min(d->fixedRows, count);
+    d->RecountHiddenRows();
     if (d->focusRow >= count)
         d->focusRow = d->focusColumn = -1;
     while (!d->selection.empty() && d->selection.back().first >= count)
@@ -151,6 +152,7 @@ bool CGridCtrl::SetFixedRows(int count)
     if (count < 0 || count > GetRows())
         return false;
     d->fixedRows = count;
+    d->RecountHiddenRows();
     d->ClipBlock();
     Changed();
     return true;
@@ -179,6 +181,7 @@ void CGridCtrl::ClearGrid()
     d->userWidths.clear();
     d->fixedRows = 0;
     d->fixedColumns = 0;
+    d->hiddenRows = 0;
     d->groups.clear();
     d->ClearFocusAndSelection();
     d->sortColumn = -1;

@@ -205,9 +205,23 @@ public:
     void SelectAllCells();             // every data cell; the focus stays on its data cell (or the first)
     void SelectColumn(int column);     // the column's data cells, focused in the focus row (or the first)
     // The selected rectangle: the block, or the data cells of whole selected rows when they are one run
-    // of rows. Nothing when nothing (or separate rows) is selected.
+    // of rows (from its first shown row to its last). Nothing when nothing (or separate rows) is
+    // selected. Its rows may include hidden ones, which are not selected.
     std::optional<CellBlock> SelectedBlock() const;
-    bool IsCellSelected(int row, int column) const;   // in the block or in a selected whole row
+    bool IsCellSelected(int row, int column) const;   // in the block or in a selected whole row, and shown
+
+    // Hidden rows: rows below the fixed ones that a filter leaves out. A hidden row keeps its cells, moves
+    // with a sort as its row does and is never selected: IsRowSelected, IsCellSelected and SelectedRows
+    // leave it out, the corners of a selected block stay on shown rows, and whoever walks the rows of a
+    // block skips it (IsRowHidden, NextShownRow). Rows start shown, and so do rows added by SetRows.
+    bool IsRowHidden(int row) const;   // false for the fixed rows and out of range
+    // Hides each row below the fixed ones whose entry is true and shows every other row (those past the
+    // vector's end too). The focus and the selection stay as they are.
+    void SetHiddenRows(const std::vector<bool>& hidden);
+    void ShowAllRows();
+    int HiddenRowCount() const;
+    int NextShownRow(int row) const;       // the first row at or after `row` not hidden; GetRows() if none
+    int PreviousShownRow(int row) const;   // the last row at or before `row` not hidden; -1 if none
 
     // Header sort: the rows below the fixed ones ordered by a column's texts. Returns whether it sorted
     // (header sort allowed, row-select mode, a column of the grid). Stable both ways: rows with equal texts

@@ -37,6 +37,8 @@ struct CGridCtrl::Impl {
     int anchorRow = -1;   // the cell where a selection that the user extends starts
     int anchorColumn = -1;
 
+    int hiddenRows = 0;   // rows whose Row::hidden is set
+
     int sortColumn = -1;
     bool sortAscending = true;
 
@@ -62,6 +64,15 @@ struct CGridCtrl::Impl {
         else
             block = CellBlock { firstRow, firstColumn, endRow - firstRow, endColumn - firstColumn };
     }
+
+    bool IsHidden(int row) const
+    {
+        return hiddenRows > 0 && row >= fixedRows && row < static_cast<int>(store.rows.size()) && store.rows[row].hidden;
+    }
+    // The shown row nearest to `row` in the data rows, looking down first; -1 when every data row is hidden.
+    int NearestShownDataRow(int row) const;
+    // Counts the hidden rows again after rows went or became fixed (fixed rows are never hidden).
+    void RecountHiddenRows();
 
     // Puts the rows below the fixed ones in the order given (each named once); clears focus and selection.
     void MoveRows(const std::vector<int>& order);

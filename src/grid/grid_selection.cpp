@@ -1,4 +1,5 @@
-// The focused cell, the anchor a selection is extended from, and the selection: whole rows or a block.
+// The focused cell, the anchor a selection is extended from, the selection (whole rows or a block) and
+// the hidden rows that the selection leaves out.
 #include "grid/grid_ctrl.h"
 
 #include "grid/grid_impl.h"
@@ -103,6 +104,8 @@ void CGridCtrl::DeselectRow(int row)
 
 bool CGridCtrl::IsRowSelected(int row) const
 {
+    if (d->IsHidden(row))
+        return false;
     auto after = std::upper_bound(d->selection.begin(), d->selection.end(), row,
                                   [](int r, const std::pair<int, int>& range) { return r < range.first; });
     return after != d->selection.begin() && row <= std::prev(after)->second;
@@ -113,7 +116,8 @@ std::vector<int> CGridCtrl::SelectedRows() const
     std::vector<int> rows;
     for (const auto& range : d->selection)
         for (int r = range.first; r <= range.second; ++r)
-            rows.push_back(r);
+            if (!d->IsHidden(r))
+                rows.push_back(r);
     return rows;
 }
 
@@ -137,8 +141,13 @@ void CGridCtrl::SelectBlock(int anchorRow, int anchorColumn, int row, int column
         Changed();
         return;
     }
-    anchorRow = std::clamp(anchorRow, d->fixedRows, rows - 1);
-    row = std::clamp(row, d->fixedRows, rows - 1);
+    anchorRow = d->NearestShownDataRow(std::clamp(anchorRow, d->fixedRows, rows - 1));
+    row = d->NearestShownDataRow(std::clamp(row, d->fixedRows, rows - 1));
+    if (row < 0) {   // every data row is hidden
+        d->ClearFocusAndSelection();
+        Changed();
+        return;
+    }
     anchorColumn = std::clamp(anchorColumn, firstColumn, columns - 1);
     column = std::clamp(column, firstColumn, columns - 1);
     d->selection.clear();
@@ -157,8 +166,10 @@ void CGridCtrl::SelectAllCells()
     const bool onData = d->focusRow >= d->fixedRows && d->focusColumn >= firstColumn;   // -1: no focus
     const int row = onData ? d->focusRow : d->fixedRows, column = onData ? d->focusColumn : firstColumn;
     SelectBlock(row, column, row, column);
-    if (d->block)
-        d->block = CellBlock { d->fixedRows, firstColumn, GetRows() - d->fixedRows, GetColumns() - firstColumn };
+    if (d->block) {
+        const int first = NextShownRow(d->fixedRows), last = PreviousShownRow(GetRows() - 1);
+        d->block = CellBlock { first, firstColumn, last - first + 1, GetColumns() - firstColumn };
+    }
     Changed();
 }
 
@@ -168,8 +179,10 @@ void CGridCtrl::SelectColumn(int column)
         return;
     const int row = d->focusRow >= d->fixedRows ? d->focusRow : d->fixedRows;
     SelectBlock(row, column, row, column);
-    if (d->block)
-        d->block = CellBlock { d->fixedRows, column, GetRows() - d->fixedRows, 1 };
+    if (d->block) {
+        const int first = NextShownRow(d->fixedRows), last = PreviousShownRow(GetRows() - 1);
+        d->block = CellBlock { first, column, last - first + 1, 1 };
+    }
     Changed();
 }
 
@@ -177,7 +190,8 @@ std::optional<CellBlock> CGridCtrl::SelectedBlock() const
 {
     if (d->block || d->selection.size() != 1)
         return d->block;
-    const int first = std::max(d->selection.front().first, d->fixedRows), last = d->selection.front().second;
+    const int first = NextShownRow(std::max(d->selection.front().first, d->fixedRows));
+    const int last = PreviousShownRow(d->selection.front().second);
     const int firstColumn = d->FirstDataColumn();
     if (first > last || firstColumn >= GetColumns())
         return std::nullopt;
@@ -188,5 +202,67 @@ int CGridCtrl::GetFirstDataColumn() const { return d->FirstDataColumn(); }
 
 bool CGridCtrl::IsCellSelected(int row, int column) const
 {
-    return d->block ? d->block->Contains(row, column) : IsRowSelected(row);
+    return d->block ? d->block->Contains(row, column) && !d->IsHidden(row) : IsRowSelected(row);
+}
+
+// ---- Hidden rows
+
+bool CGridCtrl::IsRowHidden(int row) const { return d->IsHidden(row); }
+
+void CGridCtrl::SetHiddenRows(const std::vector<bool>& hidden)
+{
+    std::vector<cellstore::Row>& rows = d->store.rows;
+    int count = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        rows[r].hidden = r >= static_cast<std::size_t>(d->fixedRows) && r < hidden.size() && hidden[r];
+        count += rows[r].hidden;
+    }
+    d->hiddenRows = count;
+    Changed();
+}
+
+void CGridCtrl::ShowAllRows() { SetHiddenRows({}); }
+
+int CGridCtrl::HiddenRowCount() const { return d->hiddenRows; }
+
+int CGridCtrl::NextShownRow(int row) const
+{
+    row = std::max(row, 0);
+    while (row < GetRows() && d->IsHidden(row))
+        ++row;
+    return std::min(row, GetRows());
+}
+
+int CGridCtrl::PreviousShownRow(int row) const
+{
+    row = std::min(row, GetRows() - 1);
+    while (row >= 0 && d->IsHidden(row))
+        --row;
+    return std::max(row, -1);
+}
+
+int CGridCtrl::Impl::NearestShownDataRow(int row) const
+{
+    const int rows = static_cast<int>(store.rows.size());
+    int shown = row;
+    while (shown < rows && IsHidden(shown))
+        ++shown;
+    if (shown < rows)
+        return shown;
+    for (shown = row; shown >= fixedRows && IsHidden(shown); --shown) {
+    }
+    return shown >= fixedRows ? shown : -1;
+}
+
+void CGridCtrl::Impl::RecountHiddenRows()
+{
+    if (hiddenRows == 0)
+        return;
+    int count = 0;
+    for (std::size_t r = 0; r < store.rows.size(); ++r) {
+        cellstore::Row& row = store.rows[r];
+        row.hidden = row.hidden && r >= static_cast<std::size_t>(fixedRows);
+        count += row.hidden;
+    }
+    hiddenRows = count;
 }

@@ -494,6 +494,109 @@ TEST(GridBlock, SelectAllAndSelectColumnTakeEveryDataCell)
     EXPECT_EQ(headerOnly.GetFocusRow(), -1);
 }
 
+// Rows 3, 4 and 7 of a grid of 9 (one header row) hidden, as a filter hides them.
+void HideThreeRows(CGridCtrl& grid)
+{
+    std::vector<bool> hidden(9, false);
+    hidden[0] = hidden[3] = hidden[4] = hidden[7] = true;   // the header row's entry is ignored
+    grid.SetHiddenRows(hidden);
+}
+
+TEST(GridHiddenRows, AreNeverSelectedAndBlockCornersStayOnShownRows)
+{
+    CGridCtrl grid;
+    Fill(grid, 9, 5);
+    EXPECT_EQ(grid.HiddenRowCount(), 0);
+    for (int r = -1; r <= 9; ++r)
+        EXPECT_FALSE(grid.IsRowHidden(r)) << r;
+    HideThreeRows(grid);
+    EXPECT_EQ(grid.HiddenRowCount(), 3);
+    std::vector<int> hiddenRows;
+    for (int r = -1; r <= 9; ++r)
+        if (grid.IsRowHidden(r))
+            hiddenRows.push_back(r);
+    EXPECT_EQ(hiddenRows, (std::vector<int> { 3, 4, 7 }));
+
+    // Walking rows: each hidden row is stepped over.
+    struct Step { int from, next, previous; };
+    for (const Step& s : { Step { 0, 0, 0 }, Step { 3, 5, 2 }, Step { 4, 5, 2 }, Step { 7, 8, 6 }, Step { 9, 9, 8 }, Step { -2, 0, -1 } }) {
+        EXPECT_EQ(grid.NextShownRow(s.from), s.next) << s.from;
+        EXPECT_EQ(grid.PreviousShownRow(s.from), s.previous) << s.from;
+    }
+
+    // Whole rows: the hidden ones among them are not selected, and the block runs between shown rows.
+    grid.SelectRows(3, 7);
+    EXPECT_EQ(grid.SelectedRows(), (std::vector<int> { 5, 6 }));
+    EXPECT_FALSE(grid.IsRowSelected(4));
+    EXPECT_FALSE(grid.IsCellSelected(7, 2));
+    EXPECT_TRUE(grid.IsCellSelected(6, 2));
+    EXPECT_EQ(grid.SelectedBlock(), (CellBlock { 5, 1, 2, 4 }));
+    grid.SelectRows(3, 4);
+    EXPECT_EQ(grid.SelectedBlock(), std::nullopt);   // only hidden rows
+    EXPECT_TRUE(grid.SelectedRows().empty());
+
+    // A block's corners move to shown rows (down first); its hidden rows are not selected.
+    grid.SelectBlock(3, 1, 7, 2);
+    EXPECT_EQ(grid.SelectedBlock(), (CellBlock { 5, 1, 4, 2 }));
+    EXPECT_EQ(grid.GetFocusRow(), 8);
+    EXPECT_EQ(grid.GetAnchorRow(), 5);
+    EXPECT_FALSE(grid.IsCellSelected(7, 1));
+    grid.SelectAllCells();
+    EXPECT_EQ(grid.SelectedBlock(), (CellBlock { 1, 1, 8, 4 }));
+    EXPECT_FALSE(grid.IsCellSelected(3, 1));
+    grid.SelectColumn(2);
+    EXPECT_EQ(grid.SelectedBlock(), (CellBlock { 1, 2, 8, 1 }));
+
+    // The last rows hidden: the corners look up; every data row hidden: nothing can be selected.
+    std::vector<bool> tail(9, false);
+    tail[7] = tail[8] = true;
+    grid.SetHiddenRows(tail);
+    grid.SelectBlock(8, 1, 8, 1);
+    EXPECT_EQ(grid.SelectedBlock(), (CellBlock { 6, 1, 1, 1 }));
+    grid.SelectAllCells();
+    EXPECT_EQ(grid.SelectedBlock(), (CellBlock { 1, 1, 6, 4 }));
+    grid.SetHiddenRows(std::vector<bool>(9, true));
+    EXPECT_EQ(grid.HiddenRowCount(), 8);
+    grid.SelectAllCells();
+    EXPECT_EQ(grid.SelectedBlock(), std::nullopt);
+    EXPECT_EQ(grid.NextShownRow(1), 9);
+    EXPECT_EQ(grid.PreviousShownRow(8), 0);   // the header row is never hidden
+    grid.ShowAllRows();
+    EXPECT_EQ(grid.HiddenRowCount(), 0);
+    grid.SelectAllCells();
+    EXPECT_EQ(grid.SelectedBlock(), (CellBlock { 1, 1, 8, 4 }));
+}
+
+TEST(GridHiddenRows, MoveWithTheirRowsAndEndWithThem)
+{
+    CGridCtrl grid;
+    Fill(grid, 9, 5);
+    grid.AllowHeaderSort(true);
+    HideThreeRows(grid);   // rows "3,*", "4,*" and "7,*"
+    ASSERT_TRUE(grid.SortByColumn(1, false));
+    std::vector<std::string> hiddenTexts;
+    for (int r = 1; r < grid.GetRows(); ++r)
+        if (grid.IsRowHidden(r))
+            hiddenTexts.push_back(grid.GetCellText(r, 1));
+    EXPECT_EQ(hiddenTexts, (std::vector<std::string> { "7,1", "4,1", "3,1" }));
+
+    // Rows cut off are gone with their state; rows added are shown; rows that become fixed are shown.
+    ASSERT_TRUE(grid.SortByColumn(1, true));
+    ASSERT_TRUE(grid.SetRows(5));
+    EXPECT_EQ(grid.HiddenRowCount(), 2);
+    ASSERT_TRUE(grid.SetRows(12));
+    EXPECT_FALSE(grid.IsRowHidden(10));
+    ASSERT_TRUE(grid.SetFixedRows(4));
+    EXPECT_EQ(grid.HiddenRowCount(), 1);
+    EXPECT_TRUE(grid.IsRowHidden(4));
+    ASSERT_TRUE(grid.SetFixedRows(5));
+    EXPECT_FALSE(grid.IsRowHidden(4));
+    EXPECT_EQ(grid.HiddenRowCount(), 0);
+    HideThreeRows(grid);
+    grid.ClearGrid();
+    EXPECT_EQ(grid.HiddenRowCount(), 0);
+}
+
 TEST(GridBlock, ShrinksWithTheGridAndClearsWithSortsAndReorders)
 {
     CGridCtrl grid;
