@@ -4,12 +4,17 @@
 #include "app/main_frame.h"
 #include "view/trakdex_view.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,19 +26,26 @@ constexpr int kNoteMilliseconds = 5000;
 CFindBar::CFindBar(CMainFrame& frame, QWidget* parent) : QWidget(parent), m_frame(frame)
 {
     setObjectName(QStringLiteral("findBar"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 2, 4, 2);
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(4, 2, 4, 2);
+    rows->setSpacing(2);
+    auto* layout = new QHBoxLayout;
     layout->setSpacing(4);
+    rows->addLayout(layout);
 
-    const QString title = QString::fromUtf8("查找");
-    auto* label = new QLabel(title + QLatin1Char(':'), this);
-    m_field = new QLineEdit(this);
-    m_field->setObjectName(QStringLiteral("findField"));
-    m_field->setClearButtonEnabled(true);
-    m_field->setAccessibleName(title);
-    label->setBuddy(m_field);
-    auto button = [this](const char* text, int id) {
-        auto* b = new QToolButton(this);
+    auto labelled = [](QWidget* parent, const char* text, QLineEdit*& field, const char* name) {
+        const QString title = QString::fromUtf8(text);
+        auto* label = new QLabel(title + QLatin1Char(':'), parent);
+        field = new QLineEdit(parent);
+        field->setObjectName(QString::fromLatin1(name));
+        field->setClearButtonEnabled(true);
+        field->setAccessibleName(title);
+        label->setBuddy(field);
+        return label;
+    };
+    auto* label = labelled(this, "查找", m_field, "findField");
+    auto button = [this](QWidget* parent, const char* text, int id) {
+        auto* b = new QToolButton(parent);
         b->setText(QString::fromUtf8(text));
         b->setAutoRaise(true);
         if (id) {
@@ -42,30 +54,75 @@ CFindBar::CFindBar(CMainFrame& frame, QWidget* parent) : QWidget(parent), m_fram
         }
         return b;
     };
-    m_next = button("下一个", cmd::FindNext);
-    m_previous = button("上一个", cmd::FindPrevious);
-    m_close = button("×", 0);
+    m_next = button(this, "下一个", cmd::FindNext);
+    m_previous = button(this, "上一个", cmd::FindPrevious);
+    // Enter runs find next as F3 does: an open cell editor is committed first.
+    connect(m_field, &QLineEdit::returnPressed, this, [this] { m_frame.RunCommand(cmd::FindNext); });
+
+    m_matchCase = new QCheckBox(QString::fromUtf8("区分大小写"), this);
+    m_matchCase->setObjectName(QStringLiteral("matchCase"));
+    m_wholeCell = new QCheckBox(QString::fromUtf8("单元格匹配"), this);
+    m_wholeCell->setObjectName(QStringLiteral("wholeCell"));
+    const QString scopeTitle = QString::fromUtf8("范围");
+    auto* scopeLabel = new QLabel(scopeTitle + QLatin1Char(':'), this);
+    m_scope = new QComboBox(this);
+    m_scope->setObjectName(QStringLiteral("findScope"));
+    m_scope->setAccessibleName(scopeTitle);
+    // In the order of FindScope.
+    m_scope->addItems({ QString::fromUtf8("全部单元格"), QString::fromUtf8("当前列"), QString::fromUtf8("选定区域") });
+    scopeLabel->setBuddy(m_scope);
+    // Made after the options, so that Tab visits the bar in the order it shows.
+    m_close = button(this, "×", 0);
+    m_close->setObjectName(QStringLiteral("closeFindBar"));
     m_close->setToolTip(QString::fromUtf8("关闭"));
     m_close->setAccessibleName(m_close->toolTip());   // "×" says nothing when read aloud
     connect(m_close, &QToolButton::clicked, this, &CFindBar::Close);
-    // Enter runs find next as F3 does: an open cell editor is committed first.
-    connect(m_field, &QLineEdit::returnPressed, this, [this] { m_frame.RunCommand(cmd::FindNext); });
 
     layout->addWidget(label);
     layout->addWidget(m_field, 1);
     layout->addWidget(m_next);
     layout->addWidget(m_previous);
+    layout->addWidget(m_matchCase);
+    layout->addWidget(m_wholeCell);
+    layout->addWidget(scopeLabel);
+    layout->addWidget(m_scope);
     layout->addWidget(m_close);
 
+    // The replacement row, shown by Ctrl+H.
+    m_replaceRow = new QWidget(this);
+    auto* replaceLayout = new QHBoxLayout(m_replaceRow);
+    replaceLayout->setContentsMargins(0, 0, 0, 0);
+    replaceLayout->setSpacing(4);
+    auto* replaceLabel = labelled(m_replaceRow, "替换为", m_replacement, "replacementField");
+    m_replace = button(m_replaceRow, "替换", cmd::ReplaceNext);
+    m_replaceAll = button(m_replaceRow, "全部替换", cmd::ReplaceAll);
+    connect(m_replacement, &QLineEdit::returnPressed, this, [this] { m_frame.RunCommand(cmd::ReplaceNext); });
+    replaceLayout->addWidget(replaceLabel);
+    replaceLayout->addWidget(m_replacement, 1);
+    replaceLayout->addWidget(m_replace);
+    replaceLayout->addWidget(m_replaceAll);
+    replaceLayout->addStretch(0);
+    m_replaceRow->hide();
+    rows->addWidget(m_replaceRow);
+
     m_commands = {
-        { cmd::EditFind, [this] { Open(); return Outcome::Done; }, {}, {} },
+        { cmd::EditFind, [this] { Open(false); return Outcome::Done; }, {}, {} },
         { cmd::FindNext, [this] { return Find(FindDirection::Forward); }, {}, {} },
         { cmd::FindPrevious, [this] { return Find(FindDirection::Backward); }, {}, {} },
+        { cmd::EditReplace, [this] { Open(true); return Outcome::Done; }, {}, {} },
+        { cmd::ReplaceNext, [this] { return Replace(); }, [this] { return CanReplace(); }, {} },
+        { cmd::ReplaceAll, [this] { return ReplaceAll(); }, [this] { return CanReplace(); }, {} },
     };
 }
 
-void CFindBar::Open()
+bool CFindBar::IsReplacing() const
 {
+    return isVisible() && m_replaceRow->isVisible();
+}
+
+void CFindBar::Open(bool replacing)
+{
+    m_replaceRow->setVisible(replacing);
     show();
     m_field->setFocus(Qt::ShortcutFocusReason);
     m_field->selectAll();
@@ -76,6 +133,15 @@ void CFindBar::Close()
     hide();
     if (QWidget* form = m_frame.Form())
         form->setFocus(Qt::OtherFocusReason);   // the form hands it to the grid
+}
+
+FindOptions CFindBar::Options() const
+{
+    FindOptions options;
+    options.matchCase = m_matchCase->isChecked();
+    options.wholeCell = m_wholeCell->isChecked();
+    options.scope = static_cast<FindScope>(std::max(m_scope->currentIndex(), 0));
+    return options;
 }
 
 void CFindBar::keyPressEvent(QKeyEvent* event)
@@ -92,19 +158,56 @@ Outcome CFindBar::Find(FindDirection direction)
 {
     const QString text = m_field->text();
     if (text.isEmpty()) {   // F3 with nothing to find asks for the text
-        Open();
+        Open(IsReplacing());
         return Outcome::Done;
     }
-    const FindResult found = m_frame.View().FindText(text.toStdString(), direction);
-    if (!found.found) {
-        ShowNote(NotFoundNote(text));
-        return Outcome::Negative;
+    const FindResult found = m_frame.View().FindText(text.toStdString(), direction, Options());
+    NoteFound(found, direction);
+    return found.found ? Outcome::Done : Outcome::Negative;
+}
+
+bool CFindBar::CanReplace() const
+{
+    const CGridCtrl& grid = m_frame.View().Grid();
+    return grid.IsEditingAllowed() && grid.GetRows() > grid.GetFixedRows();
+}
+
+Outcome CFindBar::Replace()
+{
+    const QString text = m_field->text();
+    if (text.isEmpty()) {
+        Open(true);
+        return Outcome::Done;
     }
-    if (found.wrapped)
+    const ReplaceResult replaced = m_frame.View().ReplaceText(text.toStdString(), m_replacement->text().toStdString(), Options());
+    if (replaced.outcome != Outcome::Refused)   // a refusal has shown its message
+        NoteFound(replaced.next, FindDirection::Forward);
+    return replaced.outcome;
+}
+
+Outcome CFindBar::ReplaceAll()
+{
+    const QString text = m_field->text();
+    if (text.isEmpty()) {
+        Open(true);
+        return Outcome::Done;
+    }
+    const ReplaceResult replaced = m_frame.View().ReplaceAll(text.toStdString(), m_replacement->text().toStdString(), Options());
+    if (replaced.outcome == Outcome::Done)
+        ShowNote(ReplacedNote(replaced.replaced));
+    else if (replaced.outcome == Outcome::Negative)
+        ShowNote(NotFoundNote(text));
+    return replaced.outcome;
+}
+
+void CFindBar::NoteFound(const FindResult& found, FindDirection direction)
+{
+    if (!found.found)
+        ShowNote(NotFoundNote(m_field->text()));
+    else if (found.wrapped)
         ShowNote(WrappedNote(direction));
     else
         m_frame.statusBar()->clearMessage();
-    return Outcome::Done;
 }
 
 void CFindBar::ShowNote(const QString& note)
@@ -121,4 +224,9 @@ QString CFindBar::WrappedNote(FindDirection direction)
 QString CFindBar::NotFoundNote(const QString& text)
 {
     return QString::fromUtf8("\"%1\" 을(를) 찾을 수 없습니다..").arg(text);
+}
+
+QString CFindBar::ReplacedNote(std::size_t cells)
+{
+    return QString::fromUtf8("모두 바꾸기: 바뀐 칸 %1 개..").arg(cells);
 }

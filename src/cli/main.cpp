@@ -130,9 +130,11 @@ std::optional<LocalDate> ParseDate(const std::string& text)
 // What an action's operand is: text taken as it is, a path (made absolute when the script is read, since
 // opening a file moves the current directory), a row or column number (checked when the script is read),
 // a flag that may follow (its name in brackets, e.g. "[--csv]"; the operand is "1" when given, else ""),
-// or numbers that may follow together (the help shows a run of them in brackets, "[ROWS COLS]"): all of
-// them when the next argument is a number, else none (each operand is then "").
-enum class Operand { Text, Path, Index, Flag, OptionalIndex };
+// an option with a number that may follow (e.g. "[--column N]"; the operand is the number, or ""), or
+// numbers that may follow together (the help shows a run of them in brackets, "[ROWS COLS]"): all of
+// them when the next argument is a number, else none (each operand is then ""). Flags and options that
+// follow one another may be given in any order.
+enum class Operand { Text, Path, Index, Flag, Option, OptionalIndex };
 
 struct OperandSpec {
     const char* name;   // as the help shows it
@@ -314,6 +316,27 @@ Exit FindNext(Session& s, const Operands& a)
     return Exit::Done;
 }
 
+// Replace All as the find bar's does it: every match in the data cells (of one column with --column, which
+// the focus then stands in, as in the window), one step; prints how many cells changed.
+Exit ReplaceAll(Session& s, const Operands& a)
+{
+    FindOptions options;
+    options.wholeCell = !a[3].empty();
+    options.matchCase = !a[4].empty();
+    if (!a[2].empty()) {
+        const CGridCtrl& grid = s.view.Grid();
+        const int column = a.Index(2);
+        if (column < grid.GetFirstDataColumn() || column >= grid.GetColumns())
+            return Refuse("replace --column " + a[2] + ": the grid has no column of data cells with that number");
+        options.scope = FindScope::FocusedColumn;
+        s.view.FocusCell(grid.GetFixedRows(), column);
+    }
+    const ReplaceResult replaced = s.view.ReplaceAll(a[0], a[1], options);
+    if (replaced.outcome == Outcome::Done || replaced.outcome == Outcome::Negative)
+        s.shell.Print(std::to_string(replaced.replaced) + " replaced\n");
+    return ExitOf(replaced.outcome);
+}
+
 // The actions in the order the help lists them. A new action is one row here.
 const std::vector<ActionSpec>& Actions()
 {
@@ -352,7 +375,7 @@ const std::vector<ActionSpec>& Actions()
           "Copy the top row of the block down into its other rows, as Ctrl+D does (a block\n"
           "one row high takes the row above it); refused as fill is",
           [](Session& s, const Operands& a) { return ExitOf(s.view.FillDown(BlockOf(a, 0))); } },
-        { "undo", {}, "Undo the last change of the list (set, paste, fill, fill-down, import-csv,\nprices, apply, append: each is one step); open and scan start a new history",
+        { "undo", {}, "Undo the last change of the list (set, paste, fill, fill-down, replace,\nimport-csv, prices, apply, append: each is one step); open and scan start a new history",
           [](Session& s, const Operands&) { return s.Command(cmd::EditUndo, "undo"); } },
         { "redo", {}, "Redo the last undone change",
           [](Session& s, const Operands&) { return s.Command(cmd::EditRedo, "redo"); } },
@@ -399,8 +422,28 @@ const std::vector<ActionSpec>& Actions()
           "case): after the last find's match, else from the top, round the end. No match prints\n"
           "\"not found\" and ends the run with status 4",
           FindNext },
+        { "replace", { { "FIND", Operand::Text }, { "REPLACEMENT", Operand::Text }, { "[--column N]", Operand::Option },
+                       { "[--whole]", Operand::Flag }, { "[--case]", Operand::Flag } },
+          "Replace FIND (UTF-8; Latin letters in either case unless --case) by REPLACEMENT in\n"
+          "every data cell that can be edited, as Replace All does (one step): each occurrence\n"
+          "in a cell, or with --whole the cells whose whole text is FIND; --column N keeps to\n"
+          "column N. Prints \"N replaced\"; none found ends the run with status 4, a replaced\n"
+          "text that a cell does not take refuses them all (status 3)",
+          ReplaceAll },
     };
     return actions;
+}
+
+bool IsSwitch(Operand kind)
+{
+    return kind == Operand::Flag || kind == Operand::Option;
+}
+
+// "--csv" of "[--csv]", "--column" of "[--column N]".
+std::string SwitchName(const OperandSpec& operand)
+{
+    const std::string_view name = operand.name;
+    return std::string(name.substr(1, std::min(name.find(' '), name.size() - 1) - 1));
 }
 
 const ActionSpec* FindAction(const std::string& name)
@@ -532,7 +575,7 @@ std::vector<Step> ReadScript(const std::vector<std::string>& args, std::size_t i
         if (!action)
             throw UsageError { "unknown action: " + QuotedText(name) };
         const std::size_t count = static_cast<std::size_t>(std::count_if(action->operands.begin(), action->operands.end(), [](const OperandSpec& o) {
-            return o.kind != Operand::Flag && o.kind != Operand::OptionalIndex;
+            return !IsSwitch(o.kind) && o.kind != Operand::OptionalIndex;
         }));
         if (i + count > args.size())
             throw UsageError { name + " needs " + std::to_string(count) + " argument(s)" };
@@ -553,11 +596,33 @@ std::vector<Step> ReadScript(const std::vector<std::string>& args, std::size_t i
                 step.operands.text.push_back(args[i++]);
                 continue;
             }
-            if (operand.kind == Operand::Flag) {
-                const std::string flag = std::string(operand.name).substr(1, std::string(operand.name).size() - 2);
-                const bool given = i < args.size() && args[i] == flag;
-                i += given ? 1 : 0;
-                step.operands.text.push_back(given ? "1" : "");
+            if (IsSwitch(operand.kind)) {
+                // The run of flags and options from here on, each taken where its name is given.
+                std::size_t end = k;
+                while (end < action->operands.size() && IsSwitch(action->operands[end].kind))
+                    ++end;
+                std::vector<std::string> values(end - k);
+                std::vector<bool> given(end - k, false);
+                for (bool took = true; took && i < args.size();) {
+                    took = false;
+                    for (std::size_t j = k; j < end && !took; ++j) {
+                        const OperandSpec& named = action->operands[j];
+                        if (given[j - k] || args[i] != SwitchName(named))
+                            continue;
+                        ++i;
+                        given[j - k] = took = true;
+                        values[j - k] = "1";
+                        if (named.kind == Operand::Option) {
+                            if (i == args.size())
+                                throw UsageError { name + ": " + SwitchName(named) + " needs a value" };
+                            ParseIndex(args[i], SwitchName(named).c_str());
+                            values[j - k] = args[i++];
+                        }
+                    }
+                }
+                for (std::string& value : values)
+                    step.operands.text.push_back(std::move(value));
+                k = end - 1;
                 continue;
             }
             std::string value = args[i++];

@@ -12,6 +12,7 @@
 #include <locale.h>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace codepage {
@@ -99,8 +100,21 @@ public:
         });
     }
 
-    // Hands each character of the text to take, in order, while take returns true. Returns whether every
-    // character was taken.
+    // The same, with where each character starts (see codepage::ToUtf32).
+    void Decode(std::string_view bytes, std::u32string& out, std::vector<std::size_t>& starts) const
+    {
+        out.clear();
+        starts.clear();
+        EachCharacter(bytes, [&](char32_t c, std::size_t at) {
+            out.push_back(c);
+            starts.push_back(at);
+            return true;
+        });
+        starts.push_back(bytes.size());
+    }
+
+    // Hands each character of the text to take, in order, while take returns true (take may also be told
+    // where the character starts). Returns whether every character was taken.
     template <typename Take>
     bool EachCharacter(std::string_view bytes, Take&& take) const
     {
@@ -112,7 +126,13 @@ public:
                 c = i + 1 < n ? m_pairs[p[i] * 256u + p[i + 1]] : kInvalid;
                 used = c == kInvalid ? 1 : 2;
             }
-            if (!take(c == kInvalid || c == kInvalidPair ? char32_t(0xFFFD) : c))
+            const char32_t shown = c == kInvalid || c == kInvalidPair ? char32_t(0xFFFD) : c;
+            bool taken;
+            if constexpr (std::is_invocable_v<Take, char32_t, std::size_t>)
+                taken = take(shown, i);
+            else
+                taken = take(shown);
+            if (!taken)
                 return false;
             i += used;
         }
@@ -441,6 +461,43 @@ void ToUtf32(std::string_view bytes, std::u32string& result)
         const unsigned char* p = reinterpret_cast<const unsigned char*>(raw.data()) + 4 * i;
         result[i] = char32_t(p[0]) | char32_t(p[1]) << 8 | char32_t(p[2]) << 16 | char32_t(p[3]) << 24;
     }
+}
+
+void ToUtf32(std::string_view bytes, std::u32string& result, std::vector<std::size_t>& starts)
+{
+    if (IsAscii(bytes)) {
+        result.assign(bytes.begin(), bytes.end());
+        starts.resize(bytes.size() + 1);
+        for (std::size_t i = 0; i <= bytes.size(); ++i)
+            starts[i] = i;
+        return;
+    }
+    if (const ByteTable* table = UsableTable()) {
+        table->Decode(bytes, result, starts);
+        return;
+    }
+    // One character at a time, as FitToWidth walks: a byte that does not decode is a character of its own.
+    result.clear();
+    starts.clear();
+    iconv_t cd = Cache().toUtf32->get();
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        char* in = const_cast<char*>(bytes.data()) + pos;
+        std::size_t inLeft = bytes.size() - pos;
+        char32_t one = 0xFFFD;
+        char* o = reinterpret_cast<char*>(&one);
+        std::size_t oLeft = sizeof one;
+        const std::size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
+        std::size_t used = static_cast<std::size_t>(in - (bytes.data() + pos));
+        if ((r == static_cast<std::size_t>(-1) && errno != E2BIG) || oLeft != 0) {
+            used = 1;
+            one = 0xFFFD;
+        }
+        result.push_back(one);
+        starts.push_back(pos);
+        pos += used == 0 ? 1 : used;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    starts.push_back(bytes.size());
 }
 
 namespace {

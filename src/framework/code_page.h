@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace codepage {
 
@@ -50,6 +51,10 @@ bool IsPlainText(std::string_view bytes);
 std::u32string ToUtf32(std::string_view bytes);
 // The same into out, whose storage is reused: for many short texts in a row.
 void ToUtf32(std::string_view bytes, std::u32string& out);
+// The same, with where each character starts in bytes: starts[i] is the offset of out[i], and one more
+// entry holds bytes.size(). A part of the text can then be replaced while the bytes around it, those that
+// do not decode included, stay as they are.
+void ToUtf32(std::string_view bytes, std::u32string& out, std::vector<std::size_t>& starts);
 
 // Decodes UTF-8 text to UTF-32 (for text typed or pasted by the user). Returns nothing when the text is
 // not valid UTF-8.

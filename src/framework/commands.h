@@ -43,6 +43,9 @@ enum : int {
     SortAscending = 32803,    // by the focused cell's column
     SortDescending = 32804,
     FileOrder = 32805,        // the rows in the list's own order again
+    EditReplace = 32810,      // the find bar with its replacement field
+    ReplaceNext = 32811,      // the find bar's match replaced, then the next one found
+    ReplaceAll = 32812,       // every match in the find bar's scope replaced, as one step
     CheckList = 32790,        // the list check
     CompareList = 32791,      // the changes between the open list and another list file
     AppAbout = 57664,

@@ -1,14 +1,17 @@
 #include "view/find_text.h"
 
 #include "framework/code_page.h"
+#include "framework/shell.h"
 #include "grid/grid_ctrl.h"
 #include "view/grid_layout.h"
 #include "view/trakdex_view.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <cwctype>
 #include <locale.h>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -38,7 +41,8 @@ char32_t FoldLatinCase(char32_t c)
     return lower >= 0x80 ? static_cast<char32_t>(lower) : c;
 }
 
-CellTextMatcher::CellTextMatcher(std::string_view utf8)
+CellTextMatcher::CellTextMatcher(std::string_view utf8, bool matchCase, bool wholeCell)
+    : m_matchCase(matchCase), m_wholeCell(wholeCell)
 {
     std::optional<std::u32string> text = codepage::DecodeUtf8(utf8);
     if (!text)
@@ -46,36 +50,47 @@ CellTextMatcher::CellTextMatcher(std::string_view utf8)
     m_folded = std::move(*text);
     bool ascii = true;
     for (char32_t& c : m_folded) {
-        c = FoldLatinCase(c);
+        if (!m_matchCase)
+            c = FoldLatinCase(c);
         ascii = ascii && c < 0x80;
     }
     if (ascii && !m_folded.empty()) {
         m_ascii.assign(m_folded.begin(), m_folded.end());
         m_first[0] = static_cast<unsigned char>(m_ascii[0]);
-        m_first[1] = m_first[0] >= 'a' && m_first[0] <= 'z' ? static_cast<unsigned char>(m_first[0] - ('a' - 'A')) : m_first[0];
+        const bool letter = !m_matchCase && m_first[0] >= 'a' && m_first[0] <= 'z';
+        m_first[1] = letter ? static_cast<unsigned char>(m_first[0] - ('a' - 'A')) : m_first[0];
     }
 }
 
-// The text's bytes anywhere in bytes, ASCII letters in either case. For an ASCII text this is necessary
-// for a match in any cell (an ASCII character is one byte of its own in the code page), and enough in a
-// cell of ASCII bytes alone.
-bool CellTextMatcher::ContainsAsciiBytes(std::string_view bytes) const
+std::size_t CellTextMatcher::FindAsciiBytes(std::string_view bytes, std::size_t from) const
 {
     const std::size_t length = m_ascii.size();
-    if (bytes.size() < length)
-        return false;
+    if (bytes.size() < length || from > bytes.size() - length)
+        return std::string_view::npos;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* wanted = reinterpret_cast<const unsigned char*>(m_ascii.data());
-    for (std::size_t at = 0, last = bytes.size() - length; at <= last; ++at) {
+    for (std::size_t at = from, last = bytes.size() - length; at <= last; ++at) {
         if (data[at] != m_first[0] && data[at] != m_first[1])
             continue;
         std::size_t k = 1;
-        while (k < length && LowerAscii(data[at + k]) == wanted[k])
-            ++k;
+        if (m_matchCase)
+            while (k < length && data[at + k] == wanted[k])
+                ++k;
+        else
+            while (k < length && LowerAscii(data[at + k]) == wanted[k])
+                ++k;
         if (k == length)
-            return true;
+            return at;
     }
-    return false;
+    return std::string_view::npos;
+}
+
+void CellTextMatcher::Decode(std::string_view cellBytes) const
+{
+    codepage::ToUtf32(cellBytes, m_decoded, m_starts);
+    if (!m_matchCase)
+        for (char32_t& c : m_decoded)
+            c = FoldLatinCase(c);
 }
 
 bool CellTextMatcher::Matches(std::string_view cellBytes) const
@@ -83,7 +98,10 @@ bool CellTextMatcher::Matches(std::string_view cellBytes) const
     if (m_folded.empty())
         return false;
     if (!m_ascii.empty()) {
-        if (!ContainsAsciiBytes(cellBytes))
+        // A cell of other bytes than the text's never reads as ASCII text.
+        if (m_wholeCell)
+            return cellBytes.size() == m_ascii.size() && FindAsciiBytes(cellBytes, 0) == 0;
+        if (FindAsciiBytes(cellBytes, 0) == std::string_view::npos)
             return false;
         if (codepage::IsAscii(cellBytes))
             return true;
@@ -93,21 +111,82 @@ bool CellTextMatcher::Matches(std::string_view cellBytes) const
     }
     std::u32string& text = m_decoded;
     codepage::ToUtf32(cellBytes, text);
-    for (char32_t& c : text)
-        c = FoldLatinCase(c);
-    return text.find(m_folded) != std::u32string::npos;
+    if (!m_matchCase)
+        for (char32_t& c : text)
+            c = FoldLatinCase(c);
+    return m_wholeCell ? text == m_folded : text.find(m_folded) != std::u32string::npos;
 }
 
-// Cells are searched row by row, each row from the ID column to the last: the row-number column only
-// counts rows. Forwards the search starts after the focused cell, backwards before it; it goes round
-// once and ends on the focused cell itself. Without a focused cell it covers the grid from the first
-// cell (backwards from the last) without going round.
-FindResult CTrakdexView::FindText(const std::string& utf8, FindDirection direction)
+std::optional<std::string> CellTextMatcher::Replaced(std::string_view cellBytes, std::string_view replacement) const
 {
-    const CellTextMatcher matcher(utf8);
+    if (!Matches(cellBytes))
+        return std::nullopt;
+    if (m_wholeCell)
+        return std::string(replacement);
+    std::string out;
+    if (!m_ascii.empty() && codepage::IsAscii(cellBytes)) {
+        std::size_t from = 0;
+        for (std::size_t at; (at = FindAsciiBytes(cellBytes, from)) != std::string_view::npos; from = at + m_ascii.size()) {
+            out.append(cellBytes.substr(from, at - from));
+            out.append(replacement);
+        }
+        out.append(cellBytes.substr(from));
+        return out;
+    }
+    // Character by character: each match's bytes give way to the replacement, every other byte stays.
+    Decode(cellBytes);
+    std::size_t from = 0;
+    for (std::size_t at; (at = m_decoded.find(m_folded, from)) != std::u32string::npos; from = at + m_folded.size()) {
+        out.append(cellBytes.substr(m_starts[from], m_starts[at] - m_starts[from]));
+        out.append(replacement);
+    }
+    out.append(cellBytes.substr(m_starts[from]));
+    return out;
+}
+
+std::optional<CellBlock> CTrakdexView::FindRegion(FindScope scope) const
+{
     const int firstRow = m_grid.GetFixedRows(), rows = m_grid.GetRows();
     const int firstColumn = layout::ColId, columns = m_grid.GetColumns();
-    if (matcher.MatchesNothing() || rows <= firstRow || columns <= firstColumn)
+    if (rows <= firstRow || columns <= firstColumn)
+        return std::nullopt;
+    CellBlock region { firstRow, firstColumn, rows - firstRow, columns - firstColumn };
+    switch (scope) {
+    case FindScope::AllCells: break;
+    case FindScope::FocusedColumn: {
+        const int column = m_grid.GetFocusColumn();
+        if (column < firstColumn || column >= columns)
+            return std::nullopt;
+        region.column = column;
+        region.columns = 1;
+        break;
+    }
+    case FindScope::SelectedBlock: {
+        const std::optional<CellBlock> block = m_grid.SelectedBlock();
+        if (!block)
+            return std::nullopt;
+        // The row numbers only count rows: the block's data cells.
+        const int top = std::max(block->row, firstRow), left = std::max(block->column, firstColumn);
+        const int bottom = std::min(block->row + block->rows, rows), right = std::min(block->column + block->columns, columns);
+        if (top >= bottom || left >= right)
+            return std::nullopt;
+        region = { top, left, bottom - top, right - left };
+        break;
+    }
+    }
+    return region;
+}
+
+// Cells are searched row by row, each row from the region's first column to its last: the row-number
+// column only counts rows. Forwards the search starts after the focused cell, backwards before it; it
+// goes round once and ends on the focused cell itself. Without a focused cell it covers the region from
+// its first cell (backwards from its last) without going round. A focus beside the region stands where
+// it would in reading order: before a row's first cell, after its last, above or below the region.
+FindResult CTrakdexView::FindInRegion(const CellTextMatcher& matcher, const CellBlock& region, FindDirection direction)
+{
+    const int firstRow = region.row, rows = region.row + region.rows;
+    const int firstColumn = region.column, columns = region.column + region.columns;
+    if (matcher.MatchesNothing() || region.rows <= 0 || region.columns <= 0)
         return {};
 
     // Cells are numbered in reading order.
@@ -116,10 +195,23 @@ FindResult CTrakdexView::FindText(const std::string& utf8, FindDirection directi
     const bool forward = direction == FindDirection::Forward;
     const int focusRow = m_grid.GetFocusRow(), focusColumn = m_grid.GetFocusColumn();
     long start = forward ? 0 : count - 1;
-    if (focusRow >= firstRow && focusRow < rows && focusColumn >= 0 && focusColumn < columns) {
-        const long focus = (focusRow - firstRow) * width + (focusColumn - firstColumn);
-        // A focus in the row-number column sits just before the row's first searched cell.
-        start = forward ? focus + 1 : focus - (focusColumn < firstColumn ? 0 : 1);   // count or -1: at the edge
+    if (focusRow >= m_grid.GetFixedRows() && focusRow < m_grid.GetRows() && focusColumn >= 0 && focusColumn < m_grid.GetColumns()) {
+        // Where the focus stands: the cells before it are [0, before), those after it [after, count).
+        long before = 0, after = 0;
+        if (focusRow >= rows) {
+            before = after = count;
+        } else if (focusRow >= firstRow) {
+            const long rowStart = (focusRow - firstRow) * width;
+            if (focusColumn < firstColumn) {
+                before = after = rowStart;
+            } else if (focusColumn >= columns) {
+                before = after = rowStart + width;
+            } else {
+                before = rowStart + (focusColumn - firstColumn);
+                after = before + 1;
+            }
+        }
+        start = forward ? after : before - 1;   // count or -1: at the edge
     }
 
     FindResult result;
@@ -127,7 +219,7 @@ FindResult CTrakdexView::FindText(const std::string& utf8, FindDirection directi
         int row = static_cast<int>(from / width) + firstRow;
         int column = static_cast<int>(from % width) + firstColumn;
         for (long n = forward ? to - from : from - to; n >= 0; --n) {
-            if (matcher.Matches(m_grid.CellText(row, column))) {
+            if (IsRowShown(row) && matcher.Matches(m_grid.CellText(row, column))) {
                 result.found = true;
                 result.row = row;
                 result.column = column;
@@ -150,7 +242,101 @@ FindResult CTrakdexView::FindText(const std::string& utf8, FindDirection directi
         if (!(start >= 0 && look(start, 0)) && start < count - 1)
             result.wrapped = look(count - 1, start + 1);
     }
+    return result;
+}
+
+FindResult CTrakdexView::FindText(const std::string& utf8, FindDirection direction, const FindOptions& options)
+{
+    const CellTextMatcher matcher(utf8, options.matchCase, options.wholeCell);
+    const std::optional<CellBlock> region = FindRegion(options.scope);
+    if (!region)
+        return {};
+    const FindResult result = FindInRegion(matcher, *region, direction);
     if (result.found)
-        FocusCell(result.row, result.column);
+        FocusMatch(result, options.scope);
+    return result;
+}
+
+void CTrakdexView::FocusMatch(const FindResult& match, FindScope scope)
+{
+    if (scope != FindScope::SelectedBlock) {
+        FocusCell(match.row, match.column);
+        return;
+    }
+    // The block stays selected, so that the next search keeps to it.
+    m_grid.SetFocusCell(match.row, match.column);
+    m_grid.EnsureVisible(match.row, match.column);
+}
+
+ReplaceResult CTrakdexView::ReplaceText(const std::string& utf8, const std::string& replacement, const FindOptions& options)
+{
+    ReplaceResult result;
+    const CellTextMatcher matcher(utf8, options.matchCase, options.wholeCell);
+    const std::optional<CellBlock> region = FindRegion(options.scope);
+    if (!region || matcher.MatchesNothing())
+        return result;
+    // The focused cell is replaced when it is still a match the search would find.
+    const int row = m_grid.GetFocusRow(), column = m_grid.GetFocusColumn();
+    if (region->Contains(row, column) && IsRowShown(row) && m_grid.CanEditCell(row, column) && matcher.Matches(m_grid.CellText(row, column))) {
+        const std::optional<std::string> bytes = codepage::FromUtf8(replacement);
+        const std::optional<std::string> replaced = bytes ? matcher.Replaced(m_grid.CellText(row, column), *bytes) : std::nullopt;
+        const CellEdit edit = replaced ? ChangeCellText(row, column, *replaced) : CellEdit::NotInCodePage;
+        if (!Accepted(edit)) {
+            m_shell.ShowMessage(RefusalText(row, column, edit));
+            result.outcome = Outcome::Refused;
+            return result;
+        }
+        result.replaced = edit == CellEdit::Stored ? 1 : 0;
+    }
+    result.next = FindInRegion(matcher, *region, FindDirection::Forward);
+    if (result.next.found)
+        FocusMatch(result.next, options.scope);
+    result.outcome = result.replaced > 0 || result.next.found ? Outcome::Done : Outcome::Negative;
+    return result;
+}
+
+ReplaceResult CTrakdexView::ReplaceAll(const std::string& utf8, const std::string& replacement, const FindOptions& options)
+{
+    ReplaceResult result;
+    const CellTextMatcher matcher(utf8, options.matchCase, options.wholeCell);
+    const std::optional<CellBlock> region = FindRegion(options.scope);
+    if (!region || matcher.MatchesNothing())
+        return result;
+    const std::optional<std::string> bytes = codepage::FromUtf8(replacement);
+
+    // The new texts of the matching cells that can be edited, in reading order; read-only cells keep theirs.
+    std::vector<std::pair<int, int>> cells;
+    std::vector<std::string> texts;
+    for (int r = region->row; r < region->row + region->rows; ++r) {
+        if (!IsRowShown(r))
+            continue;
+        for (int c = region->column; c < region->column + region->columns; ++c) {
+            if (!m_grid.CanEditCell(r, c))
+                continue;
+            const std::string_view text = m_grid.CellText(r, c);
+            if (!bytes) {
+                if (matcher.Matches(text))
+                    cells.emplace_back(r, c);
+            } else if (std::optional<std::string> replaced = matcher.Replaced(text, *bytes)) {
+                cells.emplace_back(r, c);
+                texts.push_back(std::move(*replaced));
+            }
+        }
+    }
+    if (cells.empty())
+        return result;
+
+    // One step through the one change of many cells: a text one cell does not take refuses them all.
+    std::vector<CellChange> changes;
+    changes.reserve(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const std::string* text = bytes ? &texts[i] : nullptr;
+        changes.push_back({ cells[i].first, cells[i].second, text });
+        if (text && m_grid.CellText(cells[i].first, cells[i].second) != *text)
+            ++result.replaced;
+    }
+    result.outcome = ChangeCells(changes) == CellsChanged::Done ? Outcome::Done : Outcome::Refused;
+    if (result.outcome != Outcome::Done)
+        result.replaced = 0;
     return result;
 }

@@ -1,27 +1,55 @@
-// Finding text in the grid: each cell's text as it reads decoded from the code page, the case of Latin
-// letters ignored.
+// Finding and replacing text in the grid: each cell's text as it reads decoded from the code page, the
+// case of Latin letters ignored unless the case must match.
 #pragma once
 
+#include "framework/outcome.h"
+
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+// Which cells a search looks at: every data cell, the data cells of the focused cell's column, or the
+// selected block of cells (the selected rows' data cells).
+enum class FindScope { AllCells, FocusedColumn, SelectedBlock };
+
+struct FindOptions {
+    bool matchCase = false;   // Latin letters only in the case given
+    bool wholeCell = false;   // the cell's whole text, not a part of it
+    FindScope scope = FindScope::AllCells;
+};
 
 // The text looked for, prepared once for a search over many cells.
 class CellTextMatcher {
 public:
     // utf8: the text as typed. Empty text, or text that is not valid UTF-8, matches no cell.
-    explicit CellTextMatcher(std::string_view utf8);
+    explicit CellTextMatcher(std::string_view utf8, bool matchCase = false, bool wholeCell = false);
 
     bool MatchesNothing() const { return m_folded.empty(); }
-    // Whether a cell's text (bytes of the current code page), decoded on its own, contains the text.
+    // Whether a cell's text (bytes of the current code page), decoded on its own, contains the text (or,
+    // for a whole cell, is the text).
     bool Matches(std::string_view cellBytes) const;
+    // The cell's text with every match replaced by `replacement` (bytes of the code page); a whole cell
+    // becomes `replacement`. The bytes between matches stay as they are, those that do not decode too.
+    // Nothing when the cell does not match.
+    std::optional<std::string> Replaced(std::string_view cellBytes, std::string_view replacement) const;
 
 private:
-    bool ContainsAsciiBytes(std::string_view bytes) const;
+    // Where the text's bytes next occur in bytes from `from` on (ASCII letters in either case unless the
+    // case must match), or npos. For an ASCII text this is necessary for a match in any cell (an ASCII
+    // character is one byte of its own in the code page), and enough in a cell of ASCII bytes alone.
+    std::size_t FindAsciiBytes(std::string_view bytes, std::size_t from) const;
+    // The cell's characters, case-folded unless the case must match, with where each starts.
+    void Decode(std::string_view cellBytes) const;
 
-    std::u32string m_folded;   // the text, each character case-folded
+    std::u32string m_folded;   // the text, each character case-folded unless the case must match
     std::string m_ascii;       // the same when every character is ASCII, else empty
-    unsigned char m_first[2] = {};   // the first ASCII byte in both cases
-    mutable std::u32string m_decoded;   // a cell's text, decoded; kept for its storage
+    unsigned char m_first[2] = {};   // the first ASCII byte in both cases (once when the case must match)
+    bool m_matchCase = false;
+    bool m_wholeCell = false;
+    mutable std::u32string m_decoded;        // a cell's text, decoded; kept for its storage
+    mutable std::vector<std::size_t> m_starts;   // where its characters start
 };
 
 // Latin letters (ASCII, Latin-1, Latin Extended, full-width) in lower case; every other character as it
@@ -35,4 +63,12 @@ struct FindResult {
     bool wrapped = false;   // the search passed the end (or, backwards, the start) of the grid
     int row = -1;
     int column = -1;
+};
+
+// What a replace did: Done when it replaced or found a match, Refused when a cell's rule (or the code page)
+// refused the replacement (a message names the cell and nothing changed), Negative when nothing matched.
+struct ReplaceResult {
+    Outcome outcome = Outcome::Negative;
+    std::size_t replaced = 0;   // cells whose text changed
+    FindResult next;            // Replace: the match found after the replaced cell
 };

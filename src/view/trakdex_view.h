@@ -103,9 +103,16 @@ public:
     Outcome OnCompareList();
     Outcome ShowChanges(const std::string& otherPath, const std::vector<ListChange>& changes);
 
-    // Finds text in the grid's data cells, from the focused cell on (view/find_text.cpp); a match is
-    // focused as FocusCell focuses a cell.
-    FindResult FindText(const std::string& utf8, FindDirection direction);
+    // Finds text in the data cells of the options' scope, from the focused cell on (view/find_text.cpp); a
+    // match is focused as FocusCell focuses a cell, or, in the selected block, focused within the block,
+    // which stays selected.
+    FindResult FindText(const std::string& utf8, FindDirection direction, const FindOptions& options = {});
+    // Replace: the focused cell, when it is still a match in the scope and can be edited, has each match
+    // replaced (one step; a text its rule refuses is refused with a message), then the next match is found.
+    ReplaceResult ReplaceText(const std::string& utf8, const std::string& replacement, const FindOptions& options);
+    // Replace All: every match in the scope that can be edited, as one step; read-only cells keep their
+    // texts. A replaced text one cell does not take refuses them all, naming the first such cell.
+    ReplaceResult ReplaceAll(const std::string& utf8, const std::string& replacement, const FindOptions& options);
 
     // Edited marks (view/unsaved_state.cpp). A data cell is marked when a change of the user's (typing,
     // paste, cut, delete, import) changed its text; a fill or apply that writes the cells clears the marks.
@@ -327,6 +334,13 @@ private:
     // Focuses the cell of an item's row and column after its row moved; nothing when no row shows it.
     void RefocusItem(std::int64_t item, int column);
     std::vector<int> SelectedDataRows() const;   // the selected rows below the header
+    // Find and replace (src/view/find_text.cpp): the data cells a scope covers, the one walk over them
+    // that matches, and a match focused as the scope wants it.
+    std::optional<CellBlock> FindRegion(FindScope scope) const;
+    FindResult FindInRegion(const CellTextMatcher& matcher, const CellBlock& region, FindDirection direction);
+    void FocusMatch(const FindResult& match, FindScope scope);
+    // Whether a data row is shown: the walks of find and replace look only at rows shown.
+    bool IsRowShown(int /*row*/) const { return true; }
     bool IsFocusOnCell() const;                  // the focus is on a data cell
 
     // In construction order: the grid is destroyed first.

@@ -13,6 +13,8 @@
 #include "view/grid_layout.h"
 
 #include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,7 +75,8 @@ TEST_F(AccessibilityTest, TheFindBarIsNamedAndTabVisitsItInOrder)
     CFindBar* bar = Frame().FindBar();
     ASSERT_TRUE(bar->Field()->hasFocus());
 
-    auto* close = bar->findChildren<QToolButton*>().back();
+    auto* close = bar->findChild<QToolButton*>(QStringLiteral("closeFindBar"));
+    ASSERT_NE(close, nullptr);
     ASSERT_EQ(close->text(), QString::fromUtf8("×"));
     EXPECT_EQ(NameOf(bar->Field()), QString::fromUtf8("查找"));
     EXPECT_EQ(NameOf(bar->NextButton()), QString::fromUtf8("下一个"));
@@ -81,12 +84,23 @@ TEST_F(AccessibilityTest, TheFindBarIsNamedAndTabVisitsItInOrder)
     EXPECT_EQ(NameOf(close), QString::fromUtf8("关闭"));
     EXPECT_EQ(DescriptionOf(bar->NextButton()), appres::StatusTextFor(cmd::FindNext));
 
-    // Field, next, previous, close, then back round to the grid; Shift+Tab goes back the same way.
-    const std::vector<QWidget*> order = { bar->Field(), bar->NextButton(), bar->PreviousButton(), close, Grid() };
-    for (std::size_t i = 1; i < order.size(); ++i)
-        EXPECT_EQ(TabFrom(order[i - 1]), order[i]) << "Tab from stop " << i - 1;
-    for (std::size_t i = order.size() - 1; i > 0; --i)
-        EXPECT_EQ(TabFrom(order[i], true), order[i - 1]) << "Shift+Tab from stop " << i;
+
+    // Field, next, previous, the options, close, then back round to the grid; Shift+Tab goes back the
+    // same way. With replacing, the replacement row follows.
+    auto visits = [&](const std::vector<QWidget*>& order) {
+        for (std::size_t i = 1; i < order.size(); ++i)
+            EXPECT_EQ(TabFrom(order[i - 1]), order[i]) << "Tab from stop " << i - 1;
+        for (std::size_t i = order.size() - 1; i > 0; --i)
+            EXPECT_EQ(TabFrom(order[i], true), order[i - 1]) << "Shift+Tab from stop " << i;
+    };
+    visits({ bar->Field(), bar->NextButton(), bar->PreviousButton(), bar->MatchCaseBox(), bar->WholeCellBox(), bar->ScopeBox(),
+             close, Grid() });
+    Frame().RunCommand(cmd::EditReplace);
+    ASSERT_TRUE(bar->Field()->hasFocus());
+    EXPECT_EQ(NameOf(bar->ReplacementField()), QString::fromUtf8("替换为"));
+    EXPECT_EQ(DescriptionOf(bar->ReplaceAllButton()), appres::StatusTextFor(cmd::ReplaceAll));
+    visits({ bar->Field(), bar->NextButton(), bar->PreviousButton(), bar->MatchCaseBox(), bar->WholeCellBox(), bar->ScopeBox(),
+             close, bar->ReplacementField(), bar->ReplaceButton(), bar->ReplaceAllButton(), Grid() });
 }
 
 TEST_F(AccessibilityTest, TheListDialogIsNamedAndTabGoesBetweenTheListAndClose)

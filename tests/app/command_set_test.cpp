@@ -74,6 +74,7 @@ const std::vector<ExpectedMenu> kMenu = {
           { 32771, "查找(&F)...\tCtrl+F", "목록에서 지정한 텍스트를 찾습니다\n찾기" },
           { 32780, "查找下一个(&N)\tF3", "지정한 텍스트를 다음 칸에서 찾습니다\n다음 찾기" },
           { 32781, "查找上一个(&V)\tShift+F3", "지정한 텍스트를 이전 칸에서 찾습니다\n이전 찾기" },
+          { 32810, "替换(&H)...\tCtrl+H", "목록에서 지정한 텍스트를 찾아 다른 텍스트로 바꿉니다\n바꾸기" },
           { 0, nullptr, nullptr },
           { 32803, "升序排序(&S)", "현재 열의 값으로 행을 오름차순 정렬합니다\n오름차순 정렬" },
           { 32804, "降序排序(&O)", "현재 열의 값으로 행을 내림차순 정렬합니다\n내림차순 정렬" },
@@ -256,6 +257,7 @@ TEST(CommandKeys, AcceleratorTableWithExactModifiers)
         { Qt::CTRL | Qt::SHIFT | Qt::Key_S, 57604 },
         { Qt::CTRL | Qt::Key_A, 57642 },
         { Qt::CTRL | Qt::Key_D, 32802 },
+        { Qt::CTRL | Qt::Key_H, 32810 },
         // Other modifiers make another key.
         { Qt::CTRL | Qt::SHIFT | Qt::Key_A, 0 },
         { Qt::CTRL | Qt::SHIFT | Qt::Key_D, 0 },
@@ -271,7 +273,7 @@ TEST(CommandKeys, AcceleratorTableWithExactModifiers)
         SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
         EXPECT_EQ(appres::CommandForKey(c.key), c.id);
     }
-    EXPECT_EQ(appres::Accelerators().size(), 23u);
+    EXPECT_EQ(appres::Accelerators().size(), 24u);
 }
 
 } // namespace

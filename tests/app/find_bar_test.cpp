@@ -5,7 +5,9 @@
 #include "app/find_bar.h"
 #include "view/grid_layout.h"
 
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTest>
@@ -115,6 +117,49 @@ TEST_F(FindBarTest, EnterF3ShiftF3AndEscape)
     EXPECT_TRUE(bar->isVisible());
     EXPECT_TRUE(field->hasFocus());
     EXPECT_EQ(field->selectedText(), QStringLiteral("blue"));
+}
+
+// Ctrl+H opens the bar with its replacement field; Enter there replaces the focused match and finds the
+// next; Replace All changes every match in the scope as one step and says in the status bar how many.
+TEST_F(FindBarTest, CtrlHReplacesAndReplaceAllIsOneStep)
+{
+    OpenSongs();
+    constexpr int T = layout::ColTitle;
+    Key(Grid(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(bar->IsReplacing());
+    EXPECT_FALSE(bar->ReplacementField()->isVisible());
+    Key(field, Qt::Key_Escape);
+    Key(Grid(), Qt::Key_H, Qt::ControlModifier);
+    ASSERT_TRUE(bar->IsReplacing());
+    EXPECT_TRUE(field->hasFocus());
+    QTest::keyClicks(field, QStringLiteral("blue"));
+    QTest::keyClicks(bar->ReplacementField(), QStringLiteral("Red"));
+
+    QLineEdit* replacement = bar->ReplacementField();
+    Key(replacement, Qt::Key_Return);   // nothing focused: finds the first match
+    ExpectFocusOn(2, T);
+    EXPECT_EQ(View().Grid().GetCellText(2, T), "Blue 2");
+    Key(replacement, Qt::Key_Return);   // replaces it and finds the next
+    EXPECT_EQ(View().Grid().GetCellText(2, T), "Red 2");
+    ExpectFocusOn(30, T);
+
+    bar->MatchCaseBox()->setChecked(true);   // no "blue" in lower case
+    bar->ReplaceAllButton()->click();
+    EXPECT_EQ(Note(), CFindBar::NotFoundNote(QStringLiteral("blue")));
+    bar->MatchCaseBox()->setChecked(false);
+    bar->ScopeBox()->setCurrentIndex(static_cast<int>(FindScope::FocusedColumn));
+    bar->ReplaceAllButton()->click();
+    EXPECT_EQ(Note(), QString::fromUtf8("모두 바꾸기: 바뀐 칸 2 개.."));
+    EXPECT_EQ(View().Grid().GetCellText(30, T), "Red 30");
+    EXPECT_EQ(View().Grid().GetCellText(58, T), "Red 58");
+    EXPECT_TRUE(View().IsCellEdited(58, T));
+
+    Frame().RunCommand(57643);   // undo: Replace All was one step
+    EXPECT_EQ(View().Grid().GetCellText(30, T), "Blue 30");
+    EXPECT_EQ(View().Grid().GetCellText(58, T), "Blue 58");
+    EXPECT_EQ(View().Grid().GetCellText(2, T), "Red 2");
+    Frame().RunCommand(57643);
+    EXPECT_EQ(View().Grid().GetCellText(2, T), "Blue 2");
 }
 
 TEST_F(FindBarTest, AFoundCellAnchorsTheNextShiftSelection)

@@ -252,6 +252,24 @@ TEST_F(CliTest, FindGoesOnRoundTheEndAndEndsTheRunWhenNothingMatches)
     EXPECT_FALSE(fs::exists(dir / "MusicPrice.dat"));   // the save after it never ran
 }
 
+// replace changes every match as one step and prints how many cells changed; its options in any order;
+// none found prints "0 replaced" and ends the run with 4.
+TEST_F(CliTest, ReplaceChangesEveryMatchAsOneStep)
+{
+    WriteFileBytes(dir / "Trakdex.dat", ListFileImage({ MakeRecord(1, "Blue Wind", "blue"), MakeRecord(2, "blue", "Sky"),
+                                                        MakeRecord(3, "Bluebird", "BLUE") }, {}, {}, {}));
+    const CliRun run = Cli({ "--quiet", "open", "Trakdex.dat", "replace", "blue", "red", "copy", "1", "3", "3", "1", "copy", "1", "10", "3", "1",
+                             "undo", "replace", "blue", "red", "--case", "--column", "3", "copy", "1", "3", "3", "1",
+                             "replace", "BLUE", "x", "--whole", "copy", "1", "10", "3", "1", "replace", "zzz", "y", "save" });
+    EXPECT_EQ(run.status, 4) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "5 replaced\nred Wind\nred\nredbird\nred\nSky\nred\n"
+                       "1 replaced\nBlue Wind\nred\nBluebird\n"
+                       "2 replaced\nx\nSky\nx\n"
+                       "0 replaced\n");
+    EXPECT_FALSE(fs::exists(dir / "MusicPrice.dat"));   // the save after it never ran
+}
+
 TEST_F(CliTest, CopyPasteUndoRedo)
 {
     WriteFileBytes(dir / "Trakdex.dat", ListFileImage({ MakeRecord(1, "One", "A"), MakeRecord(2, "Two", "B") }, {}, {},
@@ -331,6 +349,8 @@ TEST_F(CliTest, AValueItsFieldCannotHoldIsRefusedAndNothingIsWritten)
         // So are a fill and a paste into a block.
         { { "fill", "1", "14", "2", "2", "256" }, "1행 FileVer 칸: 0부터 255까지의 정수만 넣을 수 있습니다..\n", "" },
         { { "paste", "1", "15", "70000", "2", "1" }, "1행 Level E 칸: 0부터 65535까지의 정수만 넣을 수 있습니다..\n", "paste" },
+        // And a replace, whole, at its first such cell.
+        { { "replace", "5", "70000", "--whole" }, "1행 Level N 칸: 0부터 65535까지의 정수만 넣을 수 있습니다..\n", "" },
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = { "open", "Trakdex.dat" };
@@ -432,6 +452,14 @@ TEST_F(CliTest, ExitStatuses)
         { { "open", "nodates.dat", "paste", "1", "3", "x", "1" }, 2, "COLS is missing", "" },
         { { "open", "nodates.dat", "paste", "1", "3", "x", "1", "open" }, 2, "COLS must be a number", "" },
         { { "sort", "0" }, 3, "sort 0", "" },
+        // replace: two texts, then options in any order, --column with a data column's number.
+        { { "replace", "a" }, 2, "usage:", "" },
+        { { "replace", "a", "b", "--column" }, 2, "--column needs a value", "" },
+        { { "replace", "a", "b", "--column", "x" }, 2, "--column must be a number", "" },
+        { { "replace", "a", "b", "--whole", "--whole" }, 2, "unknown action: \"--whole\"", "" },
+        { { "open", "nodates.dat", "replace", "a", "b", "--column", "0" }, 3, "replace --column 0", "가격이 정해진 곡도, 신곡도 없습니다..\n" },
+        { { "open", "nodates.dat", "replace", "a", "b", "--column", "25" }, 3, "replace --column 25", "가격이 정해진 곡도, 신곡도 없습니다..\n" },
+        { { "replace", "a", "b" }, 4, "", "0 replaced\n" },
     };
     for (const Case& c : cases) {
         std::string line;

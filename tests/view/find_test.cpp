@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 // Each case: the text looked for (UTF-8), a cell's bytes in CP949, whether it matches.
@@ -157,6 +160,202 @@ TEST_F(FindTest, AnEmptyGridFindsNothing)
     const std::string title = codepage::ToUtf8(empty.Grid().CellText(0, layout::ColTitle));
     ASSERT_FALSE(title.empty());
     EXPECT_FALSE(empty.FindText(title, B).found);   // titles are not searched
+}
+
+} // namespace
+
+namespace {
+
+// Each case: the text looked for and its replacement (UTF-8), the options, a cell's bytes in CP949 and
+// what they become (nothing: no match).
+TEST(CellTextMatcherTest, ReplacedKeepsTheBytesAroundEachMatch)
+{
+    codepage::SetCurrent(codepage::kDefault);
+    struct Case {
+        const char* what;
+        std::string needle, replacement;
+        bool matchCase, wholeCell;
+        std::string cell;
+        std::optional<std::string> after;
+    };
+    const std::string gakA = "\x81\x41";   // U+AC02, whose second byte is 'A'
+    const Case cases[] = {
+        { "every occurrence, either case", "blue", "red", false, false, "Blue sky, BLUE sea", "red sky, red sea" },
+        { "the case must match", "blue", "red", true, false, "Blue sky, blue sea", "Blue sky, red sea" },
+        { "no occurrence in that case", "BLUE", "red", true, false, "Blue blue", std::nullopt },
+        { "whole cell", "blue", "red", false, true, "BLUE", "red" },
+        { "whole cell, only a part", "blue", "red", false, true, "blue sky", std::nullopt },
+        { "whole cell, the case must match", "blue", "red", true, true, "Blue", std::nullopt },
+        { "Korean", "노래", "song", false, false, Cp("사랑의 노래와 노래"), Cp("사랑의 song와 song") },
+        { "into Korean", "love", "사랑", false, false, "Love me", Cp("사랑 me") },
+        { "Korean, whole cell", "사랑", "", false, true, Cp("사랑"), "" },
+        { "a second byte is no letter", "a", "b", false, false, gakA + "a", gakA + "b" },
+        { "a cut character at the end stays", "abc", "x", false, false, "abc\xB0", "x\xB0" },
+        { "bytes that do not decode stay", "노래", "x", false, false, "\xFF" + Cp("노래"), "\xFFx" },
+        { "full-width letters in either case", "ａｂ", "c", false, false, Cp("ＡＢＣ"), Cp("cＣ") },
+        { "full-width letters, the case must match", "ａｂ", "c", true, false, Cp("ＡＢＣ"), std::nullopt },
+        { "Latin beyond ASCII", "æ", "ae", false, false, Cp("Æ!"), "ae!" },
+        { "an empty replacement removes", "-", "", false, false, "a-b-c", "abc" },
+        { "empty text matches nothing", "", "x", false, false, "abc", std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string replacement = Cp(c.replacement);
+        const CellTextMatcher matcher(c.needle, c.matchCase, c.wholeCell);
+        EXPECT_EQ(matcher.Matches(c.cell), c.after.has_value());
+        EXPECT_EQ(matcher.Replaced(c.cell, replacement), c.after);
+    }
+}
+
+// Four songs; rows 1 to 4 show ids 10 to 40. The file names (column 2) are read-only.
+class ReplaceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        codepage::SetCurrent(codepage::kDefault);
+        ShowCatalogue(view, { MakeRecord(10, "Blue Wind", "blue"), MakeRecord(20, Cp("사랑의 노래"), "Ocean BLUE"),
+                              MakeRecord(30, "blue", "Sky"), MakeRecord(40, "Bluebird", "BLUE") });
+        before = GridTexts(view.Grid());
+    }
+
+    FakeShell shell;
+    CTrakdexView view { shell };
+    std::vector<std::vector<std::string>> before;
+};
+
+constexpr int T = layout::ColTitle, A = layout::ColArtist;
+
+// Replace All with each option: the cells it changes, how many it says, how it ends; every change is
+// one step that undo takes back whole and redo makes again.
+TEST_F(ReplaceTest, ReplaceAllOptionsAndUndo)
+{
+    using Cells = std::map<std::pair<int, int>, std::string>;
+    struct Case {
+        const char* what;
+        std::string find, replacement;
+        FindOptions options;
+        std::function<void(CTrakdexView&)> select;   // the focus or the selection the scope reads
+        Outcome outcome;
+        Cells changed;
+        std::string message;   // a refusal's
+    };
+    const auto none = [](CTrakdexView&) {};
+    const Case cases[] = {
+        { "every cell, either case", "blue", "red", {}, none, Outcome::Done,
+          { { { 1, T }, "red Wind" }, { { 1, A }, "red" }, { { 2, A }, "Ocean red" }, { { 3, T }, "red" }, { { 4, T }, "redbird" }, { { 4, A }, "red" } }, "" },
+        { "match case", "blue", "red", { true, false, FindScope::AllCells }, none, Outcome::Done,
+          { { { 1, A }, "red" }, { { 3, T }, "red" } }, "" },
+        { "whole cell", "blue", "red", { false, true, FindScope::AllCells }, none, Outcome::Done,
+          { { { 1, A }, "red" }, { { 3, T }, "red" }, { { 4, A }, "red" } }, "" },
+        { "whole cell, match case", "BLUE", "red", { true, true, FindScope::AllCells }, none, Outcome::Done, { { { 4, A }, "red" } }, "" },
+        { "the focused column", "blue", "red", { false, false, FindScope::FocusedColumn }, [](CTrakdexView& v) { v.FocusCell(2, T); },
+          Outcome::Done, { { { 1, T }, "red Wind" }, { { 3, T }, "red" }, { { 4, T }, "redbird" } }, "" },
+        { "the selected block", "blue", "red", { false, false, FindScope::SelectedBlock },
+          [](CTrakdexView& v) { TestAccess::Grid(v).SelectBlock(1, T, 2, A); }, Outcome::Done,
+          { { { 1, T }, "red Wind" }, { { 1, A }, "red" }, { { 2, A }, "Ocean red" } }, "" },
+        { "Korean", "노래", "song", {}, none, Outcome::Done, { { { 2, T }, Cp("사랑의 song") } }, "" },
+        // The file names are read-only: only the chart's other file name changes.
+        { "read-only cells keep their texts", "kiro", "x", {}, none, Outcome::Done,
+          { { { 1, 12 }, "x10.qmd" }, { { 2, 12 }, "x20.qmd" }, { { 3, 12 }, "x30.qmd" }, { { 4, 12 }, "x40.qmd" } }, "" },
+        { "only read-only cells match", "kiro10.qnt", "x", {}, none, Outcome::Negative, {}, "" },
+        { "a text one cell does not take refuses all", "5", "70000", { false, true, FindScope::AllCells }, none, Outcome::Refused, {},
+          "1행 Level N 칸: 0부터 65535까지의 정수만 넣을 수 있습니다.." },
+        { "a replacement the code page lacks", "blue", "\u0E01", {}, none, Outcome::Refused, {},
+          "1행 Title 칸: CP949 코드 페이지에 없는 글자는 넣을 수 없습니다.." },
+        { "nothing found", "green", "red", {}, none, Outcome::Negative, {}, "" },
+        { "no focused column", "blue", "red", { false, false, FindScope::FocusedColumn }, none, Outcome::Negative, {}, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shell.messages.clear();
+        view.FocusCell(-1, -1);
+        TestAccess::Grid(view).ClearSelection();
+        c.select(view);
+        const ReplaceResult result = view.ReplaceAll(c.find, c.replacement, c.options);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.replaced, c.changed.size());
+        EXPECT_EQ(ChangedCells(view.Grid(), before), c.changed);
+        EXPECT_EQ(shell.messages, c.message.empty() ? std::vector<std::string> {} : std::vector<std::string> { c.message });
+        for (const auto& [cell, text] : c.changed)
+            EXPECT_TRUE(view.IsCellEdited(cell.first, cell.second));
+        if (c.changed.empty()) {
+            EXPECT_FALSE(view.CanUndo());
+            continue;
+        }
+        // One step: undo puts every cell and mark back, redo makes them again.
+        view.Undo();
+        EXPECT_EQ(GridTexts(view.Grid()), before);
+        EXPECT_TRUE(view.EditMarks().Empty());
+        EXPECT_FALSE(view.CanUndo());
+        view.Redo();
+        EXPECT_EQ(ChangedCells(view.Grid(), before), c.changed);
+        view.Undo();
+        EXPECT_FALSE(view.IsModified());
+    }
+}
+
+// Replace changes the focused cell only while it is still a match, then finds the next; in the selected
+// block the block stays selected and the search keeps to it.
+TEST_F(ReplaceTest, ReplaceTheFocusedMatchThenFindTheNext)
+{
+    const FindOptions options;
+    ReplaceResult result = view.ReplaceText("blue", "red", options);   // nothing focused: finds the first
+    EXPECT_EQ(result.outcome, Outcome::Done);
+    EXPECT_EQ(result.replaced, 0u);
+    EXPECT_EQ(std::make_pair(result.next.row, result.next.column), std::make_pair(1, T));
+    result = view.ReplaceText("blue", "red", options);
+    EXPECT_EQ(result.replaced, 1u);
+    EXPECT_EQ(view.Grid().GetCellText(1, T), "red Wind");
+    EXPECT_EQ(std::make_pair(view.Grid().GetFocusRow(), view.Grid().GetFocusColumn()), std::make_pair(1, A));
+    // A focused cell that no longer matches is left alone.
+    Type(view, 1, A, "grey");
+    result = view.ReplaceText("blue", "red", options);
+    EXPECT_EQ(result.replaced, 0u);
+    EXPECT_EQ(view.Grid().GetCellText(1, A), "grey");
+    EXPECT_EQ(std::make_pair(result.next.row, result.next.column), std::make_pair(2, A));
+
+    // In a block: rows 3 and 4, title and artist.
+    const FindOptions inBlock { false, false, FindScope::SelectedBlock };
+    TestAccess::Grid(view).SelectBlock(3, T, 4, A);
+    result = view.ReplaceText("blue", "sea", inBlock);
+    EXPECT_EQ(std::make_pair(result.next.row, result.next.column), std::make_pair(3, T));
+    for (int i = 0; i < 3; ++i)
+        result = view.ReplaceText("blue", "sea", inBlock);
+    EXPECT_EQ(view.Grid().GetCellText(3, T), "sea");
+    EXPECT_EQ(view.Grid().GetCellText(4, T), "seabird");
+    EXPECT_EQ(view.Grid().GetCellText(4, A), "sea");
+    EXPECT_EQ(view.Grid().GetCellText(2, A), "Ocean BLUE");   // outside the block
+    EXPECT_EQ(view.Grid().SelectedBlock(), (CellBlock { 3, T, 2, A - T + 1 }));
+    EXPECT_EQ(result.outcome, Outcome::Negative);
+    EXPECT_FALSE(result.next.found);
+
+    // A replacement the cell's rule refuses changes nothing and says why.
+    view.FocusCell(1, layout::ColLevelN);
+    result = view.ReplaceText("5", "70000", options);
+    EXPECT_EQ(result.outcome, Outcome::Refused);
+    EXPECT_EQ(view.Grid().GetCellText(1, layout::ColLevelN), "5");
+    EXPECT_EQ(shell.messages.back(), "1행 Level N 칸: 0부터 65535까지의 정수만 넣을 수 있습니다..");
+}
+
+// Find keeps to the scope and the options too.
+TEST_F(ReplaceTest, FindWithOptions)
+{
+    FindResult found = view.FindText("blue", FindDirection::Forward, { true, false, FindScope::AllCells });
+    EXPECT_EQ(std::make_pair(found.row, found.column), std::make_pair(1, A));
+    found = view.FindText("blue", FindDirection::Forward, { false, true, FindScope::AllCells });
+    EXPECT_EQ(std::make_pair(found.row, found.column), std::make_pair(3, T));
+    found = view.FindText("blue", FindDirection::Forward, { false, false, FindScope::FocusedColumn });
+    EXPECT_EQ(std::make_pair(found.row, found.column), std::make_pair(4, T));
+    found = view.FindText("blue", FindDirection::Forward, { false, false, FindScope::FocusedColumn });
+    EXPECT_EQ(std::make_pair(found.row, found.column), std::make_pair(1, T));
+    EXPECT_TRUE(found.wrapped);
+    // Backwards in a block, from a focus above it: round its end.
+    TestAccess::Grid(view).SelectBlock(2, T, 4, A);
+    TestAccess::Grid(view).SetFocusCell(1, T);
+    found = view.FindText("blue", FindDirection::Backward, { false, false, FindScope::SelectedBlock });
+    EXPECT_EQ(std::make_pair(found.row, found.column), std::make_pair(4, A));
+    EXPECT_TRUE(found.wrapped);
+    EXPECT_EQ(view.Grid().SelectedBlock(), (CellBlock { 2, T, 3, A - T + 1 }));
 }
 
 } // namespace
