@@ -61,6 +61,7 @@ const std::vector<Menu>& MainMenu()
               { cmd::EditClear, "删除(&D)\tDel" },
               { cmd::EditSelectAll, "全选(&A)\tCtrl+A" },
               { cmd::EditFillDown, "向下填充(&I)\tCtrl+D" },
+              { cmd::RemoveSongs, "删除歌曲(&M)\tCtrl+-" },
               { 0, nullptr },
               { cmd::EditFind, "查找(&F)...\tCtrl+F" },
               { cmd::FindNext, "查找下一个(&N)\tF3" },
@@ -86,7 +87,7 @@ const std::vector<Menu>& MainMenu()
 
 const std::vector<int>& CellContextMenu()
 {
-    static const std::vector<int> items = { cmd::EditCut, cmd::EditCopy, cmd::EditPaste, cmd::EditClear, 0, cmd::EditFillDown };
+    static const std::vector<int> items = { cmd::EditCut, cmd::EditCopy, cmd::EditPaste, cmd::EditClear, 0, cmd::EditFillDown, 0, cmd::RemoveSongs };
     return items;
 }
 
@@ -124,6 +125,7 @@ const std::vector<Accelerator>& Accelerators()
         { QKeyCombination(Qt::Key_Delete), cmd::EditClear },
         { Qt::CTRL | Qt::Key_A, cmd::EditSelectAll },
         { Qt::CTRL | Qt::Key_D, cmd::EditFillDown },
+        { Qt::CTRL | Qt::Key_Minus, cmd::RemoveSongs },
         { Qt::CTRL | Qt::Key_F, cmd::EditFind },
         { Qt::CTRL | Qt::Key_H, cmd::EditReplace },
         { QKeyCombination(Qt::Key_F3), cmd::FindNext },
@@ -190,6 +192,7 @@ const Prompt kPrompts[] = {
     { cmd::EditClear, "선택 부분을 지웁니다\n지우기" },
     { cmd::EditSelectAll, "표의 모든 칸을 선택합니다\n모두 선택" },
     { cmd::EditFillDown, "선택 부분의 맨 위 칸을 아래 칸들에 채웁니다\n아래로 채우기" },
+    { cmd::RemoveSongs, "선택한 행의 곡을 목록에서 지웁니다\n곡 삭제" },
     { cmd::SortAscending, "현재 열의 값으로 행을 오름차순 정렬합니다\n오름차순 정렬" },
     { cmd::SortDescending, "현재 열의 값으로 행을 내림차순 정렬합니다\n내림차순 정렬" },
     { cmd::FileOrder, "행을 목록 파일의 순서로 되돌립니다\n파일 순서" },

@@ -171,6 +171,45 @@ void CSongCatalogue::ReplaceTable(std::vector<Entry>& table, std::vector<Entry> 
     table = std::move(with);
 }
 
+void CSongCatalogue::RemoveEntries(SongTable table, const std::vector<std::size_t>& positions)
+{
+    switch (table) {
+    case SongTable::Records: RemoveAt(m_records, positions); break;
+    case SongTable::NewSongs: RemoveAt(m_newSongs, positions); break;
+    case SongTable::Prices: RemoveAt(m_prices, positions); break;
+    case SongTable::RegisterDates: RemoveAt(m_registerDates, positions); break;
+    }
+}
+
+template <typename Entry>
+void CSongCatalogue::RemoveAt(std::vector<Entry>& table, const std::vector<std::size_t>& positions)
+{
+    if (positions.empty())
+        return;
+    if (m_journal) {
+        // The last run first: each change then names the places of the entries before it as they were,
+        // and undo, newest first, puts the first run back first.
+        for (std::size_t end = positions.size(); end > 0;) {
+            std::size_t begin = end - 1;
+            while (begin > 0 && positions[begin - 1] + 1 == positions[begin])
+                --begin;
+            const std::size_t at = positions[begin];
+            m_journal->push_back({ TableOf(table), at,
+                                   std::string(reinterpret_cast<const char*>(&table[at]), (end - begin) * sizeof(Entry)), {} });
+            end = begin;
+        }
+    }
+    // One pass: every entry after the first removed one moves once.
+    std::size_t kept = positions.front(), next = 0;
+    for (std::size_t i = positions.front(); i < table.size(); ++i) {
+        if (next < positions.size() && positions[next] == i)
+            ++next;
+        else
+            table[kept++] = table[i];
+    }
+    table.resize(kept);
+}
+
 bool CSongCatalogue::Splice(const TableSplice& splice, bool undo)
 {
     const std::string& out = undo ? splice.inserted : splice.removed;

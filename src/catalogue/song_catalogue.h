@@ -66,6 +66,9 @@ public:
     void SetRegisterDate(std::size_t index, const RegisterDateEntry& entry) { Put(m_registerDates, index, entry); }
     void AddRegisterDate(const RegisterDateEntry& entry) { Put(m_registerDates, m_registerDates.size(), entry); }
     void Clear();
+    // Removes the entries at `positions` (ascending, each naming an entry) from a table; the others keep
+    // their order. Each run of neighbours is one change of the journal, so undo puts them back in place.
+    void RemoveEntries(SongTable table, const std::vector<std::size_t>& positions);
 
     // While a journal is set, every change of the tables is noted in it (a change that leaves the bytes
     // as they were is none); null stops the noting. The journal must outlive its use here.
@@ -131,6 +134,8 @@ private:
     void ReplaceTable(std::vector<Entry>& table, std::vector<Entry> with);
     template <typename Entry>
     SongTable TableOf(const std::vector<Entry>& table) const;
+    template <typename Entry>
+    void RemoveAt(std::vector<Entry>& table, const std::vector<std::size_t>& positions);
     bool Splice(const TableSplice& splice, bool undo);
 
     Loaded ReadListFile(const std::string& path, bool withRecords) const;

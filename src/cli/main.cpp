@@ -375,7 +375,12 @@ const std::vector<ActionSpec>& Actions()
           "Copy the top row of the block down into its other rows, as Ctrl+D does (a block\n"
           "one row high takes the row above it); refused as fill is",
           [](Session& s, const Operands& a) { return ExitOf(s.view.FillDown(BlockOf(a, 0))); } },
-        { "undo", {}, "Undo the last change of the list (set, paste, fill, fill-down, replace,\nimport-csv, prices, apply, append: each is one step); open and scan start a new history",
+        { "remove", { { "ROW", Operand::Index }, { "COUNT", Operand::OptionalIndex } },
+          "Remove the songs of COUNT rows (1 without it) from ROW on, in the grid's order, as\n"
+          "删除歌曲 does (one step): each record, its register date and its new-song and price\n"
+          "entries unless a song that stays has its id; rows outside the grid are refused",
+          [](Session& s, const Operands& a) { return ExitOf(s.view.RemoveRowsFrom(a.Index(0), a[1].empty() ? 1 : a.Index(1))); } },
+        { "undo", {}, "Undo the last change of the list (set, paste, fill, fill-down, replace, remove,\nimport-csv, prices, apply, append: each is one step); open and scan start a new history",
           [](Session& s, const Operands&) { return s.Command(cmd::EditUndo, "undo"); } },
         { "redo", {}, "Redo the last undone change",
           [](Session& s, const Operands&) { return s.Command(cmd::EditRedo, "redo"); } },

@@ -46,6 +46,7 @@ enum : int {
     EditReplace = 32810,      // the find bar with its replacement field
     ReplaceNext = 32811,      // the find bar's match replaced, then the next one found
     ReplaceAll = 32812,       // every match in the find bar's scope replaced, as one step
+    RemoveSongs = 32813,      // the songs of the selected rows out of the list
     CheckList = 32790,        // the list check
     CompareList = 32791,      // the changes between the open list and another list file
     AppAbout = 57664,

@@ -55,17 +55,12 @@ void CTrakdexView::EndStep()
         } else {
             ChangeStep::Shape& before = m_step.shapeBefore;
             ChangeStep::Shape& after = m_step.shapeAfter = GridShape();
-            if (after.rows < before.rows || (before.rows > 0 && after.columns != before.columns))
-                m_stepLost = true;   // no action removes rows or columns: a step cannot tell it
-            for (int r = before.rows; r < after.rows; ++r) {   // rows the step added, whole
-                ChangeStep::Row row { m_grid.GetItemData(r), m_grid.GetRowPixels(r), {}, {}, {} };
-                for (int c = 0; c < after.columns; ++c) {
-                    row.texts.emplace_back(m_grid.CellText(r, c));
-                    row.states.push_back(m_grid.GetCellState(r, c));
-                    row.formats.push_back(m_grid.GetCellFormat(r, c));
-                }
-                m_step.addedRows.push_back(std::move(row));
-            }
+            // Rows go only where the step kept them (removed songs); no action removes columns.
+            if (after.rows + static_cast<int>(m_step.removedRows.size()) < before.rows ||
+                (before.rows > 0 && after.columns != before.columns))
+                m_stepLost = true;
+            for (int r = before.rows; r < after.rows; ++r)   // rows the step added, whole
+                m_step.addedRows.push_back(WholeRow(r, after.columns));
             m_step.widthsAfter = ColumnWidths();
             if (m_step.widthsAfter == m_step.widthsBefore) {
                 m_step.widthsBefore.clear();
@@ -258,6 +253,11 @@ bool CTrakdexView::ReplayStep(const ChangeStep& step, bool undo)
     if (undo) {
         for (auto splice = step.catalogue.rbegin(); splice != step.catalogue.rend(); ++splice)
             whole = m_catalogue.Undo(*splice) && whole;
+        if (!step.removedRows.empty()) {
+            whole = PutBackRows(step) && whole;
+            focusRow = step.removedRows.front().at;
+            focusColumn = m_grid.GetFirstDataColumn();
+        }
         std::for_each(step.marks.rbegin(), step.marks.rend(), putMark);
         std::for_each(step.cells.rbegin(), step.cells.rend(), putCell);
         if (!step.addedRows.empty()) {
@@ -281,6 +281,13 @@ bool CTrakdexView::ReplayStep(const ChangeStep& step, bool undo)
     } else {
         for (const TableSplice& splice : step.catalogue)
             whole = m_catalogue.Redo(splice) && whole;
+        if (!step.removedRows.empty()) {
+            whole = TakeOutRowsAgain(step) && whole;
+            if (m_grid.GetRows() > m_grid.GetFixedRows()) {
+                focusRow = std::min(step.removedRows.front().at, m_grid.GetRows() - 1);
+                focusColumn = m_grid.GetFirstDataColumn();
+            }
+        }
         if (!step.orderAfter.empty())
             whole = OrderRowsBy(step.orderAfter) && whole;
         if (!(step.shapeBefore == step.shapeAfter) || !step.addedRows.empty()) {

@@ -27,7 +27,7 @@ void ChangeStep::Reserve(std::size_t moreCells, std::size_t moreTextBytes)
 bool ChangeStep::Empty() const
 {
     return cells.empty() && marks.empty() && catalogue.empty() && orderBefore.empty() && addedRows.empty() &&
-           shapeBefore == shapeAfter && !widthsChanged;
+           removedRows.empty() && shapeBefore == shapeAfter && !widthsChanged;
 }
 
 std::size_t ChangeStep::Bytes() const
@@ -38,12 +38,19 @@ std::size_t ChangeStep::Bytes() const
                         (widthsBefore.capacity() + widthsAfter.capacity()) * sizeof(int);
     for (const TableSplice& splice : catalogue)
         bytes += splice.removed.capacity() + splice.inserted.capacity();
-    for (const Row& row : addedRows) {
-        bytes += sizeof row + (row.states.capacity() + row.formats.capacity()) * sizeof(unsigned);
+    auto rowBytes = [](const Row& row) {
+        std::size_t held = sizeof row + (row.states.capacity() + row.formats.capacity()) * sizeof(unsigned);
         for (const std::string& text : row.texts)
-            bytes += sizeof text + text.capacity();
-    }
-    return bytes;
+            held += sizeof text + text.capacity();
+        return held;
+    };
+    for (const Row& row : addedRows)
+        bytes += rowBytes(row);
+    for (const RemovedRow& removed : removedRows)
+        bytes += rowBytes(removed.row) + removed.marked.capacity() * sizeof(int);
+    for (const Row& row : removedRowHeaders)
+        bytes += rowBytes(row);
+    return bytes + removedRecords.capacity() * sizeof(std::int64_t);
 }
 
 void CCommandStack::Push(ChangeStep step)

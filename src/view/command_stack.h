@@ -34,6 +34,12 @@ struct ChangeStep {
         std::vector<std::string> texts;
         std::vector<unsigned> states, formats;
     };
+    // A row the step removed (its song left the list), whole, where it stood, with its marked columns.
+    struct RemovedRow {
+        int at;
+        Row row;
+        std::vector<int> marked;
+    };
     struct Shape {
         int rows = 0, columns = 0, fixedRows = 0, fixedColumns = 0;
         bool operator==(const Shape&) const = default;
@@ -47,6 +53,12 @@ struct ChangeStep {
     std::vector<std::int64_t> orderBefore, orderAfter;
     Shape shapeBefore, shapeAfter;
     std::vector<Row> addedRows;
+    // Rows the step removed, by where they stood (ascending), and the cells of the row-number columns of
+    // the last rows, which stay where they stand (they number the rows) and went with the grid's end. The
+    // rows after a removed record then show records `removedRecords` (ascending) fewer places on.
+    std::vector<RemovedRow> removedRows;
+    std::vector<Row> removedRowHeaders;
+    std::vector<std::int64_t> removedRecords;
     std::vector<int> widthsBefore, widthsAfter;
     bool widthsChanged = false;
 

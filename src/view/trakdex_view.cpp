@@ -37,6 +37,7 @@ void CTrakdexView::BuildCommandTable()
         { cmd::EditClear, [this] { OnEditClear(); return Outcome::Done; }, [this] { return CanChangeSelection(); }, {} },
         { cmd::EditPaste, [this] { return OnEditPaste(); }, [this] { return CanPaste(); }, {} },
         { cmd::EditFillDown, [this] { return OnEditFillDown(); }, [this] { return CanFillDown(); }, {} },
+        { cmd::RemoveSongs, [this] { return OnRemoveSongs(); }, [this] { return CanRemoveSongs(); }, {} },
         { cmd::EditSelectAll, [this] { OnEditSelectAll(); return Outcome::Done; }, [this] { return m_grid.GetRows() > m_grid.GetFixedRows(); }, {} },
         { cmd::SortAscending, [this] { return OnSortAscending(); }, [this] { return CanSortByFocus(); }, {} },
         { cmd::SortDescending, [this] { return OnSortDescending(); }, [this] { return CanSortByFocus(); }, {} },

@@ -196,6 +196,19 @@ public:
     // The memory the stack may hold (64 MB unless set); older steps are dropped beyond it.
     void SetUndoMemoryBound(std::size_t bytes) { m_stack.SetMemoryBound(bytes); }
 
+    // Removing songs (src/view/remove_songs.cpp). RemoveRows takes the songs of data rows out of the list
+    // as one step: each row, its record, the register-date entry at the record's place (dates belong to
+    // records by place) and the new-song and price entries with its id, unless a song that stays has that
+    // id. The rows below move up; the other rows keep their cells (texts not yet applied too) and marks.
+    // Refused, with a message, when a row is not a data row. Undo puts every row, record and entry back
+    // where it was.
+    Outcome RemoveRows(std::vector<int> rows);
+    // The `count` shown rows from `row` on; refused when there are not that many.
+    Outcome RemoveRowsFrom(int row, int count);
+    // 删除歌曲: the selected rows, or the rows of the selected block or the focused cell.
+    Outcome OnRemoveSongs();
+    bool CanRemoveSongs() const;
+
     void OnEditCopy();
     void OnEditCut();
     Outcome OnEditPaste();
@@ -285,6 +298,16 @@ private:
     // The row whose item value is `item`, or -1 (fast while rows keep their record order).
     int RowOfItem(std::int64_t item) const;
     void Replay(bool undo);
+    // A row's cells from column 0 to `columns`, with its item value and height, as a step keeps it.
+    ChangeStep::Row WholeRow(int row, int columns) const;
+    // Takes data rows (ascending) out of the grid, the records' places of the rows after them lowered past
+    // removedRecords; `keep` holds what undo needs to put them back (PutBackRows). Redo takes them again.
+    void TakeOutRows(const std::vector<int>& rows, const std::vector<std::int64_t>& removedRecords, ChangeStep* keep);
+    bool TakeOutRowsAgain(const ChangeStep& step);
+    bool PutBackRows(const ChangeStep& step);
+    // The rows' item values and the edited marks after records left the list (or came back to it).
+    void RenumberItems(const std::vector<std::int64_t>& removedRecords, bool removing);
+    std::vector<int> SelectionRows() const;   // the rows 删除歌曲 removes
     bool ReplayStep(const ChangeStep& step, bool undo);   // false: the list was not as the step left it
     void StartNewStack();
 

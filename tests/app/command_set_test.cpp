@@ -70,6 +70,7 @@ const std::vector<ExpectedMenu> kMenu = {
           { 57632, "删除(&D)\tDel", "선택 부분을 지웁니다\n지우기" },
           { 57642, "全选(&A)\tCtrl+A", "표의 모든 칸을 선택합니다\n모두 선택" },
           { 32802, "向下填充(&I)\tCtrl+D", "선택 부분의 맨 위 칸을 아래 칸들에 채웁니다\n아래로 채우기" },
+          { 32813, "删除歌曲(&M)\tCtrl+-", "선택한 행의 곡을 목록에서 지웁니다\n곡 삭제" },
           { 0, nullptr, nullptr },
           { 32771, "查找(&F)...\tCtrl+F", "목록에서 지정한 텍스트를 찾습니다\n찾기" },
           { 32780, "查找下一个(&N)\tF3", "지정한 텍스트를 다음 칸에서 찾습니다\n다음 찾기" },
@@ -258,6 +259,7 @@ TEST(CommandKeys, AcceleratorTableWithExactModifiers)
         { Qt::CTRL | Qt::Key_A, 57642 },
         { Qt::CTRL | Qt::Key_D, 32802 },
         { Qt::CTRL | Qt::Key_H, 32810 },
+        { Qt::CTRL | Qt::Key_Minus, 32813 },
         // Other modifiers make another key.
         { Qt::CTRL | Qt::SHIFT | Qt::Key_A, 0 },
         { Qt::CTRL | Qt::SHIFT | Qt::Key_D, 0 },
@@ -273,7 +275,7 @@ TEST(CommandKeys, AcceleratorTableWithExactModifiers)
         SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
         EXPECT_EQ(appres::CommandForKey(c.key), c.id);
     }
-    EXPECT_EQ(appres::Accelerators().size(), 24u);
+    EXPECT_EQ(appres::Accelerators().size(), 25u);
 }
 
 } // namespace

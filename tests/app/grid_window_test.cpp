@@ -86,6 +86,7 @@ TEST_F(GridWindowTest, TheCellMenuHoldsTheEditingCommandsAndActsOnTheBlock)
     const std::vector<QString> expected = {
         Frame().Action(cmd::EditCut)->text(), Frame().Action(cmd::EditCopy)->text(), Frame().Action(cmd::EditPaste)->text(),
         Frame().Action(cmd::EditClear)->text(), QStringLiteral("-"), Frame().Action(cmd::EditFillDown)->text(),
+        QStringLiteral("-"), Frame().Action(cmd::RemoveSongs)->text(),
     };
     EXPECT_EQ(texts, expected);
     EXPECT_EQ(texts[0], QString::fromUtf8("剪切(&T)\tCtrl+X"));
@@ -104,6 +105,14 @@ TEST_F(GridWindowTest, TheCellMenuHoldsTheEditingCommandsAndActsOnTheBlock)
     EXPECT_EQ(View().Grid().SelectedBlock(), (Block { { 2, layout::ColNewMark, 1, 1 } }));
     EXPECT_EQ(RightClick(2, 0), Frame().CellMenu());
     EXPECT_EQ(View().Grid().SelectedRows(), (std::vector<int> { 2 }));
+
+    // 删除歌曲 there removes the row's song; undo brings it back.
+    const Texts titles = Column(ColTitle);
+    ASSERT_TRUE(Frame().Action(cmd::RemoveSongs)->isEnabled());
+    Frame().Action(cmd::RemoveSongs)->trigger();
+    EXPECT_EQ(Column(ColTitle), (Texts { titles[0], titles[2] }));
+    Frame().RunCommand(cmd::EditUndo);
+    EXPECT_EQ(Column(ColTitle), titles);
 }
 
 TEST_F(GridWindowTest, TheHeaderMenuSortsFitsAndSelectsTheColumnClicked)

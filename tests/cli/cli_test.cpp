@@ -270,6 +270,25 @@ TEST_F(CliTest, ReplaceChangesEveryMatchAsOneStep)
     EXPECT_FALSE(fs::exists(dir / "MusicPrice.dat"));   // the save after it never ran
 }
 
+// remove takes COUNT rows from ROW on out of the list as one step, with the entries of their ids and
+// their dates; undo brings them back; a save then writes the list without the songs removed last.
+TEST_F(CliTest, RemoveTakesRowsOutAsOneStep)
+{
+    const std::vector<ChartHeader> records = { MakeRecord(1, "One"), MakeRecord(2, "Two"), MakeRecord(3, "Three"), MakeRecord(4, "Four") };
+    std::vector<RegisterDateEntry> dates;
+    for (const ChartHeader& record : records)
+        dates.push_back(MakeDate(record.songId, "2001-01-0" + std::to_string(record.songId)));
+    const std::vector<NewSongEntry> marks = { { 2, 1, 0, 0 } };
+    const std::vector<PriceEntry> prices = { { 3, 300, 0, 0 } };
+    WriteFileBytes(dir / "Trakdex.dat", ListFileImage(records, marks, prices, dates));
+    const CliRun run = Cli({ "--quiet", "open", "Trakdex.dat", "remove", "2", "2", "copy", "1", "3", "2", "1", "undo",
+                             "copy", "1", "3", "4", "1", "remove", "4", "save-as", "out.dat" });
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "One\nFour\nOne\nTwo\nThree\nFour\n");
+    EXPECT_EQ(ReadFileBytes(dir / "out.dat"),
+              ListFileImage({ records[0], records[1], records[2] }, marks, prices, { dates[0], dates[1], dates[2] }));
+}
+
 TEST_F(CliTest, CopyPasteUndoRedo)
 {
     WriteFileBytes(dir / "Trakdex.dat", ListFileImage({ MakeRecord(1, "One", "A"), MakeRecord(2, "Two", "B") }, {}, {},
@@ -460,6 +479,12 @@ TEST_F(CliTest, ExitStatuses)
         { { "open", "nodates.dat", "replace", "a", "b", "--column", "0" }, 3, "replace --column 0", "가격이 정해진 곡도, 신곡도 없습니다..\n" },
         { { "open", "nodates.dat", "replace", "a", "b", "--column", "25" }, 3, "replace --column 25", "가격이 정해진 곡도, 신곡도 없습니다..\n" },
         { { "replace", "a", "b" }, 4, "", "0 replaced\n" },
+        // remove: rows of the grid only, COUNT of them there.
+        { { "remove", "1" }, 3, "", "표에 그런 칸이 없습니다..\n" },
+        { { "open", "nodates.dat", "remove", "0" }, 3, "", "가격이 정해진 곡도, 신곡도 없습니다..\n표에 그런 칸이 없습니다..\n" },
+        { { "open", "nodates.dat", "remove", "2" }, 3, "", "가격이 정해진 곡도, 신곡도 없습니다..\n표에 그런 칸이 없습니다..\n" },
+        { { "open", "nodates.dat", "remove", "1", "2" }, 3, "", "가격이 정해진 곡도, 신곡도 없습니다..\n표에 그런 칸이 없습니다..\n" },
+        { { "open", "nodates.dat", "remove", "1", "0" }, 3, "", "가격이 정해진 곡도, 신곡도 없습니다..\n표에 그런 칸이 없습니다..\n" },
     };
     for (const Case& c : cases) {
         std::string line;
