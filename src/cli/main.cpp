@@ -465,6 +465,7 @@ std::string Usage()
 {
     std::vector<std::string> labels;
     std::size_t width = 18;   // the help column never moves left of where it has always been
+    const std::size_t widest = 32;   // a longer label has a line of its own, its help below it
     for (const ActionSpec& action : Actions()) {
         std::string label = action.name;
         for (std::size_t i = 0; i < action.operands.size(); ++i) {
@@ -473,7 +474,8 @@ std::string Usage()
             const bool closes = optional && (i + 1 == action.operands.size() || action.operands[i + 1].kind != Operand::OptionalIndex);
             label += std::string(opens ? " [" : " ") + action.operands[i].name + (closes ? "]" : "");
         }
-        width = std::max(width, label.size() + 2);
+        if (label.size() <= widest)
+            width = std::max(width, label.size() + 2);
         labels.push_back(std::move(label));
     }
     const std::string indent(2 + width + 1, ' ');
@@ -486,7 +488,7 @@ std::string Usage()
         "\n"
         "actions:\n";
     for (std::size_t i = 0; i < labels.size(); ++i) {
-        text += "  " + labels[i] + std::string(width + 1 - labels[i].size(), ' ');
+        text += "  " + labels[i] + (labels[i].size() + 2 > width ? "\n" + indent : std::string(width + 1 - labels[i].size(), ' '));
         for (const char* help = Actions()[i].help; *help; ++help) {
             text += *help;
             if (*help == '\n')
