@@ -3,11 +3,14 @@
 #include "bench_support.h"
 
 #include "framework/code_page.h"
+#include "view/grid_layout.h"
 #include "view/trakdex_view.h"
 
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 using namespace benchfix;
 
@@ -49,5 +52,63 @@ void BM_FindNoMatchKorean(benchmark::State& state) { FindNoMatch(state, "사랑�
 
 BENCHMARK(BM_FindNoMatchAscii)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindNoMatchKorean)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The floor of Replace All: every occurrence of the text's bytes replaced in a copy of each title, as
+// plain byte searches (no decoding, no case folding, no rule). Returns the texts that changed.
+std::size_t FloorReplace(const std::vector<std::string>& titles, const std::string& find, const std::string& replacement,
+                         std::vector<std::string>& out)
+{
+    out.clear();
+    for (const std::string& title : titles) {
+        std::size_t at = title.find(find);
+        if (at == std::string::npos)
+            continue;
+        std::string text = title;
+        for (; at != std::string::npos; at = text.find(find, at + replacement.size()))
+            text.replace(at, find.size(), replacement);
+        out.push_back(std::move(text));
+    }
+    return out.size();
+}
+
+// Replace All over the Title column, one step, then undone outside the timing; the floor replaces in
+// copies of the same titles.
+void ReplaceAllTitles(benchmark::State& state, const char* find, const char* replacement)
+{
+    const ListOnDisk& fixture = ListFixture(static_cast<std::size_t>(state.range(0)));
+    SilentShell shell;
+    CTrakdexView view(shell);
+    OpenInView(view, fixture.listPath);
+    const CGridCtrl& grid = view.Grid();
+    view.FocusCell(grid.GetFixedRows(), layout::ColTitle);
+    std::vector<std::string> titles;
+    for (int r = grid.GetFixedRows(); r < grid.GetRows(); ++r)
+        titles.emplace_back(grid.CellText(r, layout::ColTitle));
+    const std::string findBytes = codepage::FromUtf8(find).value(), replacementBytes = codepage::FromUtf8(replacement).value();
+    const FindOptions options { true, false, FindScope::FocusedColumn };
+    std::vector<std::string> replaced;
+    Paired pairs;
+    for (auto _ : state) {
+        const double floor = Seconds([&] { benchmark::DoNotOptimize(FloorReplace(titles, findBytes, replacementBytes, replaced)); });
+        ReplaceResult result;
+        const double ours = Seconds([&] { result = view.ReplaceAll(find, replacement, options); });
+        if (result.outcome != Outcome::Done || result.replaced == 0)
+            std::abort();
+        view.Undo();
+        pairs.Add(state, ours, floor);
+    }
+    pairs.Report(state);
+}
+
+// A Korean word in about one title in ten (each of those decoded), and an ASCII word of the ASCII titles.
+void BM_ReplaceAllTitlesKorean(benchmark::State& state) { ReplaceAllTitles(state, "사랑", "love"); }
+void BM_ReplaceAllTitlesAscii(benchmark::State& state) { ReplaceAllTitles(state, "Blue", "Red"); }
+
+BENCHMARK(BM_ReplaceAllTitlesKorean)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceAllTitlesAscii)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
