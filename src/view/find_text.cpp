@@ -67,18 +67,16 @@ std::size_t CellTextMatcher::FindAsciiBytes(std::string_view bytes, std::size_t 
     const std::size_t length = m_ascii.size();
     if (bytes.size() < length || from > bytes.size() - length)
         return std::string_view::npos;
+    if (m_matchCase)
+        return bytes.find(m_ascii, from);
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* wanted = reinterpret_cast<const unsigned char*>(m_ascii.data());
     for (std::size_t at = from, last = bytes.size() - length; at <= last; ++at) {
         if (data[at] != m_first[0] && data[at] != m_first[1])
             continue;
         std::size_t k = 1;
-        if (m_matchCase)
-            while (k < length && data[at + k] == wanted[k])
-                ++k;
-        else
-            while (k < length && LowerAscii(data[at + k]) == wanted[k])
-                ++k;
+        while (k < length && LowerAscii(data[at + k]) == wanted[k])
+            ++k;
         if (k == length)
             return at;
     }
@@ -311,16 +309,12 @@ ReplaceResult CTrakdexView::ReplaceAll(const std::string& utf8, const std::strin
         if (!IsRowShown(r))
             continue;
         for (int c = region->column; c < region->column + region->columns; ++c) {
-            if (!m_grid.CanEditCell(r, c))
-                continue;
             const std::string_view text = m_grid.CellText(r, c);
-            if (!bytes) {
-                if (matcher.Matches(text))
-                    cells.emplace_back(r, c);
-            } else if (std::optional<std::string> replaced = matcher.Replaced(text, *bytes)) {
-                cells.emplace_back(r, c);
-                texts.push_back(std::move(*replaced));
-            }
+            if (!matcher.Matches(text) || !m_grid.CanEditCell(r, c))
+                continue;
+            cells.emplace_back(r, c);
+            if (bytes)
+                texts.push_back(*matcher.Replaced(text, *bytes));
         }
     }
     if (cells.empty())

@@ -58,7 +58,7 @@ Outcome CTrakdexView::RemoveRowsFrom(int row, int count)
     for (int r = std::max(row, first); r < total && static_cast<int>(rows.size()) < count; ++r)
         if (IsRowShown(r))
             rows.push_back(r);
-    if (row < first || count < 1 || static_cast<int>(rows.size()) < count) {
+    if (row < first || count < 1 || !IsRowShown(row) || static_cast<int>(rows.size()) < count) {
         m_shell.ShowMessage(RefusalText(row, layout::ColRow, CellEdit::OutOfRange));
         return Outcome::Refused;
     }

@@ -203,7 +203,7 @@ public:
     // Refused, with a message, when a row is not a data row. Undo puts every row, record and entry back
     // where it was.
     Outcome RemoveRows(std::vector<int> rows);
-    // The `count` shown rows from `row` on; refused when there are not that many.
+    // The `count` shown rows from `row` on; refused when `row` is hidden or there are not that many.
     Outcome RemoveRowsFrom(int row, int count);
     // 删除歌曲: the selected rows, or the rows of the selected block or the focused cell.
     Outcome OnRemoveSongs();
@@ -363,7 +363,7 @@ private:
     FindResult FindInRegion(const CellTextMatcher& matcher, const CellBlock& region, FindDirection direction);
     void FocusMatch(const FindResult& match, FindScope scope);
     // Whether a data row is shown: the walks of find and replace look only at rows shown.
-    bool IsRowShown(int /*row*/) const { return true; }
+    bool IsRowShown(int row) const { return !m_grid.IsRowHidden(row); }
     bool IsFocusOnCell() const;                  // the focus is on a data cell
 
     // In construction order: the grid is destroyed first.

@@ -359,3 +359,25 @@ TEST_F(ReplaceTest, FindWithOptions)
 }
 
 } // namespace
+
+namespace {
+
+// Rows a filter hides are neither found nor replaced; removing songs counts only shown rows and refuses
+// a hidden one.
+TEST_F(ReplaceTest, HiddenRowsAreLeftAlone)
+{
+    TestAccess::Grid(view).SetHiddenRows({ false, false, false, true, false });   // row 3: title "blue"
+    const FindResult found = view.FindText("blue", FindDirection::Forward, { false, true, FindScope::AllCells });
+    EXPECT_EQ(std::make_pair(found.row, found.column), std::make_pair(1, A));
+    EXPECT_EQ(view.FindText("blue", FindDirection::Forward, { false, true, FindScope::AllCells }).row, 4);
+    const ReplaceResult result = view.ReplaceAll("blue", "red", {});
+    EXPECT_EQ(result.replaced, 5u);
+    EXPECT_EQ(view.Grid().GetCellText(3, T), "blue");
+
+    EXPECT_EQ(view.RemoveRowsFrom(3, 1), Outcome::Refused);
+    ASSERT_EQ(view.RemoveRowsFrom(2, 2), Outcome::Done);   // rows 2 and 4
+    EXPECT_EQ(view.Catalogue().Records().size(), 2u);
+    EXPECT_EQ(view.Grid().GetCellText(2, T), "blue");
+}
+
+} // namespace
