@@ -94,12 +94,12 @@ const std::vector<int>& CellContextMenu()
 const std::vector<HeaderMenuItem>& HeaderContextMenu()
 {
     static const std::vector<HeaderMenuItem> items = {
-        { HeaderAction::SortAscending, kSortAscendingText },
-        { HeaderAction::SortDescending, kSortDescendingText },
-        { HeaderAction::FileOrder, kFileOrderText },
-        { HeaderAction::None, nullptr },
-        { HeaderAction::FitWidth, "适合列宽(&W)" },
-        { HeaderAction::SelectColumn, "选择整列(&C)" },
+        { HeaderAction::SortAscending, kSortAscendingText, "이 열의 값으로 행을 오름차순 정렬합니다" },
+        { HeaderAction::SortDescending, kSortDescendingText, "이 열의 값으로 행을 내림차순 정렬합니다" },
+        { HeaderAction::FileOrder, kFileOrderText, "행을 목록 파일의 순서로 되돌립니다" },
+        { HeaderAction::None, nullptr, nullptr },
+        { HeaderAction::FitWidth, "适合列宽(&W)", "이 열의 너비를 가장 긴 텍스트에 맞춥니다" },
+        { HeaderAction::SelectColumn, "选择整列(&C)", "이 열의 모든 칸을 선택합니다" },
     };
     return items;
 }

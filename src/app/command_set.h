@@ -38,6 +38,7 @@ enum class HeaderAction { None, SortAscending, SortDescending, FileOrder, FitWid
 struct HeaderMenuItem {
     HeaderAction action;   // None: a separator
     const char* text;
+    const char* prompt;    // the status bar's text while the item is hovered
 };
 const std::vector<HeaderMenuItem>& HeaderContextMenu();
 

@@ -225,6 +225,8 @@ TEST_F(CommandSetTest, EveryItemHasAMnemonicOfItsOwnAndShowsTheKeyThatRunsIt)
     EXPECT_TRUE(Frame().Action(57616)->isVisible());   // the recent lists were among them, &1 and &2
     checkMenu(QStringLiteral("cell menu"), Frame().CellMenu()->actions());
     checkMenu(QStringLiteral("header menu"), Frame().HeaderMenu()->actions());
+    for (QAction* action : Frame().HeaderMenu()->actions())
+        EXPECT_TRUE(action->isSeparator() || !action->statusTip().isEmpty()) << action->text().toStdString();
 }
 
 TEST(CommandKeys, AcceleratorTableWithExactModifiers)
