@@ -5,6 +5,7 @@
 #include "app/dialog_units.h"
 #include "app/find_bar.h"
 #include "app/lock_keys.h"
+#include "app/qt_shell.h"
 #include "app/toolbar_images.h"
 #include "app/trakdex_app.h"
 #include "app/trakdex_doc.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -41,6 +43,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -232,6 +235,7 @@ void CMainFrame::CreateContextMenus()
             continue;
         }
         QAction* action = m_headerMenu->addAction(QString::fromUtf8(item.text));
+        action->setStatusTip(QString::fromUtf8(item.prompt));
         connect(action, &QAction::triggered, this, [this, what = item.action] { RunHeaderAction(what); });
         m_headerActions[item.action] = action;
     }
@@ -489,6 +493,8 @@ bool CMainFrame::CommitCellEditor()
 
 void CMainFrame::RunCommand(int id)
 {
+    if (IsWorking())
+        return;   // one piece of work at a time
     if (m_router->IsEnabled(id)) {
         // Typing in an open cell editor belongs to the grid before any command sees the grid. A text the
         // code page cannot hold stays in the editor, and the command does not run.
@@ -519,6 +525,8 @@ void CMainFrame::UpdateReopenOffer()
 
 void CMainFrame::UpdateCommandUI()
 {
+    if (IsWorking())
+        return;   // every command stays off until the work ends
     for (auto& [id, action] : m_actions) {
         action->setEnabled(m_router->IsEnabled(id));
         if (action->isCheckable())
@@ -597,8 +605,48 @@ bool CMainFrame::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
+void CMainFrame::AttachWork(QtShell& shell)
+{
+    m_workShell = &shell;
+    shell.SetWorkListener([this](bool working) {
+        // The window's own parts take no input while the work's dialog shows; the dialog is a window of
+        // its own and stays usable.
+        for (QWidget* part : { static_cast<QWidget*>(menuBar()), static_cast<QWidget*>(m_toolBar), centralWidget() })
+            if (part)
+                part->setEnabled(!working);
+        if (working) {
+            for (auto& [id, action] : m_actions)
+                action->setEnabled(false);
+            return;
+        }
+        RefreshAfterCommand();
+        if (std::exchange(m_closeAfterWork, false))
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    });
+}
+
+bool CMainFrame::IsWorking() const
+{
+    return m_workShell && m_workShell->IsWorking();
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    if (IsWorking()) {
+        // The work is asked to stop (it leaves the list and the files as they were); the window closes,
+        // with the usual question about unsaved work, once it has.
+        event->ignore();
+        if (!m_workShell->CanCancelWork())
+            return;   // it ends by itself shortly, and cannot stop half-way
+        QMessageBox box(QMessageBox::Question, QString::fromUtf8(appres::kAppTitle),
+                        QStringLiteral("진행 중인 작업을 취소하고 닫을까요?.."), QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::No);
+        if (box.exec() == QMessageBox::Yes && IsWorking()) {
+            m_closeAfterWork = true;
+            m_workShell->CancelWork();
+        }
+        return;
+    }
     // Typing still in the cell editor belongs to the list first; a text the code page cannot hold keeps
     // the window open with the editor. Then the question, while anything is unsaved: a failed save, like
     // Cancel, keeps the window open with every edit.
@@ -624,7 +672,7 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
 void CMainFrame::dropEvent(QDropEvent* event)
 {
     std::optional<std::string> path = DroppedFile(event->mimeData());
-    if (!path)
+    if (!path || IsWorking())
         return;
     event->acceptProposedAction();
     // Opened once the drop is over, so that the source application is not held by our message boxes.

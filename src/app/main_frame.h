@@ -25,6 +25,7 @@ class QLabel;
 class QMenu;
 class QStatusBar;
 class QToolBar;
+class QtShell;
 class Shell;
 
 // The window of the view: the grid covers it whole and follows every change of its size.
@@ -59,7 +60,7 @@ public:
     // Opens a list file as Open does, asking first while anything is unsaved: the command line, a recent
     // list, a dropped file.
     void OpenListFile(const std::string& path);
-    // What the message pane shows when idle: "준비", or the note that edited record cells need "收缩..".
+    // What the message pane shows when idle: "준비".
     QString IdleText() const;
 
     CTrakdexView& View() const { return *m_view; }
@@ -99,6 +100,11 @@ public:
     // The standard print preview of the view: the grid's pages.
     void OnFilePrintPreview();
 
+    // Long work that the desktop shell reports (a scan, an open, a check): while its progress dialog
+    // shows, the window's commands and input are off; closing the window meanwhile asks to cancel the
+    // work, and closes the window once the work has stopped.
+    void AttachWork(QtShell& shell);
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -123,6 +129,7 @@ private:
     void ShowIdlePrompt();
     void UpdateRecentFileMenu();
     void RefreshAfterCommand();
+    bool IsWorking() const;
 
     Shell& m_shell;
     CTrakdexDoc& m_document;
@@ -151,4 +158,6 @@ private:
     int m_headerMenuColumn = -1;
     QAction* m_recentSeparator = nullptr;
     bool m_running = false;
+    QtShell* m_workShell = nullptr;
+    bool m_closeAfterWork = false;
 };

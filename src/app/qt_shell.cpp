@@ -4,11 +4,14 @@
 #include "app/list_dialog.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QMessageBox>
+
+#include <algorithm>
 
 QStringList QtNameFilters(const std::string& classicFilter)
 {
@@ -40,6 +43,62 @@ void QtShell::ShowList(const std::string& title, const std::vector<std::string>&
 {
     CListDialog dialog(title, lines, activate, m_owner);
     dialog.exec();
+}
+
+void QtShell::BeginWork(const std::string& what, std::uint64_t units, bool cancellable)
+{
+    if (m_workDepth++ > 0)
+        return;
+    m_workName = QString::fromStdString(what);
+    m_workUnits = units;
+    m_workCancellable = cancellable;
+    m_cancelAsked = false;
+    m_eventsAt = 0;
+    m_workClock.start();
+}
+
+bool QtShell::WorkDone(std::uint64_t units)
+{
+    if (m_workDepth == 0)
+        return true;
+    constexpr qint64 kShowAfterMs = 500, kEventsEveryMs = 40;
+    const qint64 now = m_workClock.elapsed();
+    if (!m_progress && now >= kShowAfterMs) {
+        // Input to the window stays off while the dialog shows (the listener turns it off), but its close
+        // still comes through and asks to cancel, which a modal dialog would swallow.
+        m_progress = new QProgressDialog(m_workName, QStringLiteral("취소"), 0, m_workUnits ? 1000 : 0, m_owner);
+        m_progress->setWindowTitle(QString::fromUtf8(appres::kAppTitle));
+        m_progress->setMinimumDuration(0);
+        m_progress->setAutoClose(false);
+        m_progress->setAutoReset(false);
+        m_progress->setAttribute(Qt::WA_DeleteOnClose, false);
+        if (!m_workCancellable)
+            m_progress->setCancelButton(nullptr);
+        if (m_workListener)
+            m_workListener(true);
+        m_progress->show();
+    }
+    if (m_progress && m_workUnits)
+        m_progress->setValue(static_cast<int>(std::min<std::uint64_t>(units, m_workUnits) * 1000 / m_workUnits));
+    if (now - m_eventsAt >= kEventsEveryMs) {
+        m_eventsAt = now;
+        // Before the dialog shows, the window repaints but takes no input: a key or click must not start
+        // another command in the middle of this one.
+        QCoreApplication::processEvents(m_progress ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    }
+    return !m_workCancellable || (!m_cancelAsked && !(m_progress && m_progress->wasCanceled()));
+}
+
+void QtShell::EndWork()
+{
+    if (m_workDepth == 0 || --m_workDepth > 0)
+        return;
+    if (m_progress) {
+        delete m_progress.data();
+        if (m_workListener)
+            m_workListener(false);
+    }
+    m_cancelAsked = false;
 }
 
 Shell::SaveAnswer QtShell::AskSaveChanges(const std::string& text)

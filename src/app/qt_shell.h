@@ -4,10 +4,14 @@
 
 #include "framework/shell.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QStringList>
 #include <QWidget>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 // Converts a filter of the classic form "Label (*.dat)|*.dat||" into Qt's name filters ("Label (*.dat)").
@@ -34,6 +38,17 @@ public:
     void SetClipboardText(const std::string& utf8) override;
     std::optional<ClipboardText> GetClipboardText() override;
 
+    // Long work: a dialog with the work's name, its progress and Cancel, once it has run for half a
+    // second; meanwhile the window repaints. The window is told when work begins and ends (its commands
+    // and input are off meanwhile), and may ask to cancel (its close does).
+    void BeginWork(const std::string& what, std::uint64_t units, bool cancellable) override;
+    bool WorkDone(std::uint64_t units) override;
+    void EndWork() override;
+    void SetWorkListener(std::function<void(bool working)> listener) { m_workListener = std::move(listener); }
+    bool IsWorking() const { return m_workDepth > 0; }
+    bool CanCancelWork() const { return IsWorking() && m_workCancellable; }
+    void CancelWork() { m_cancelAsked = true; }
+
 protected:
     std::optional<std::string> AskOpenFileName(const FileDialogSpec& request) override;
     std::optional<std::string> AskSaveFileName(const FileDialogSpec& request) override;
@@ -42,4 +57,15 @@ private:
     std::optional<std::string> AskFileName(const FileDialogSpec& request, bool save);
 
     QPointer<QWidget> m_owner;
+
+    // The work under way (the outermost, when work runs inside work).
+    int m_workDepth = 0;
+    QString m_workName;
+    std::uint64_t m_workUnits = 0;
+    bool m_workCancellable = true;
+    QElapsedTimer m_workClock;
+    qint64 m_eventsAt = 0;   // when the window last handled its events, in ms of the work
+    QPointer<QProgressDialog> m_progress;
+    bool m_cancelAsked = false;
+    std::function<void(bool)> m_workListener;
 };

@@ -150,8 +150,10 @@ bool CTrakdexApp::InitInstance(const StartupOptions& options)
     m_document->OnNewDocument();
 
     m_frame = std::make_unique<CMainFrame>(m_shell, *m_document, this);
-    if (auto* desktop = dynamic_cast<QtShell*>(&m_shell))
+    if (auto* desktop = dynamic_cast<QtShell*>(&m_shell)) {
         desktop->SetOwner(m_frame.get());
+        m_frame->AttachWork(*desktop);
+    }
     if (!m_frame->Create()) {
         m_frame.reset();
         m_document.reset();

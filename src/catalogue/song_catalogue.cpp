@@ -380,28 +380,38 @@ int CSongCatalogue::ScanChartFolder(const std::string& folder)
     if (!dir)
         return 0;
 
-    std::vector<ChartHeader> records;
-    CRawFileReader reader;
-    bool found = false;
+    // The charts are listed first, so that the progress knows how many there are.
+    struct Chart {
+        std::string name;
+        bool listedRegular;
+    };
+    std::vector<Chart> charts;
     while (const dirent* entry = ::readdir(dir.get())) {
         if (!HasChartExtension(entry->d_name))
             continue;
-        found = true;
         // The listing tells regular files on most file systems; a link, or a file system that does not
         // say, is asked once the file is open. Anything else named like a chart (a folder, a pipe) is no
         // chart, and like a chart that cannot be read it ends the scan.
         const bool listedRegular = entry->d_type == DT_REG;
         if (!listedRegular && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
             return 0;   // the catalogue keeps what it had
-        if (!reader.OpenReadIn(::dirfd(dir.get()), entry->d_name, listedRegular))
-            return 0;
-        ChartHeader header {};   // a short chart leaves zeros in the tail
-        reader.Read(&header, sizeof header);
-        records.push_back(header);
+        charts.push_back({ entry->d_name, listedRegular });
     }
-    reader.Close();
-    if (!found)
+    if (charts.empty())
         return 0;
+
+    std::vector<ChartHeader> records(charts.size());   // a short chart leaves zeros in the tail
+    {
+        CRawFileReader reader;
+        WorkProgress progress(m_shell, "qnt 파일을 읽는 중..", charts.size());
+        for (std::size_t i = 0; i < charts.size(); ++i) {
+            if (!progress.Done(i))
+                return kScanCancelled;
+            if (!reader.OpenReadIn(::dirfd(dir.get()), charts[i].name.c_str(), charts[i].listedRegular))
+                return 0;
+            reader.Read(&records[i], sizeof records[i]);
+        }
+    }
 
     // By song id (unsigned), charts of the same id in the order the folder listed them. The keys are
     // sorted and the 300-byte records moved once, into their places.

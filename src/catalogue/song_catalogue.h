@@ -86,7 +86,9 @@ public:
 
     // Builds the record list from the chart files "*.qnt" of a folder, sorted by unsigned song id, and
     // writes it as "Trakdex.dat" (short form) in the current directory. Returns 1 on success, 0 when the
-    // folder has no chart or a chart cannot be opened; the catalogue is then as it was.
+    // folder has no chart or a chart cannot be opened, kScanCancelled when the user cancelled the reading
+    // of the charts (reported through the shell); the catalogue and the files are then as they were.
+    static constexpr int kScanCancelled = -1;
     int ScanChartFolder(const std::string& folder);
     // Writes the records as the short form of "Trakdex.dat" and shows "Total : %d". Returns 1.
     int WriteScannedList();

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -61,6 +63,36 @@ public:
             outputError = errno ? errno : EIO;
     }
     void ShowError(const std::string& text) override { std::cerr << text << '\n' << std::flush; }
+    // Long work shows its progress on a line of stderr when stderr is a terminal, after half a second,
+    // and clears the line when it ends; pipes and files never see it. The run is cancelled with Ctrl+C:
+    // every file the tool writes is replaced whole or not at all.
+    void BeginWork(const std::string& what, std::uint64_t units, bool) override
+    {
+        if (m_workDepth++ == 0)
+            m_work = { what, units, std::chrono::steady_clock::now(), false };
+    }
+    bool WorkDone(std::uint64_t units) override
+    {
+        if (m_workDepth == 0 || !::isatty(STDERR_FILENO))
+            return true;
+        const auto elapsed = std::chrono::steady_clock::now() - m_work.started;
+        if (elapsed < std::chrono::milliseconds(500))
+            return true;
+        if (m_work.units)
+            std::fprintf(stderr, "\r%s %3d%%", m_work.what.c_str(), static_cast<int>(std::min(units, m_work.units) * 100 / m_work.units));
+        else
+            std::fprintf(stderr, "\r%s %llu", m_work.what.c_str(), static_cast<unsigned long long>(units));
+        std::fflush(stderr);
+        m_work.shown = true;
+        return true;
+    }
+    void EndWork() override
+    {
+        if (m_workDepth == 0 || --m_workDepth > 0)
+            return;
+        if (m_work.shown)
+            std::fputs("\r\033[K", stderr);
+    }
     std::optional<std::string> BrowseForFolder(const std::string&) override { return Take(); }
     LocalDate Today() override { return fixedToday ? *fixedToday : SystemToday(); }
     // New and Save write what they are documented to write; writing over a damaged list, or in place
@@ -85,6 +117,15 @@ protected:
     }
 
 private:
+    struct Work {
+        std::string what;
+        std::uint64_t units = 0;
+        std::chrono::steady_clock::time_point started;
+        bool shown = false;
+    };
+    int m_workDepth = 0;
+    Work m_work;
+
     std::optional<std::string> Take()
     {
         auto value = answer;

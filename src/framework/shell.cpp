@@ -1,5 +1,6 @@
 #include "framework/shell.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -78,4 +79,22 @@ std::string AbsolutePath(const std::string& path)
     std::error_code ec;
     auto absolute = std::filesystem::absolute(path, ec);
     return ec ? path : absolute.lexically_normal().string();
+}
+
+WorkProgress::WorkProgress(Shell& shell, const std::string& what, std::uint64_t units, Cancel cancel)
+    : m_shell(shell), m_stride(units == 0 ? 256 : std::max<std::uint64_t>(1, units / 500))
+{
+    m_shell.BeginWork(what, units, cancel == Cancel::Allowed);
+}
+
+WorkProgress::~WorkProgress()
+{
+    m_shell.EndWork();
+}
+
+bool WorkProgress::Report(std::uint64_t units)
+{
+    m_next = units + m_stride;
+    m_cancelled = !m_shell.WorkDone(units);
+    return !m_cancelled;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -75,6 +76,21 @@ public:
     };
     virtual bool ConfirmFileWrite(FileRisk risk, const std::string& text);
 
+    // Long work (a scan, an open, a check): BeginWork names it (UTF-8) and says how many units it has (0:
+    // not known); WorkDone reports the units done so far and answers false once the user asked to cancel,
+    // after which the work stops and leaves the list and the files as they were; EndWork closes the
+    // report. Work is reported through a WorkProgress, which calls these sparingly. A shell shows the
+    // report as it can (the window: a dialog with Cancel once the work has run for half a second); by
+    // default nothing is shown and nothing is cancelled.
+    // Work that has begun to change what cannot be put back (the list's fill after an open) is not
+    // `cancellable`: its report offers no Cancel.
+    virtual void BeginWork(const std::string& what, std::uint64_t units, bool cancellable)
+    {
+        (void)what, (void)units, (void)cancellable;
+    }
+    virtual bool WorkDone(std::uint64_t units) { (void)units; return true; }
+    virtual void EndWork() {}
+
     // The clipboard. By default one of the process's own (the command-line tool and tests have no other).
     virtual void SetClipboardText(const std::string& utf8) { m_clipboard = ClipboardText { utf8, '\t' }; }
     virtual std::optional<ClipboardText> GetClipboardText() { return m_clipboard; }
@@ -86,6 +102,35 @@ protected:
 
 private:
     std::optional<ClipboardText> m_clipboard;
+};
+
+// One piece of long work as the shell reports it, from construction to destruction. Done(units) is cheap
+// to call for every unit: the shell hears of it about 500 times over the work (every 256 units when their
+// number is not known). Cancelled() stays true once the user asked to cancel.
+class WorkProgress {
+public:
+    enum class Cancel { Allowed, NotAllowed };
+    WorkProgress(Shell& shell, const std::string& what, std::uint64_t units, Cancel cancel = Cancel::Allowed);
+    ~WorkProgress();
+    WorkProgress(const WorkProgress&) = delete;
+    WorkProgress& operator=(const WorkProgress&) = delete;
+
+    // False once the user asked to cancel.
+    bool Done(std::uint64_t units)
+    {
+        if (units < m_next || m_cancelled)
+            return !m_cancelled;
+        return Report(units);
+    }
+    bool Cancelled() const { return m_cancelled; }
+
+private:
+    bool Report(std::uint64_t units);
+
+    Shell& m_shell;
+    std::uint64_t m_stride;
+    std::uint64_t m_next = 0;
+    bool m_cancelled = false;
 };
 
 // The local date of the system clock.

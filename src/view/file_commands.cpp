@@ -46,9 +46,10 @@ Outcome CTrakdexView::OnScanFolder()
         return asked;
     // A scan that fails keeps the records it had; so must a list that cannot be read back once written.
     SongListImage before = m_catalogue.TakeSnapshot();
-    if (!m_catalogue.ScanChartFolder(folder)) {
-        m_shell.ShowMessage("qnt 파일 로드 실패..");
-        return Outcome::Failed;
+    switch (m_catalogue.ScanChartFolder(folder)) {
+    case 1: break;
+    case CSongCatalogue::kScanCancelled: return ReportCancelled();
+    default: m_shell.ShowMessage("qnt 파일 로드 실패.."); return Outcome::Failed;
     }
     try {
         m_catalogue.ReloadList();

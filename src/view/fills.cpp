@@ -1,6 +1,7 @@
 // The two fills: the catalogue as the grid shows it, in the catalogue or the price layout.
 #include "view/trakdex_view.h"
 
+#include "framework/shell.h"
 #include "view/columns.h"
 
 // Here, beside the fill that sets every cell of a list, so that the compiler can inline it there.
@@ -40,8 +41,12 @@ void CTrakdexView::FillRows(TitleSet titles)
     const columns::SideIndex index(m_catalogue);
     const auto& dates = m_catalogue.RegisterDates();
 
+    // The list is in the catalogue already: the fill cannot stop half-way, but the window repaints and
+    // shows how far it is.
+    WorkProgress progress(m_shell, "목록을 표에 채우는 중..", count, WorkProgress::Cancel::NotAllowed);
     for (int r = 1; r < m_grid.GetRows(); ++r) {
         const std::size_t i = static_cast<std::size_t>(r - 1);
+        progress.Done(i);
         m_grid.SetItemData(r, r - 1);
 
         // Columns that rewrite the record do so before any text is made.

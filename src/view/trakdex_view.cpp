@@ -216,3 +216,9 @@ void CTrakdexView::SetTitles(TitleSet titles)
         StoreCellText(0, column.id, title ? *title : std::string(name));
     }
 }
+
+Outcome CTrakdexView::ReportCancelled()
+{
+    m_shell.ShowMessage("작업을 취소했습니다. 목록과 파일은 그대로입니다..");
+    return Outcome::Cancelled;
+}

@@ -354,6 +354,8 @@ private:
     // Whether the block lies inside the data cells; a message says so when it does not.
     bool CheckBlock(const CellBlock& block);
     Outcome BlockOutcome(const CellBlock& block, CellsChanged changed);
+    // Says that long work was cancelled and left everything as it was; returns Cancelled.
+    Outcome ReportCancelled();
     // Focuses the cell of an item's row and column after its row moved; nothing when no row shows it.
     void RefocusItem(std::int64_t item, int column);
     std::vector<int> SelectedDataRows() const;   // the selected rows below the header

@@ -12,13 +12,17 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -193,3 +197,55 @@ TEST(QtShellTest, TheFileQuestionIsAWarningWhoseDefaultIsNo)
 }
 
 } // namespace
+
+TEST(QtShellTest, LongWorkShowsItsProgressAfterHalfASecondAndCanBeCancelled)
+{
+    QWidget owner;
+    owner.show();
+    QtShell shell;
+    shell.SetOwner(&owner);
+    std::vector<bool> told;   // what the window heard: its input off (true) and on again (false)
+    shell.SetWorkListener([&](bool working) { told.push_back(working); });
+    const auto waitPastHalfASecond = [] { std::this_thread::sleep_for(std::chrono::milliseconds(550)); };
+
+    shell.BeginWork("qnt 파일을 읽는 중..", 200, true);
+    EXPECT_TRUE(shell.IsWorking());
+    EXPECT_TRUE(shell.WorkDone(1));
+    EXPECT_EQ(owner.findChild<QProgressDialog*>(), nullptr);   // short work shows nothing
+    waitPastHalfASecond();
+    EXPECT_TRUE(shell.WorkDone(100));
+    auto* dialog = owner.findChild<QProgressDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->labelText(), QString::fromUtf8("qnt 파일을 읽는 중.."));
+    EXPECT_EQ(dialog->value() * 2, dialog->maximum());
+    EXPECT_EQ(told, std::vector<bool> { true });
+    auto* cancel = dialog->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    EXPECT_FALSE(shell.WorkDone(101));
+    shell.EndWork();
+    EXPECT_FALSE(shell.IsWorking());
+    EXPECT_EQ(owner.findChild<QProgressDialog*>(), nullptr);
+    EXPECT_EQ(told, (std::vector<bool> { true, false }));
+
+    // Work that cannot stop half-way offers no Cancel, and the window's request to cancel changes nothing.
+    shell.BeginWork("목록을 표에 채우는 중..", 0, false);
+    waitPastHalfASecond();
+    EXPECT_TRUE(shell.WorkDone(5));
+    dialog = owner.findChild<QProgressDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QPushButton*>(), nullptr);
+    EXPECT_FALSE(shell.CanCancelWork());
+    shell.CancelWork();
+    EXPECT_TRUE(shell.WorkDone(6));
+    shell.EndWork();
+
+    // The window's request to cancel (its close) stops cancellable work.
+    shell.BeginWork("qnt 파일을 읽는 중..", 10, true);
+    EXPECT_TRUE(shell.CanCancelWork());
+    shell.CancelWork();
+    EXPECT_FALSE(shell.WorkDone(1));
+    shell.EndWork();
+    EXPECT_FALSE(shell.IsWorking());
+}

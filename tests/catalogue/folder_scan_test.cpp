@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -109,6 +110,34 @@ TEST_F(ScanTest, AShortChartIsFilledUpWithZeros)
     ASSERT_EQ(catalogue.Records().size(), 2u);
     EXPECT_EQ(RecordBytes(catalogue.Records()[0]), std::string(300, '\0'));
     EXPECT_EQ(RecordBytes(catalogue.Records()[1]), RecordBytes(record).substr(0, 100) + std::string(200, '\0'));
+}
+
+TEST_F(ScanTest, TheReadingOfTheChartsReportsProgressAndCanBeCancelled)
+{
+    constexpr int kCharts = 1200;
+    for (int i = 0; i < kCharts; ++i)
+        WriteChart(charts / ("k" + std::to_string(i) + ".qnt"), MakeRecord(i));
+
+    EXPECT_EQ(catalogue.ScanChartFolder(charts.string()), 1);
+    ASSERT_EQ(shell.works.size(), 1u);
+    EXPECT_EQ(shell.works[0].units, std::uint64_t { kCharts });
+    EXPECT_TRUE(shell.works[0].cancellable);
+    EXPECT_TRUE(shell.works[0].ended);
+    // Reported often enough to move a bar smoothly, seldom enough to cost nothing.
+    EXPECT_GE(shell.works[0].reports.size(), 400u);
+    EXPECT_LE(shell.works[0].reports.size(), 600u);
+    EXPECT_TRUE(std::is_sorted(shell.works[0].reports.begin(), shell.works[0].reports.end()));
+
+    WriteFileBytes("Trakdex.dat", "earlier list");
+    Fill(catalogue, MakeSample());
+    shell.messages.clear();
+    shell.cancelAfterReports = 3;
+    EXPECT_EQ(catalogue.ScanChartFolder(charts.string()), CSongCatalogue::kScanCancelled);
+    EXPECT_EQ(shell.works.back().reports.size(), 4u);   // the fourth report learnt of the cancel
+    EXPECT_TRUE(shell.works.back().ended);
+    EXPECT_EQ(Snapshot(catalogue), MakeSample().Image());
+    EXPECT_EQ(ReadFileBytes("Trakdex.dat"), "earlier list");
+    EXPECT_TRUE(shell.messages.empty());   // the view says it was cancelled
 }
 
 TEST_F(ScanTest, ALinkToAChartIsReadAsTheChart)

@@ -41,6 +41,29 @@ public:
                        const std::function<void(std::size_t)>& activate)>
         onList;
 
+    // Long work as reported: each piece begun (its name, units, whether it may be cancelled), the units of
+    // each report, and how many reports pass before the user cancels (none: never).
+    struct Work {
+        std::string what;
+        std::uint64_t units;
+        bool cancellable;
+        std::vector<std::uint64_t> reports;
+        bool ended = false;
+    };
+    std::vector<Work> works;
+    std::optional<std::size_t> cancelAfterReports;
+
+    void BeginWork(const std::string& what, std::uint64_t units, bool cancellable) override
+    {
+        works.push_back({ what, units, cancellable, {} });
+    }
+    bool WorkDone(std::uint64_t units) override
+    {
+        works.back().reports.push_back(units);
+        return !cancelAfterReports || works.back().reports.size() <= *cancelAfterReports || !works.back().cancellable;
+    }
+    void EndWork() override { works.back().ended = true; }
+
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     void ShowList(const std::string& title, const std::vector<std::string>& lines,
                   const std::function<void(std::size_t)>& activate) override

@@ -122,6 +122,12 @@ TEST_F(FileCommandsTest, CancelsAndFailuresLeaveCatalogueAndGridAsTheyWere)
           { dir / "nowhere", "qnt 파일 로드 실패.." }, 0 },
         { "folder with a chart that cannot be opened", [&] { shell.folderAnswers = { dir / "broken" }; }, cmd::FileNew,
           { dir / "broken", "qnt 파일 로드 실패.." }, 0 },
+        { "scan cancelled while the charts are read",
+          [&] {
+              shell.folderAnswers = { MakeChartFolder("charts") };
+              shell.cancelAfterReports = 0;
+          },
+          cmd::FileNew, { dir / "charts", "작업을 취소했습니다. 목록과 파일은 그대로입니다.." }, 0 },
         { "open cancelled", [&] { shell.openAnswers = { std::nullopt }; }, cmd::FileOpen, {}, 0 },
         { "price file cancelled", [&] { shell.openAnswers = { std::nullopt }; }, cmd::OpenPriceFile, {}, 0 },
         { "list file missing", [&] { shell.openAnswers = { dir / "missing.dat" }; }, cmd::FileOpen, {}, 1 },
@@ -131,6 +137,7 @@ TEST_F(FileCommandsTest, CancelsAndFailuresLeaveCatalogueAndGridAsTheyWere)
         SCOPED_TRACE(c.what);
         shell.messages.clear();
         shell.errors.clear();
+        shell.cancelAfterReports.reset();
         c.script();
         router.Execute(c.command);
         EXPECT_EQ(shell.messages, c.messages);
