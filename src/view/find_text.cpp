@@ -305,7 +305,12 @@ ReplaceResult CTrakdexView::ReplaceAll(const std::string& utf8, const std::strin
     // The new texts of the matching cells that can be edited, in reading order; read-only cells keep theirs.
     std::vector<std::pair<int, int>> cells;
     std::vector<std::string> texts;
+    WorkProgress progress(m_shell, "바꿀 칸을 찾는 중..", static_cast<std::uint64_t>(region->rows));
     for (int r = region->row; r < region->row + region->rows; ++r) {
+        if (!progress.Done(static_cast<std::uint64_t>(r - region->row))) {
+            result.outcome = ReportCancelled();
+            return result;
+        }
         if (!IsRowShown(r))
             continue;
         for (int c = region->column; c < region->column + region->columns; ++c) {

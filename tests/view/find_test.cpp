@@ -362,6 +362,21 @@ TEST_F(ReplaceTest, FindWithOptions)
 
 namespace {
 
+// Replace All looks for its cells with progress the user may cancel: then nothing changes and no step is made.
+TEST_F(ReplaceTest, ACancelledReplaceAllChangesNothing)
+{
+    shell.cancelAfterReports = 0;
+    const ReplaceResult result = view.ReplaceAll("blue", "red", {});
+    EXPECT_EQ(result.outcome, Outcome::Cancelled);
+    EXPECT_EQ(result.replaced, 0u);
+    EXPECT_EQ(GridTexts(view.Grid()), before);
+    EXPECT_FALSE(view.CanUndo());
+    ASSERT_EQ(shell.works.size(), 1u);
+    EXPECT_TRUE(shell.works[0].cancellable);
+    EXPECT_TRUE(shell.works[0].ended);
+    EXPECT_EQ(shell.messages.back(), "작업을 취소했습니다. 목록과 파일은 그대로입니다..");
+}
+
 // Rows a filter hides are neither found nor replaced; removing songs counts only shown rows and refuses
 // a hidden one.
 TEST_F(ReplaceTest, HiddenRowsAreLeftAlone)
