@@ -457,9 +457,9 @@ const std::vector<ActionSpec>& Actions()
           "column's filter; the columns' filters combine with and). In number columns EXPR is\n"
           "N (equal), <N, >N, <=N, >=N, N..M (inclusive) or = (empty cells), compared with the\n"
           "value the cell shows; in the others, text the cell contains (Latin letters in either\n"
-          "case). grid, copy, paste, fill, fill-down, find and replace then see the shown rows only (a\n"
-          "ROWS counts shown rows), and a ROW that is hidden is refused (exit 3); check, diff,\n"
-          "saves and exports see the whole list. Open and scan clear the filter; a\n"
+          "case). grid, copy, paste, fill, fill-down, find and replace then see the shown rows\n"
+          "only (a ROWS counts shown rows), and a ROW that is hidden is refused (exit 3); check,\n"
+          "diff, saves and exports see the whole list. Open and scan clear the filter; a\n"
           "malformed EXPR is refused (exit 3)",
           [](Session& s, const Operands& a) { return ExitOf(s.view.SetColumnFilter(a.Index(0), a[1])); } },
     };
