@@ -1,12 +1,14 @@
 // The editor's window at scale, on the offscreen platform: opening a list to the first painted grid
 // beside the headless open, one viewport paint after scrolling a page, a header sort with its repaint
 // beside the model's sort; and fitting column widths with real font metrics beside the fill's floor.
-// Each pair is timed in turn in every iteration, as in the editor benchmarks.
+// Each pair is timed in turn in every iteration, as in the editor benchmarks. And a key typed into a field
+// of the filter row, from the key to the repainted grid.
 #include "bench_support.h"
 
 #include "app/main_frame.h"
 #include "app/trakdex_doc.h"
 #include "framework/commands.h"
+#include "gridwidget/grid_filter_row.h"
 #include "gridwidget/grid_widget.h"
 #include "gridwidget/qt_text_metrics.h"
 #include "view/grid_layout.h"
@@ -15,13 +17,17 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
+#include <utility>
 
 using namespace benchfix;
 
@@ -168,12 +174,58 @@ void BM_FitColumnWidthsRealFont(benchmark::State& state)
     pairs.Report(state);
 }
 
+// The processor time the process spends on the work (all its threads), in seconds.
+template <typename Work>
+double CpuSeconds(Work&& work)
+{
+    timespec start {}, end {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+    work();
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+    return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
+}
+
+// A key typed into the Title field of the filter row: the rows filtered again as the field changes, the
+// queued layout and the repainted grid; processor time, an absolute goal (at most 50 ms). Each iteration
+// types "m" after "stor" and takes it back with Backspace (the rows whose title holds the text shown);
+// its time is the mean of the two keys.
+void BM_FilterKeystroke(benchmark::State& state)
+{
+    const ListOnDisk& fixture = ListFixture(static_cast<std::size_t>(state.range(0)));
+    Window window;
+    window.Open(fixture.listPath);
+    window.frame.RunCommand(cmd::ViewFilterRow);
+    QLineEdit* field = window.Grid().FilterRow()->Field(layout::ColTitle);
+    if (!field)
+        std::abort();
+    const auto key = [&](Qt::Key code, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(field, &press);
+        QCoreApplication::processEvents();
+        window.Paint();
+    };
+    for (const auto& [code, letter] : { std::pair { Qt::Key_S, "s" }, { Qt::Key_T, "t" }, { Qt::Key_O, "o" }, { Qt::Key_R, "r" } })
+        key(code, QString::fromLatin1(letter));
+    const int all = window.frame.View().Grid().GetRows() - 1;
+    for (auto _ : state) {
+        const double typed = CpuSeconds([&] { key(Qt::Key_M, QStringLiteral("m")); });
+        if (window.frame.View().ColumnFilterText(layout::ColTitle) != "storm")
+            std::abort();
+        const double erased = CpuSeconds([&] { key(Qt::Key_Backspace, QString()); });
+        if (window.frame.View().ShownRowCount() >= all)
+            std::abort();
+        state.SetIterationTime((typed + erased) / 2);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+
 #define SONGS ->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 BENCHMARK(BM_OpenToFirstPaint) SONGS;
 BENCHMARK(BM_PagePaint)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeaderSortRepaint) SONGS;
 BENCHMARK(BM_FitColumnWidthsRealFont) SONGS;
+BENCHMARK(BM_FilterKeystroke)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -12,6 +12,7 @@ const char* const kIdlePrompt = "준비";
 const char* const kDamagedMark = " (손상된 파일)";
 const char* const kListChangedOnDisk = "%1 파일을 다른 프로그램이 바꾸었습니다..";
 const char* const kReopenButton = "重新打开";
+const char* const kShownRows = "%1 / %2 행";
 
 namespace {
 
@@ -76,6 +77,7 @@ const std::vector<Menu>& MainMenu()
           {
               { cmd::ViewToolbar, "按钮(&T)" },
               { cmd::ViewStatusBar, "状态栏(&S)" },
+              { cmd::ViewFilterRow, "筛选行(&F)\tCtrl+Shift+L" },
           } },
         { "帮助(&H)",
           {
@@ -132,6 +134,7 @@ const std::vector<Accelerator>& Accelerators()
         { Qt::SHIFT | Qt::Key_F3, cmd::FindPrevious },
         { QKeyCombination(Qt::Key_F6), cmd::NextPane },
         { Qt::SHIFT | Qt::Key_F6, cmd::PrevPane },
+        { Qt::CTRL | Qt::SHIFT | Qt::Key_L, cmd::ViewFilterRow },
     };
     return keys;
 }
@@ -175,6 +178,7 @@ const Prompt kPrompts[] = {
     { cmd::AppExit, "응용 프로그램을 종료하기 위해 문서를 저장할 것인지 묻습니다\n종료" },
     { cmd::ViewToolbar, "도구 모음을 보이거나 감춥니다\n도구 모음 전환" },
     { cmd::ViewStatusBar, "상태 표시줄을 표시하거나 감춥니다\n상태 표시줄 전환" },
+    { cmd::ViewFilterRow, "열마다 필터 칸이 있는 줄을 표 머리글 아래에 보이거나 감춥니다\n필터 줄 전환" },
     { cmd::AppAbout, "프로그램 정보와 버전 정보, 저작권 정보를 표시합니다\n정보" },
     { cmd::EditCut, "선택 부분을 잘라내어 클립보드에 넣습니다\n잘라내기" },
     { cmd::EditCopy, "선택 부분을 복사하여 클립보드에 넣습니다\n복사" },

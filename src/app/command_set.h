@@ -16,6 +16,7 @@ extern const char* const kIdlePrompt;    // "준비": the status bar's message p
 extern const char* const kDamagedMark;   // after the caption's file name while the list was read from a damaged file
 extern const char* const kListChangedOnDisk;   // the status bar's note that another program changed the list's file (%1)
 extern const char* const kReopenButton;        // its button, which reopens the file
+extern const char* const kShownRows;           // the status bar's count of rows while a filter is on (shown %1, all %2)
 
 struct MenuItem {
     int id;            // 0: a separator

@@ -12,6 +12,8 @@
 #include "framework/shell.h"
 #include "gridwidget/grid_print.h"
 #include "gridwidget/grid_widget.h"
+#include "gridwidget/grid_filter_row.h"
+#include "view/grid_layout.h"
 #include "view/trakdex_view.h"
 
 #include <QAbstractSpinBox>
@@ -98,6 +100,7 @@ CMainFrame::CMainFrame(Shell& shell, CTrakdexDoc& document, CTrakdexApp* app)
             if (m_app)
                 m_app->AddToRecentFileList(path);
         },
+        [this] { FilterChanged(); },
     });
 
     // The standard printing of the view: the preview shows the grid's pages. The view has no panes, so
@@ -112,6 +115,16 @@ CMainFrame::CMainFrame(Shell& shell, CTrakdexDoc& document, CTrakdexApp* app)
           [this] { return m_toolBar && m_toolBar->isVisibleTo(this); } },
         { cmd::ViewStatusBar, [this] { m_statusBar->setVisible(!m_statusBar->isVisibleTo(this)); return Outcome::Done; }, {},
           [this] { return m_statusBar && m_statusBar->isVisibleTo(this); } },
+        // Hiding the filter row keeps the filter: the status bar still counts the rows shown.
+        { cmd::ViewFilterRow,
+          [this] {
+              CGridWidget* grid = GridWidget();
+              grid->SetFilterRowVisible(!grid->IsFilterRowVisible());
+              if (grid->IsFilterRowVisible() && grid->FilterRow()->Field(layout::ColTitle))
+                  grid->FilterRow()->Field(layout::ColTitle)->setFocus(Qt::ShortcutFocusReason);
+              return Outcome::Done;
+          },
+          [this] { return GridWidget() != nullptr; }, [this] { return GridWidget() && GridWidget()->IsFilterRowVisible(); } },
     };
 
     m_router = std::make_unique<CommandRouter>(shell);
@@ -194,6 +207,7 @@ void CMainFrame::CreateActions()
 
     m_actions[cmd::ViewToolbar]->setCheckable(true);
     m_actions[cmd::ViewStatusBar]->setCheckable(true);
+    m_actions[cmd::ViewFilterRow]->setCheckable(true);
 }
 
 void CMainFrame::CreateMenus()
@@ -352,6 +366,11 @@ void CMainFrame::CreateStatusBar()
     offer->addWidget(reopen);
     m_statusBar->addWidget(m_reopenOffer);
     m_reopenOffer->hide();
+    m_shownRowsPane = new QLabel;
+    m_shownRowsPane->setObjectName(QStringLiteral("ShownRowsPane"));
+    m_shownRowsPane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_statusBar->addPermanentWidget(m_shownRowsPane);
+    m_shownRowsPane->hide();
     connect(reopen, &QToolButton::clicked, this, [this] {
         if (m_view && !m_view->ListFile().empty())
             OpenListFile(m_view->ListFile());   // asks first while anything is unsaved
@@ -417,6 +436,20 @@ void CMainFrame::InitialUpdate()
             return outcome == Outcome::Done ? CommitVerdict::Stored : CommitVerdict::Refused;
         });
         grid->SetContextMenuHandler([this](int row, int column, const QPoint& at) { ShowContextMenu(row, column, at); });
+        // A filter field filters the rows through the view as it is typed, as `filter` of the CLI does; a
+        // malformed expression is said in the status bar and at the field, and the rows stay as they were.
+        grid->SetFilterHandler([this](int column, const std::string& utf8) -> CommitResult {
+            m_typingFilter = true;
+            const std::optional<std::string> refusal = m_view->ChangeColumnFilter(column, utf8);
+            m_typingFilter = false;
+            if (refusal) {
+                m_statusBar->showMessage(QString::fromStdString(*refusal));
+                return { CommitVerdict::Refused, *refusal };
+            }
+            m_statusBar->clearMessage();
+            UpdateCommandUI();
+            return CommitVerdict::Stored;
+        });
         m_form->setFocusProxy(grid);
         if (m_app)
             grid->SetPrinter(&m_app->Printer());   // Ctrl+P prints with what print setup chose
@@ -467,6 +500,24 @@ void CMainFrame::OpenListFile(const std::string& path)
     RefreshAfterCommand();
 }
 
+void CMainFrame::FilterChanged()
+{
+    // A field being typed into has the text already; an open or a scan empties every field.
+    if (CGridWidget* grid = GridWidget(); grid && !m_typingFilter)
+        grid->SetFilterTexts([this](int column) { return m_view->ColumnFilterText(column); });
+    UpdateShownRowsPane();
+}
+
+void CMainFrame::UpdateShownRowsPane()
+{
+    if (!m_shownRowsPane || !m_view)
+        return;
+    const CGridCtrl& grid = m_view->Grid();
+    const int all = std::max(grid.GetRows() - grid.GetFixedRows(), 0);
+    m_shownRowsPane->setText(QString::fromUtf8(appres::kShownRows).arg(m_view->ShownRowCount()).arg(all));
+    m_shownRowsPane->setVisible(m_view->IsFiltered());
+}
+
 QString CMainFrame::IdleText() const
 {
     return QString::fromUtf8(appres::kIdlePrompt);
@@ -511,6 +562,7 @@ void CMainFrame::RefreshAfterCommand()
     UpdateTitle();
     ShowIdlePrompt();
     UpdateReopenOffer();
+    UpdateShownRowsPane();   // songs added or removed change the counts
 }
 
 void CMainFrame::UpdateReopenOffer()

@@ -77,6 +77,8 @@ public:
     int HeaderMenuColumn() const { return m_headerMenuColumn; }
     QLabel* MessagePane() const { return m_messagePane; }
     QLabel* Indicator(int index) const { return m_indicators[index]; }   // CAP, NUM, SCRL
+    // The count of rows shown and of all rows, while a filter is on.
+    QLabel* ShownRowsPane() const { return m_shownRowsPane; }
     // The status bar's offer to reopen the list's file that another program changed: shown when the
     // window comes back to the front (and kept up to date after each command) while that is so.
     QWidget* ReopenOffer() const { return m_reopenOffer; }
@@ -127,6 +129,9 @@ private:
     bool IsOurKeyTarget(QObject* watched) const;
     bool IsTextEditingKeyOfTextField(QObject* watched, const QKeyEvent& key) const;
     void ShowIdlePrompt();
+    // The filter changed: the filter row's fields and the count of rows shown follow it.
+    void FilterChanged();
+    void UpdateShownRowsPane();
     void UpdateRecentFileMenu();
     void RefreshAfterCommand();
     bool IsWorking() const;
@@ -140,6 +145,7 @@ private:
     QToolBar* m_toolBar = nullptr;
     QLabel* m_messagePane = nullptr;
     QLabel* m_indicators[3] = {};
+    QLabel* m_shownRowsPane = nullptr;
     QWidget* m_reopenOffer = nullptr;
     QLabel* m_reopenNote = nullptr;
     QAbstractButton* m_reopenButton = nullptr;
@@ -160,4 +166,5 @@ private:
     bool m_running = false;
     QtShell* m_workShell = nullptr;
     bool m_closeAfterWork = false;
+    bool m_typingFilter = false;   // a filter field's edit is being handed to the view
 };

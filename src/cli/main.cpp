@@ -11,6 +11,7 @@
 #include "view/trakdex_view.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -259,8 +260,16 @@ Exit ImportCsv(Session& s, const Operands& a)
     return ExitOf(s.router.Run([&] { return s.view.ImportCsvFile(a[0]); }));
 }
 
+// A ROW of the tool is a row shown: one a filter hides is refused, with the view's message.
+bool RowShown(Session& s, int row)
+{
+    return s.view.CheckRowShown(row);
+}
+
 Exit SetCell(Session& s, const Operands& a)
 {
+    if (!RowShown(s, a.Index(0)))
+        return Exit::Refused;
     const CellEdit edit = s.view.TypeCellText(a.Index(0), a.Index(1), a[2]);
     if (Accepted(edit))
         return Exit::Done;
@@ -311,9 +320,18 @@ Exit DiffWith(Session& s, const Operands& a)
     return changes.empty() ? Exit::Done : Exit::Negative;
 }
 
+// The block of ROW COL ROWS COLS (the operands at `at`), ROWS counting the rows shown from ROW on.
+CellBlock ShownBlock(Session& s, const Operands& a, std::array<std::size_t, 4> at = { 0, 1, 2, 3 })
+{
+    return s.view.OverShownRows({ a.Index(at[0]), a.Index(at[1]), a.Index(at[2]), a.Index(at[3]) });
+}
+
 Exit CopyBlock(Session& s, const Operands& a)
 {
-    const std::optional<std::string> text = s.view.BlockText(a.Index(0), a.Index(1), a.Index(2), a.Index(3));
+    if (!RowShown(s, a.Index(0)))
+        return Exit::Refused;
+    const CellBlock block = ShownBlock(s, a);
+    const std::optional<std::string> text = s.view.BlockText(block.row, block.column, block.rows, block.columns);
     if (!text)
         return Refuse("copy " + a[0] + " " + a[1] + " " + a[2] + " " + a[3] + ": no cell of the grid is in that block");
     s.shell.Print(*text);
@@ -322,16 +340,11 @@ Exit CopyBlock(Session& s, const Operands& a)
 
 Exit PasteBlock(Session& s, const Operands& a)
 {
-    if (a[3].empty() ? !s.view.PasteText(a.Index(0), a.Index(1), a[2])
-                     : !s.view.PasteText(CellBlock { a.Index(0), a.Index(1), a.Index(3), a.Index(4) }, a[2]))
+    if (!RowShown(s, a.Index(0)))
+        return Exit::Refused;
+    if (a[3].empty() ? !s.view.PasteText(a.Index(0), a.Index(1), a[2]) : !s.view.PasteText(ShownBlock(s, a, { 0, 1, 3, 4 }), a[2]))
         return Refuse("paste " + a[0] + " " + a[1] + ": nothing was pasted");
     return Exit::Done;
-}
-
-// The block of ROW COL ROWS COLS from the operand `first` on.
-CellBlock BlockOf(const Operands& a, std::size_t first)
-{
-    return { a.Index(first), a.Index(first + 1), a.Index(first + 2), a.Index(first + 3) };
 }
 
 Exit PrintGrid(Session& s, const Operands&)
@@ -411,11 +424,15 @@ const std::vector<ActionSpec>& Actions()
           "Write TEXT (UTF-8) into every cell that can be edited of the block of ROWS x COLS\n"
           "cells from ROW, COL on, as Ctrl+Enter does (one step); a block outside the grid's\n"
           "data cells, or a value one of its cells does not take, is refused: nothing changes",
-          [](Session& s, const Operands& a) { return ExitOf(s.view.FillBlock(BlockOf(a, 0), a[4])); } },
+          [](Session& s, const Operands& a) {
+              return RowShown(s, a.Index(0)) ? ExitOf(s.view.FillBlock(ShownBlock(s, a), a[4])) : Exit::Refused;
+          } },
         { "fill-down", { { "ROW", Operand::Index }, { "COL", Operand::Index }, { "ROWS", Operand::Index }, { "COLS", Operand::Index } },
           "Copy the top row of the block down into its other rows, as Ctrl+D does (a block\n"
           "one row high takes the row above it); refused as fill is",
-          [](Session& s, const Operands& a) { return ExitOf(s.view.FillDown(BlockOf(a, 0))); } },
+          [](Session& s, const Operands& a) {
+              return RowShown(s, a.Index(0)) ? ExitOf(s.view.FillDown(ShownBlock(s, a))) : Exit::Refused;
+          } },
         { "remove", { { "ROW", Operand::Index }, { "COUNT", Operand::OptionalIndex } },
           "Remove the songs of COUNT rows (1 without it) from ROW on, in the grid's order, as\n"
           "删除歌曲 does (one step): each record, its register date and its new-song and price\n"
@@ -476,6 +493,16 @@ const std::vector<ActionSpec>& Actions()
           "column N. Prints \"N replaced\"; none found ends the run with status 4, a replaced\n"
           "text that a cell does not take refuses them all (status 3)",
           ReplaceAll },
+        { "filter", { { "COL", Operand::Index }, { "EXPR", Operand::Text } },
+          "Show only the rows whose cell in column COL passes EXPR (an empty EXPR clears the\n"
+          "column's filter; the columns' filters combine with and). In number columns EXPR is\n"
+          "N (equal), <N, >N, <=N, >=N, N..M (inclusive) or = (empty cells), compared with the\n"
+          "value the cell shows; in the others, text the cell contains (Latin letters in either\n"
+          "case). grid, copy, paste, fill, fill-down, find and replace then see the shown rows\n"
+          "only (a ROWS counts shown rows), and a ROW that is hidden is refused (exit 3); check,\n"
+          "diff, saves and exports see the whole list. Open and scan clear the filter; a\n"
+          "malformed EXPR is refused (exit 3)",
+          [](Session& s, const Operands& a) { return ExitOf(s.view.SetColumnFilter(a.Index(0), a[1])); } },
     };
     return actions;
 }

@@ -55,6 +55,7 @@ enum : int {
     PrevPane = 57681,
     ViewToolbar = 59392,
     ViewStatusBar = 59393,
+    ViewFilterRow = 59394,    // the filter row under the grid's header
 };
 } // namespace cmd
 

@@ -5,10 +5,12 @@
 
 namespace csv {
 
-std::string FromGrid(const CGridCtrl& grid, const Dialect& dialect)
+std::string FromGrid(const CGridCtrl& grid, GridRows rows, const Dialect& dialect)
 {
     std::string out;
     for (int r = 0; r < grid.GetRows(); ++r) {
+        if (rows == GridRows::Shown && grid.IsRowHidden(r))
+            continue;
         for (int c = 0; c < grid.GetColumns(); ++c) {
             if (c)
                 out += dialect.separator;

@@ -9,7 +9,10 @@ class CGridCtrl;
 
 namespace csv {
 
-// Every cell of the grid, the fixed rows and columns included, decoded to UTF-8, one record a row.
-std::string FromGrid(const CGridCtrl& grid, const Dialect& dialect = {});
+// Which rows: all of them, or those a filter leaves shown.
+enum class GridRows { All, Shown };
+
+// Every cell of the grid's rows, the fixed rows and columns included, decoded to UTF-8, one record a row.
+std::string FromGrid(const CGridCtrl& grid, GridRows rows = GridRows::All, const Dialect& dialect = {});
 
 } // namespace csv

@@ -182,6 +182,7 @@ void CGridCtrl::ClearGrid()
     d->fixedRows = 0;
     d->fixedColumns = 0;
     d->hiddenRows = 0;
+    ++d->shownRowsRevision;
     d->groups.clear();
     d->ClearFocusAndSelection();
     d->sortColumn = -1;

@@ -222,6 +222,9 @@ public:
     int HiddenRowCount() const;
     int NextShownRow(int row) const;       // the first row at or after `row` not hidden; GetRows() if none
     int PreviousShownRow(int row) const;   // the last row at or before `row` not hidden; -1 if none
+    // Moves on whenever the rows shown change, or rows move while some are hidden (a sort): which row
+    // is the n-th one shown may have changed.
+    std::uint64_t ShownRowsRevision() const;
 
     // Header sort: the rows below the fixed ones ordered by a column's texts. Returns whether it sorted
     // (header sort allowed, row-select mode, a column of the grid). Stable both ways: rows with equal texts

@@ -38,6 +38,7 @@ struct CGridCtrl::Impl {
     int anchorColumn = -1;
 
     int hiddenRows = 0;   // rows whose Row::hidden is set
+    std::uint64_t shownRowsRevision = 0;
 
     int sortColumn = -1;
     bool sortAscending = true;

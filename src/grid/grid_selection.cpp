@@ -218,12 +218,15 @@ void CGridCtrl::SetHiddenRows(const std::vector<bool>& hidden)
         count += rows[r].hidden;
     }
     d->hiddenRows = count;
+    ++d->shownRowsRevision;
     Changed();
 }
 
 void CGridCtrl::ShowAllRows() { SetHiddenRows({}); }
 
 int CGridCtrl::HiddenRowCount() const { return d->hiddenRows; }
+
+std::uint64_t CGridCtrl::ShownRowsRevision() const { return d->shownRowsRevision; }
 
 int CGridCtrl::NextShownRow(int row) const
 {
@@ -258,6 +261,7 @@ void CGridCtrl::Impl::RecountHiddenRows()
 {
     if (hiddenRows == 0)
         return;
+    ++shownRowsRevision;
     int count = 0;
     for (std::size_t r = 0; r < store.rows.size(); ++r) {
         cellstore::Row& row = store.rows[r];

@@ -189,6 +189,8 @@ void CGridCtrl::Impl::MoveRows(const std::vector<int>& order)
     std::vector<Row>& rows = store.rows;
     const auto first = static_cast<std::size_t>(fixedRows);
     const auto headers = static_cast<std::size_t>(FirstDataColumn());
+    if (hiddenRows > 0)   // the hidden rows move with their rows: the n-th shown row is another
+        ++shownRowsRevision;
     struct HeaderCell {
         cellstore::Cell cell;
         cellstore::Look look;   // of a cell whose pair is kept in the overflow map, by cell index

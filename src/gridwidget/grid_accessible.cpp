@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -50,12 +51,19 @@ std::optional<CellBlock> SelectedCellBlock(const CGridCtrl& grid)
     return grid.SelectedRowRanges().empty() ? grid.SelectedBlock() : std::nullopt;
 }
 
-// Whole selected rows of the table (rows below the fixed ones, counted from 0).
+// Whole selected rows of the table (rows below the fixed ones that are shown).
 int SelectedTableRowCount(const CGridCtrl& grid)
 {
+    const std::vector<int> rows = grid.SelectedRows();   // the shown ones
+    return static_cast<int>(std::count_if(rows.begin(), rows.end(), [&](int r) { return r >= grid.GetFixedRows(); }));
+}
+
+// The shown rows of a block.
+int ShownRowsOf(const CGridCtrl& grid, const CellBlock& block)
+{
     int count = 0;
-    for (const auto& [first, last] : grid.SelectedRowRanges())
-        count += std::max(0, last - std::max(first, grid.GetFixedRows()) + 1);
+    for (int r = grid.NextShownRow(block.row); r < block.row + block.rows; r = grid.NextShownRow(r + 1))
+        ++count;
     return count;
 }
 
@@ -136,7 +144,7 @@ public:
     QList<QAccessibleInterface*> columnHeaderCells() const override;
     QList<QAccessibleInterface*> rowHeaderCells() const override;
     int columnIndex() const override { return m_column; }
-    int rowIndex() const override { return m_widget ? m_row - m_widget->Grid().GetFixedRows() : -1; }
+    int rowIndex() const override { return m_widget ? m_widget->Geometry().DisplayRowOf(m_row) - m_widget->Grid().GetFixedRows() : -1; }
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }
     QAccessibleInterface* table() const override { return parent(); }
@@ -165,7 +173,7 @@ public:
     {
         DropCellsIfReshaped();
         const CGridCtrl& grid = Grid();
-        if (row < 0 || column < 0 || row >= grid.GetRows() || column >= grid.GetColumns())
+        if (row < 0 || column < 0 || row >= grid.GetRows() || column >= grid.GetColumns() || grid.IsRowHidden(row))
             return nullptr;
         const int index = GridAccessibleChildIndex(*Widget(), row, column);
         if (auto found = m_cells.find(index); found != m_cells.end())
@@ -179,7 +187,7 @@ public:
     // QAccessibleInterface
     int childCount() const override
     {
-        const std::int64_t cells = std::int64_t(Grid().GetRows()) * Grid().GetColumns();
+        const std::int64_t cells = std::int64_t(Geometry().DisplayRows()) * Grid().GetColumns();
         return static_cast<int>(std::min<std::int64_t>(cells, INT_MAX));
     }
     QAccessibleInterface* child(int index) const override
@@ -187,7 +195,7 @@ public:
         const int columns = Grid().GetColumns();
         if (index < 0 || columns <= 0)
             return nullptr;
-        return Cell(index / columns, index % columns);
+        return Cell(Geometry().RowAtDisplay(index / columns), index % columns);
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
@@ -228,12 +236,12 @@ public:
     QAccessibleInterface* summary() const override { return nullptr; }
     QAccessibleInterface* cellAt(int row, int column) const override
     {
-        return row < 0 ? nullptr : Cell(row + Grid().GetFixedRows(), column);
+        return row < 0 ? nullptr : Cell(TableRow(row), column);
     }
     int selectedCellCount() const override
     {
         const std::optional<CellBlock> block = SelectedCellBlock(Grid());
-        return SelectedTableRowCount(Grid()) * columnCount() + (block ? block->rows * block->columns : 0);
+        return SelectedTableRowCount(Grid()) * columnCount() + (block ? ShownRowsOf(Grid(), *block) * block->columns : 0);
     }
     QList<QAccessibleInterface*> selectedCells() const override
     {
@@ -242,7 +250,7 @@ public:
             for (int column = 0; column < columnCount(); ++column)
                 cells << cellAt(row, column);
         if (const std::optional<CellBlock> block = SelectedCellBlock(Grid()))
-            for (int row = block->row; row < block->row + block->rows; ++row)
+            for (int row = Grid().NextShownRow(block->row); row < block->row + block->rows; row = Grid().NextShownRow(row + 1))
                 for (int column = block->column; column < block->column + block->columns; ++column)
                     cells << Cell(row, column);
         return cells;
@@ -253,23 +261,23 @@ public:
     }
     QString rowDescription(int row) const override
     {
-        return row >= 0 && row < rowCount() ? RowHeaderText(Grid(), row + Grid().GetFixedRows()) : QString();
+        return row >= 0 && row < rowCount() ? RowHeaderText(Grid(), TableRow(row)) : QString();
     }
     int columnCount() const override { return Grid().GetColumns(); }
-    int rowCount() const override { return std::max(0, Grid().GetRows() - Grid().GetFixedRows()); }
+    int rowCount() const override { return std::max(0, Geometry().DisplayRows() - Grid().GetFixedRows()); }
     int selectedRowCount() const override { return SelectedTableRowCount(Grid()); }
     QList<int> selectedRows() const override
     {
         QList<int> rows;
         const int fixed = Grid().GetFixedRows();
-        for (const auto& [first, last] : Grid().SelectedRowRanges())
-            for (int row = std::max(first, fixed); row <= last; ++row)
-                rows << row - fixed;
+        for (int row : Grid().SelectedRows())
+            if (row >= fixed)
+                rows << Geometry().DisplayRowOf(row) - fixed;
         return rows;
     }
     bool isRowSelected(int row) const override
     {
-        return row >= 0 && row < rowCount() && Grid().IsRowSelected(row + Grid().GetFixedRows());
+        return row >= 0 && row < rowCount() && Grid().IsRowSelected(TableRow(row));
     }
     // A column counts as selected when every row is, or when a block runs down all its rows.
     int selectedColumnCount() const override { return static_cast<int>(selectedColumns().size()); }
@@ -279,7 +287,7 @@ public:
         if (AllRowsSelected()) {
             for (int column = 0; column < columnCount(); ++column)
                 columns << column;
-        } else if (const std::optional<CellBlock> block = SelectedCellBlock(Grid()); block && block->rows == rowCount()) {
+        } else if (const std::optional<CellBlock> block = SelectedCellBlock(Grid()); block && ShownRowsOf(Grid(), *block) == rowCount()) {
             for (int column = block->column; column < block->column + block->columns; ++column)
                 columns << column;
         }
@@ -290,7 +298,7 @@ public:
     {
         if (row < 0 || row >= rowCount() || !Grid().IsRowSelectMode())
             return false;
-        const int gridRow = row + Grid().GetFixedRows();
+        const int gridRow = TableRow(row);
         Grid().AddRowsToSelection(gridRow, gridRow);
         return true;
     }
@@ -298,7 +306,7 @@ public:
     {
         if (row < 0 || row >= rowCount())
             return false;
-        Grid().DeselectRow(row + Grid().GetFixedRows());
+        Grid().DeselectRow(TableRow(row));
         return true;
     }
     bool selectColumn(int column) override
@@ -314,11 +322,14 @@ public:
 private:
     CGridWidget* Widget() const { return static_cast<CGridWidget*>(widget()); }
     CGridCtrl& Grid() const { return Widget()->Grid(); }
+    const GridGeometry& Geometry() const { return Widget()->Geometry(); }
+    // The grid row of a row of the table (rows shown below the fixed ones, from 0).
+    int TableRow(int row) const { return Geometry().RowAtDisplay(row + Grid().GetFixedRows()); }
     bool AllRowsSelected() const { return rowCount() > 0 && selectedRowCount() == rowCount(); }
 
     void DropCellsIfReshaped() const
     {
-        const std::pair<int, int> shape { Grid().GetRows(), Grid().GetColumns() };
+        const std::tuple<int, int, std::uint64_t> shape { Grid().GetRows(), Grid().GetColumns(), Grid().ShownRowsRevision() };
         if (shape != m_cellShape) {
             DropCells();
             m_cellShape = shape;
@@ -333,7 +344,7 @@ private:
 
     // The cells handed out so far, by child index; they belong to QAccessible's registry.
     mutable std::unordered_map<int, QAccessible::Id> m_cells;
-    mutable std::pair<int, int> m_cellShape { -1, -1 };
+    mutable std::tuple<int, int, std::uint64_t> m_cellShape { -1, -1, 0 };
 };
 
 GridAccessibleTable* GridAccessibleCell::Table() const
@@ -387,14 +398,16 @@ void InstallGridAccessibility()
 
 int GridAccessibleChildIndex(const CGridWidget& widget, int row, int column)
 {
-    const std::int64_t index = std::int64_t(row) * widget.Grid().GetColumns() + column;
+    if (widget.Grid().IsRowHidden(row))
+        return -1;
+    const std::int64_t index = std::int64_t(widget.Geometry().DisplayRowOf(row)) * widget.Grid().GetColumns() + column;
     return index < 0 || index > INT_MAX ? -1 : static_cast<int>(index);
 }
 
 void GridAccessibleNotes::Update(CGridWidget& widget)
 {
     const CGridCtrl& grid = widget.Grid();
-    const Shape shape { grid.GetRows(), grid.GetColumns(), grid.GetFixedRows(), grid.GetFixedColumns() };
+    const Shape shape { grid.GetRows(), grid.GetColumns(), grid.GetFixedRows(), grid.GetFixedColumns(), grid.ShownRowsRevision() };
     if (!(shape == m_shape)) {
         m_shape = shape;
         QAccessibleTableModelChangeEvent reset(&widget, QAccessibleTableModelChangeEvent::ModelReset);

@@ -1,6 +1,6 @@
 // What assistive technologies (screen readers, magnifiers, test tools) see of a grid widget, which paints
-// its cells itself: a table whose rows are the grid's rows below the fixed ones and whose columns are all
-// of the grid's columns. The fixed rows are the column headers (with the title of the column's group,
+// its cells itself: a table whose rows are the grid's rows below the fixed ones that are shown (a filter's
+// hidden rows are not in it) and whose columns are all of the grid's columns. The fixed rows are the column headers (with the title of the column's group,
 // as the band above them shows it), the columns before the grid's first data column the row headers; each
 // cell has its text, its rectangle, and whether it is focused, selected (in whole rows or in a block) and
 // editable. The widget tells them when the focused cell or the selection moves and when the grid changes
@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@ void InstallGridAccessibility();
 
 // The child index of a grid cell (row and column of the grid, fixed ones counted) in the table's
 // interface: the fixed rows' header cells first, then the rows of the table, each row left to right.
+// A hidden row has none (-1).
 int GridAccessibleChildIndex(const CGridWidget& widget, int row, int column);
 
 // What a grid widget last told assistive technologies, so that it tells each change once.
@@ -36,6 +38,7 @@ public:
 private:
     struct Shape {
         int rows = 0, columns = 0, fixedRows = 0, fixedColumns = 0;
+        std::uint64_t shownRows = 0;   // CGridCtrl::ShownRowsRevision
         bool operator==(const Shape&) const = default;
     };
     Shape m_shape;

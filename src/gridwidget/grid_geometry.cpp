@@ -33,10 +33,18 @@ void GridGeometry::Rebuild(const CGridCtrl& grid)
     const int columns = std::max(grid.GetColumns(), 0);
     m_rowTop.resize(static_cast<std::size_t>(rows) + 1);
     m_columnLeft.resize(static_cast<std::size_t>(columns) + 1);
+    m_hidden = grid.HiddenRowCount() > 0;
+    m_shownRows.clear();
+    if (m_hidden)
+        m_shownRows.reserve(static_cast<std::size_t>(rows - grid.HiddenRowCount()));
+    const int fixedRows = std::clamp(grid.GetFixedRows(), 0, rows);
     std::int64_t y = 0;
     for (int r = 0; r < rows; ++r) {
         m_rowTop[r] = y;
-        y += std::max(grid.GetRowPixels(r), 0);
+        const bool hidden = m_hidden && grid.IsRowHidden(r);
+        if (m_hidden && !hidden && r >= fixedRows)
+            m_shownRows.push_back(r);
+        y += hidden ? 0 : std::max(grid.GetRowPixels(r), 0);
     }
     m_rowTop[rows] = y;
     std::int64_t x = 0;
@@ -47,6 +55,26 @@ void GridGeometry::Rebuild(const CGridCtrl& grid)
     m_columnLeft[columns] = x;
     m_fixedRows = std::clamp(grid.GetFixedRows(), 0, rows);
     m_fixedColumns = std::clamp(grid.GetFixedColumns(), 0, columns);
+}
+
+int GridGeometry::DisplayRowOf(int row) const
+{
+    if (!m_hidden || row < m_fixedRows)
+        return row;
+    return m_fixedRows + static_cast<int>(std::lower_bound(m_shownRows.begin(), m_shownRows.end(), row) - m_shownRows.begin());
+}
+
+int GridGeometry::RowAtDisplay(int displayRow) const
+{
+    if (!m_hidden || displayRow < m_fixedRows)
+        return displayRow;
+    const auto index = static_cast<std::size_t>(displayRow - m_fixedRows);
+    return index < m_shownRows.size() ? m_shownRows[index] : Rows();
+}
+
+bool GridGeometry::IsRowHidden(int row) const
+{
+    return m_hidden && row >= m_fixedRows && row < Rows() && !std::binary_search(m_shownRows.begin(), m_shownRows.end(), row);
 }
 
 int GridGeometry::RowAtOffset(std::int64_t y) const
@@ -73,21 +101,22 @@ int GridGeometry::FirstColumnFrom(std::int64_t x) const
     return static_cast<int>(std::lower_bound(m_columnLeft.begin(), m_columnLeft.end() - 1, x) - m_columnLeft.begin());
 }
 
-GridView::GridView(const GridGeometry& geometry, int firstRow, int firstColumn)
+GridView::GridView(const GridGeometry& geometry, int firstRow, int firstColumn, int gapBelowFixedRows)
     : m_geo(geometry),
       m_firstRow(std::clamp(firstRow, geometry.FixedRows(), geometry.Rows())),
-      m_firstColumn(std::clamp(firstColumn, geometry.FixedColumns(), geometry.Columns()))
+      m_firstColumn(std::clamp(firstColumn, geometry.FixedColumns(), geometry.Columns())),
+      m_gap(std::max(gapBelowFixedRows, 0))
 {
 }
 
-int GridView::FixedHeight() const { return ClampToInt(m_geo.FixedHeight()); }
+int GridView::FixedHeight() const { return ClampToInt(m_geo.FixedHeight() + m_gap); }
 int GridView::FixedWidth() const { return ClampToInt(m_geo.FixedWidth()); }
 
 int GridView::RowY(int row) const
 {
     if (row < m_geo.FixedRows())
         return ClampToInt(m_geo.RowTop(row));
-    return ClampToInt(m_geo.FixedHeight() + m_geo.RowTop(row) - m_geo.RowTop(m_firstRow));
+    return ClampToInt(FixedHeight() + m_geo.RowTop(row) - m_geo.RowTop(m_firstRow));
 }
 
 int GridView::ColumnX(int column) const
@@ -110,7 +139,9 @@ int GridView::RowAt(int y) const
         return -1;
     if (y < m_geo.FixedHeight())
         return m_geo.RowAtOffset(y);
-    return m_geo.RowAtOffset(y - m_geo.FixedHeight() + m_geo.RowTop(m_firstRow));
+    if (y < FixedHeight())
+        return -1;   // the gap
+    return m_geo.RowAtOffset(y - FixedHeight() + m_geo.RowTop(m_firstRow));
 }
 
 int GridView::ColumnAt(int x) const
@@ -124,9 +155,9 @@ int GridView::ColumnAt(int x) const
 
 int GridView::LastRowWithin(int height) const
 {
-    if (height <= m_geo.FixedHeight())
+    if (height <= FixedHeight())
         return m_firstRow - 1;
-    return m_geo.FirstRowFrom(m_geo.RowTop(m_firstRow) + (height - m_geo.FixedHeight())) - 1;
+    return m_geo.FirstRowFrom(m_geo.RowTop(m_firstRow) + (height - FixedHeight())) - 1;
 }
 
 int GridView::LastColumnWithin(int width) const
@@ -138,7 +169,7 @@ int GridView::LastColumnWithin(int width) const
 
 int GridView::CellsBottom() const
 {
-    return ClampToInt(m_geo.FixedHeight() + m_geo.TotalHeight() - m_geo.RowTop(m_firstRow));
+    return ClampToInt(FixedHeight() + m_geo.TotalHeight() - m_geo.RowTop(m_firstRow));
 }
 
 int GridView::CellsRight() const

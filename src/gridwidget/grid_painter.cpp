@@ -111,20 +111,28 @@ public:
         }
         const int fixedRows = m_geo.FixedRows();
         const int fixedColumns = m_geo.FixedColumns();
+        // The rows shown in that range: hidden rows are passed over.
+        std::vector<int> shownRows;
+        for (int d = m_geo.DisplayRowOf(rFirst); rFirst <= rLast && d < m_geo.DisplayRows(); ++d) {
+            const int r = m_geo.RowAtDisplay(d);
+            if (r > rLast)
+                break;
+            shownRows.push_back(r);
+        }
 
         // Scrolled cells, then the grid lines between them (below the fixed rows only, so that they
         // never cut through a band).
         if (rFirst <= rLast && cFirst <= cLast) {
             m_p.save();
             m_p.setClipRect(QRect(QPoint(fixedW, fixedH), QPoint(cellsRight - 1, cellsBottom - 1)), Qt::IntersectClip);
-            for (int r = rFirst; r <= rLast; ++r)
+            for (int r : shownRows)
                 for (int c = cFirst; c <= cLast; ++c)
                     DrawScrolledCell(r, c);
             for (int c = cFirst; c <= cLast; ++c) {
                 const int x = m_view.ColumnX(c) + m_geo.ColumnWidth(c) - 1;
                 m_p.fillRect(QRect(x, fixedH, 1, cellsBottom - fixedH), m_style.gridLine);
             }
-            for (int r = rFirst; r <= rLast; ++r) {
+            for (int r : shownRows) {
                 const int y = m_view.RowY(r) + m_geo.RowHeight(r) - 1;
                 m_p.fillRect(QRect(fixedW, y, cellsRight - fixedW, 1), m_style.gridLine);
             }
@@ -135,7 +143,7 @@ public:
         if (rFirst <= rLast && fixedColumns > 0) {
             m_p.save();
             m_p.setClipRect(QRect(0, fixedH, fixedW, std::max(cellsBottom - fixedH, 0)), Qt::IntersectClip);
-            for (int r = rFirst; r <= rLast; ++r)
+            for (int r : shownRows)
                 for (int c = 0; c < fixedColumns; ++c)
                     DrawFixedCellIfInClip(r, c, clip);
             Restore();

@@ -86,6 +86,10 @@ GridPrintPlan PlanGridPages(const QPagedPaintDevice& device, const GridGeometry&
             used += geo.RowHeight(next);
             ++next;
         }
+        // Hidden rows take no room: those after the page's last row go with it, so that no page holds
+        // hidden rows alone.
+        while (next < rows && geo.IsRowHidden(next))
+            ++next;
         row = next;
     } while (row < rows);
     return plan;

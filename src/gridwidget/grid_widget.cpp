@@ -1,6 +1,7 @@
 #include "gridwidget/grid_widget.h"
 
 #include "gridwidget/cursor_move.h"
+#include "gridwidget/grid_filter_row.h"
 #include "gridwidget/grid_painter.h"
 #include "gridwidget/grid_print.h"
 
@@ -40,6 +41,10 @@ CGridWidget::CGridWidget(CGridCtrl& grid, QWidget* parent)
     m_editor->setFrame(false);
     m_editor->hide();
     m_editor->installEventFilter(this);
+
+    m_filterRow = new CGridFilterRow(viewport());
+    m_filterRow->hide();
+    connect(m_filterRow, &CGridFilterRow::fieldEdited, this, &CGridWidget::FilterEdited);
 
     InstallGridAccessibility();
     Relayout();
@@ -114,12 +119,13 @@ void CGridWidget::Print()
 GridView CGridWidget::CurrentView() const
 {
     m_geo.Update(m_grid);
-    return GridView(m_geo, FirstScrolledRow(), FirstScrolledColumn());
+    return GridView(m_geo, FirstScrolledRow(), FirstScrolledColumn(), FilterRowHeight());
 }
 
+// The vertical scroll bar counts the rows shown below the fixed ones.
 int CGridWidget::FirstScrolledRow() const
 {
-    return m_geo.FixedRows() + verticalScrollBar()->value();
+    return m_geo.RowAtDisplay(m_geo.FixedRows() + verticalScrollBar()->value());
 }
 
 int CGridWidget::FirstScrolledColumn() const
@@ -131,7 +137,7 @@ void CGridWidget::ScrollTo(int firstRow, int firstColumn)
 {
     m_geo.Update(m_grid);
     UpdateScrollBars();
-    verticalScrollBar()->setValue(firstRow - m_geo.FixedRows());
+    verticalScrollBar()->setValue(m_geo.DisplayRowOf(firstRow) - m_geo.FixedRows());
     horizontalScrollBar()->setValue(firstColumn - m_geo.FixedColumns());
 }
 
@@ -142,6 +148,7 @@ void CGridWidget::Relayout()
     if (IsEditing() && (m_editRow >= m_geo.Rows() || m_editColumn >= m_geo.Columns()))
         CloseEditor();   // the cell is gone
     PlaceEditor();
+    PlaceFilterRow();
     viewport()->update();
 }
 
@@ -150,12 +157,14 @@ void CGridWidget::UpdateScrollBars()
     const GridGeometry& g = m_geo;
     const QSize area = viewport()->size();
 
-    // The furthest first row that still fills the viewport with the last rows (at least the last row).
-    const std::int64_t roomY = area.height() - g.FixedHeight();
+    // The furthest first row that still fills the viewport with the last rows (at least the last row),
+    // counted in rows shown.
+    const std::int64_t roomY = area.height() - g.FixedHeight() - FilterRowHeight();
     int maxFirstRow = g.FixedRows();
-    if (g.Rows() > g.FixedRows()) {
-        maxFirstRow = roomY <= 0 ? g.Rows() - 1 : g.FirstRowFrom(std::max(g.TotalHeight() - roomY, g.FixedHeight()));
-        maxFirstRow = std::clamp(maxFirstRow, g.FixedRows(), g.Rows() - 1);
+    if (g.DisplayRows() > g.FixedRows()) {
+        const int lastShown = g.DisplayRows() - 1;
+        maxFirstRow = roomY <= 0 ? lastShown : g.DisplayRowOf(g.FirstRowFrom(std::max(g.TotalHeight() - roomY, g.FixedHeight())));
+        maxFirstRow = std::clamp(maxFirstRow, g.FixedRows(), lastShown);
     }
     const std::int64_t roomX = area.width() - g.FixedWidth();
     int maxFirstColumn = g.FixedColumns();
@@ -178,16 +187,19 @@ void CGridWidget::UpdateScrollBars()
 GridShape CGridWidget::Shape() const
 {
     m_geo.Update(m_grid);
-    return { m_geo.Rows(), m_geo.Columns(), m_geo.FixedRows(), m_geo.FixedColumns() };
+    return { m_geo.DisplayRows(), m_geo.Columns(), m_geo.FixedRows(), m_geo.FixedColumns() };
 }
 
 int CGridWidget::VisibleScrolledRows() const
 {
-    const std::int64_t room = viewport()->height() - m_geo.FixedHeight();
+    const std::int64_t room = viewport()->height() - m_geo.FixedHeight() - FilterRowHeight();
     int count = 0;
     std::int64_t used = 0;
-    for (int r = FirstScrolledRow(); r < m_geo.Rows() && used + m_geo.RowHeight(r) <= room; ++r) {
-        used += m_geo.RowHeight(r);
+    for (int d = m_geo.DisplayRowOf(FirstScrolledRow()); d < m_geo.DisplayRows(); ++d) {
+        const int height = m_geo.RowHeight(m_geo.RowAtDisplay(d));
+        if (used + height > room)
+            break;
+        used += height;
         ++count;
     }
     return count;
@@ -203,10 +215,10 @@ void CGridWidget::EnsureVisible(int row, int column)
         if (row < first)
             first = row;
         else {
-            const std::int64_t room = viewport()->height() - g.FixedHeight();
+            const std::int64_t room = viewport()->height() - g.FixedHeight() - FilterRowHeight();
             first = std::clamp(std::max(first, g.FirstRowFrom(g.RowTop(row + 1) - room)), g.FixedRows(), row);
         }
-        verticalScrollBar()->setValue(first - g.FixedRows());
+        verticalScrollBar()->setValue(g.DisplayRowOf(first) - g.FixedRows());
     }
     if (column >= g.FixedColumns() && column < g.Columns()) {
         int first = FirstScrolledColumn();
@@ -266,6 +278,57 @@ void CGridWidget::scrollContentsBy(int, int)
 {
     viewport()->update();
     PlaceEditor();
+    PlaceFilterRow();
+}
+
+// ---- Filter row
+
+int CGridWidget::FilterRowHeight() const
+{
+    return m_filterRowVisible ? m_filterRow->RowHeight() : 0;
+}
+
+void CGridWidget::SetFilterRowVisible(bool visible)
+{
+    if (visible == m_filterRowVisible)
+        return;
+    m_filterRowVisible = visible;
+    m_filterRow->setVisible(visible);
+    Relayout();
+}
+
+void CGridWidget::PlaceFilterRow()
+{
+    if (!m_filterRowVisible)
+        return;
+    const GridView view = CurrentView();
+    m_filterRow->setGeometry(0, static_cast<int>(std::min<std::int64_t>(m_geo.FixedHeight(), viewport()->height())),
+                             viewport()->width(), FilterRowHeight());
+    m_filterRow->Place(view, viewport()->width());
+}
+
+void CGridWidget::SetFilterTexts(const std::function<std::string(int column)>& textOf)
+{
+    m_geo.Update(m_grid);
+    if (m_filterRow->FieldCount() != m_geo.Columns())
+        m_filterRow->Place(CurrentView(), viewport()->width());
+    for (int c = 0; c < m_filterRow->FieldCount(); ++c) {
+        m_filterRow->SetText(c, QString::fromStdString(textOf(c)));
+        m_filterRow->MarkTaken(c);
+    }
+}
+
+void CGridWidget::FilterEdited(int column, const QString& text)
+{
+    if (!m_filterHandler)
+        return;
+    if (IsEditing() && !CommitEditor())
+        return;
+    const CommitResult result = m_filterHandler(column, text.toStdString());
+    if (result.verdict == CommitVerdict::Refused)
+        m_filterRow->MarkRefused(column, QString::fromStdString(result.refusal));
+    else
+        m_filterRow->MarkTaken(column);
 }
 
 void CGridWidget::changeEvent(QEvent* event)
@@ -308,7 +371,7 @@ int CGridWidget::ColumnBorderAt(const QPoint& pos) const
     if (!m_grid.IsColumnSizingAllowed())
         return -1;
     const GridView view = CurrentView();
-    if (m_geo.FixedRows() == 0 || pos.y() < 0 || pos.y() >= view.FixedHeight() || !viewport()->rect().contains(pos))
+    if (m_geo.FixedRows() == 0 || pos.y() < 0 || pos.y() >= m_geo.FixedHeight() || !viewport()->rect().contains(pos))
         return -1;
     auto borderNear = [&](int column) {
         const QRect cell = view.CellRect(0, column);
@@ -396,11 +459,11 @@ void CGridWidget::mouseMoveEvent(QMouseEvent* event)
         int row = view.RowAt(std::clamp(pos.y(), std::min(view.FixedHeight(), area.bottom()), area.bottom()));
         int column = view.ColumnAt(std::clamp(pos.x(), std::min(view.FixedWidth(), area.right()), area.right()));
         if (row < 0)   // below the last row
-            row = m_geo.Rows() - 1;
+            row = m_geo.RowAtDisplay(m_geo.DisplayRows() - 1);
         if (column < 0)
             column = m_geo.Columns() - 1;
-        if (pos.y() < view.FixedHeight())
-            row = std::max(FirstScrolledRow() - 1, m_geo.FixedRows());
+        if (pos.y() < view.FixedHeight())   // above the first row shown: the one before it
+            row = m_geo.RowAtDisplay(std::max(m_geo.DisplayRowOf(FirstScrolledRow()) - 1, m_geo.FixedRows()));
         if (pos.x() < view.FixedWidth())
             column = std::max(FirstScrolledColumn() - 1, m_grid.GetFirstDataColumn());
         if (row != m_grid.GetFocusRow() || column != m_grid.GetFocusColumn())
@@ -518,10 +581,12 @@ void CGridWidget::MoveByKey(CursorAction action, bool extendSelection, bool addR
 
 void CGridWidget::MoveByKeyFrom(int row, int column, CursorAction action, bool extendSelection, bool addRows)
 {
+    // The keys move over the rows shown: display rows (GridGeometry).
     const int page = std::max(VisibleScrolledRows(), 1);
-    const std::optional<CellPos> target = MoveCursor(Shape(), { row, column }, action, page);
+    std::optional<CellPos> target = MoveCursor(Shape(), { row < 0 ? row : m_geo.DisplayRowOf(row), column }, action, page);
     if (!target)
         return;
+    target->row = m_geo.RowAtDisplay(target->row);
     const bool fromCell = row >= 0 && column >= 0;   // without a focus: the first cell, selected alone
     // A page key scrolls by the page as well as moving the focus.
     if (fromCell && (action == CursorAction::PageUp || action == CursorAction::PageDown))

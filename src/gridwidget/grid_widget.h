@@ -1,6 +1,8 @@
 // The window of a CGridCtrl: paints the grid (fixed rows and columns as headers that never scroll,
 // column-group bands), scrolls it by whole rows and columns, edits cells in place, hands a header click
 // to its owner's sort and prints. The grid keeps all data; this widget keeps only the scroll position and the editor.
+// Rows the grid hides are not shown: the widget scrolls and moves by the rows it shows. A filter row
+// (a field per column) may show under the header rows.
 #pragma once
 
 #include "grid/grid_ctrl.h"
@@ -16,6 +18,7 @@
 #include <string>
 #include <utility>
 
+class CGridFilterRow;
 class QContextMenuEvent;
 class QLineEdit;
 class QPrinter;
@@ -43,6 +46,9 @@ using BlockFillHandler = std::function<CommitResult(const std::string& utf8)>;
 // A right click on a cell (or the menu key on the focused one): the owner shows its menu for a header
 // cell (a row of the fixed rows) or for the selection, at a global position.
 using ContextMenuHandler = std::function<void(int row, int column, const QPoint& globalPos)>;
+// A field of the filter row was edited: the owner filters the rows by its text (UTF-8), or refuses it
+// (the field then shows why).
+using FilterHandler = std::function<CommitResult(int column, const std::string& utf8)>;
 
 class CGridWidget : public QAbstractScrollArea, public GridWindow {
     Q_OBJECT
@@ -71,6 +77,7 @@ public:
     void SetBlockFillHandler(BlockFillHandler handler) { m_blockFillHandler = std::move(handler); }
     // Without a context-menu handler a right click does nothing.
     void SetContextMenuHandler(ContextMenuHandler handler) { m_contextMenuHandler = std::move(handler); }
+    void SetFilterHandler(FilterHandler handler) { m_filterHandler = std::move(handler); }
     bool CommitEditor();
     void CancelEditor();
     bool IsEditing() const;
@@ -85,6 +92,12 @@ public:
     void ScrollTo(int firstRow, int firstColumn);
     void EnsureVisible(int row, int column) override;
 
+    // Where the grid's cells lie, read again when the grid changed.
+    const GridGeometry& Geometry() const
+    {
+        m_geo.Update(m_grid);
+        return m_geo;
+    }
     // Re-reads the grid's sizes (when they changed), sets the scroll ranges and places the editor.
     void Relayout();
     // The rectangle of a cell in viewport coordinates (inclusive; null out of range).
@@ -98,6 +111,13 @@ public:
     // a drag resizes the column and a double-click fits it; -1 elsewhere or while the grid does not allow
     // column sizing.
     int ColumnBorderAt(const QPoint& viewportPos) const;
+
+    // The filter row: shown or hidden (hidden at first); its fields show the owner's texts, which
+    // textOf gives by column (UTF-8).
+    void SetFilterRowVisible(bool visible);
+    bool IsFilterRowVisible() const { return m_filterRowVisible; }
+    CGridFilterRow* FilterRow() const { return m_filterRow; }
+    void SetFilterTexts(const std::function<std::string(int column)>& textOf);
 
     // What Print() passes to the printing: the application title, the window title, the font.
     GridPrintOptions PrintOptions() const;
@@ -146,6 +166,9 @@ private:
     // Ctrl+Enter: the editor's text into every cell of the block, through the owner's fill.
     bool FillBlockFromEditor();
     int VisibleScrolledRows() const;
+    int FilterRowHeight() const;   // the gap the filter row takes under the header rows (0 when hidden)
+    void PlaceFilterRow();
+    void FilterEdited(int column, const QString& text);
     GridShape Shape() const;   // the grid's counts, as the cursor keys see them
 
     CGridCtrl& m_grid;
@@ -155,6 +178,9 @@ private:
     HeaderClickHandler m_headerClickHandler;
     BlockFillHandler m_blockFillHandler;
     ContextMenuHandler m_contextMenuHandler;
+    FilterHandler m_filterHandler;
+    CGridFilterRow* m_filterRow = nullptr;
+    bool m_filterRowVisible = false;
     QLineEdit* m_editor = nullptr;
     int m_editRow = -1;
     int m_editColumn = -1;

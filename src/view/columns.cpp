@@ -554,7 +554,7 @@ const std::vector<const Column*>& StoredIn(Home home)
 
 std::optional<double> Column::ValueShown(std::string_view text) const
 {
-    if (kind == Kind::Integer) {
+    if (kind == Kind::Integer || kind == Kind::RowNumber) {
         if (const std::optional<std::int64_t> value = celltext::WholeInteger(text))
             return static_cast<double>(*value);
     } else if (kind == Kind::Decimal) {

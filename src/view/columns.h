@@ -238,7 +238,7 @@ struct Column {
     const char* Title(Layout layout) const { return layout == Layout::Catalogue ? catalogueTitle : priceTitle; }
     bool ReadOnly(Layout layout) const { return readOnly[layout == Layout::Catalogue ? 0 : 1]; }
     // Number columns sort by the value each cell shows (ValueShown: nothing for an empty or unreadable
-    // text), the others by their texts.
+    // text, or in a text column; the row numbers have theirs), the others by their texts.
     bool SortsByValue() const { return kind == Kind::Integer || kind == Kind::Decimal; }
     std::optional<double> ValueShown(std::string_view text) const;
     // Whether a cell of the column takes the text: an empty text always, any other as the rule says.

@@ -95,12 +95,12 @@ std::string CsvImportResult::Report() const
 
 std::string CTrakdexView::GridText() const
 {
-    return csv::FromGrid(m_grid);
+    return csv::FromGrid(m_grid, csv::GridRows::Shown);
 }
 
 std::string CTrakdexView::CsvText() const
 {
-    return std::string(kUtf8Bom) + GridText();
+    return std::string(kUtf8Bom) + csv::FromGrid(m_grid, csv::GridRows::All);
 }
 
 Outcome CTrakdexView::ExportCsv(const std::string& path)

@@ -1,5 +1,6 @@
 // Copy, cut, paste, delete and the fills on the grid's selection, a block of cells or whole rows. Every
 // cell they change goes through ChangeCellText's check; the clipboard is the shell's, with UTF-8 text.
+// Rows a filter hides are not part of a block: its shown rows are the rows it has.
 #include "view/trakdex_view.h"
 
 #include "framework/code_page.h"
@@ -79,7 +80,7 @@ std::vector<std::pair<int, int>> CTrakdexView::SelectionCells(bool emptying) con
         // so that each row still names its song.
         const bool wholeRows = block->column <= kFirstCopiedColumn && block->column + block->columns >= m_grid.GetColumns();
         cells.reserve(static_cast<std::size_t>(block->rows) * static_cast<std::size_t>(block->columns));
-        for (int r = block->row; r < block->row + block->rows; ++r)
+        for (int r = m_grid.NextShownRow(block->row); r < block->row + block->rows; r = m_grid.NextShownRow(r + 1))
             for (int c = block->column; c < block->column + block->columns; ++c)
                 if (!(emptying && wholeRows && c < layout::kColumnCount && columns::kTable[c].identifiesSong))
                     cells.emplace_back(r, c);
@@ -127,7 +128,7 @@ std::optional<std::string> CTrakdexView::BlockText(int row, int column, int rows
     if (firstRow == endRow || firstColumn == endColumn)
         return std::nullopt;
     std::string text;
-    for (int r = firstRow; r < endRow; ++r) {
+    for (int r = m_grid.NextShownRow(firstRow); r < endRow; r = m_grid.NextShownRow(r + 1)) {
         std::vector<std::string> fields;
         for (int c = firstColumn; c < endColumn; ++c)
             fields.push_back(codepage::ToUtf8(m_grid.CellText(r, c)));
@@ -142,7 +143,7 @@ CTrakdexView::CellsChanged CTrakdexView::ChangeCells(const std::vector<CellChang
     std::vector<const CellChange*> stored;
     bool editable = false;
     for (const CellChange& change : changes) {
-        if (!m_grid.CanEditCell(change.row, change.column))
+        if (!m_grid.CanEditCell(change.row, change.column) || m_grid.IsRowHidden(change.row))
             continue;   // kept as it is
         editable = true;
         const CellEdit check = change.bytes ? CheckCellText(change.row, change.column, *change.bytes) : CellEdit::NotInCodePage;
@@ -209,8 +210,10 @@ Outcome CTrakdexView::FillDown(const CellBlock& block)
 {
     if (!CheckBlock(block))
         return Outcome::Refused;
-    // A block one row high takes the row above it, as spreadsheets do.
-    const int source = block.rows == 1 ? block.row - 1 : block.row;
+    // A block one row high takes the row above it, as spreadsheets do (the rows shown, both).
+    const int end = block.row + block.rows, top = m_grid.NextShownRow(block.row);
+    const bool oneRow = top >= end || m_grid.NextShownRow(top + 1) >= end;
+    const int source = oneRow ? m_grid.PreviousShownRow(std::min(top, end) - 1) : top;
     if (source < m_grid.GetFixedRows()) {
         m_shell.ShowMessage("블록 위에 복사할 행이 없습니다..");
         return Outcome::Refused;
@@ -219,7 +222,7 @@ Outcome CTrakdexView::FillDown(const CellBlock& block)
     for (int c = block.column; c < block.column + block.columns; ++c)
         tops.emplace_back(m_grid.CellText(source, c));
     std::vector<CellChange> changes;
-    for (int r = source + 1; r < block.row + block.rows; ++r)
+    for (int r = source + 1; r < end; ++r)
         for (int c = block.column; c < block.column + block.columns; ++c)
             changes.push_back({ r, c, &tops[static_cast<std::size_t>(c - block.column)] });
     return BlockOutcome(block, ChangeCells(changes));
@@ -240,7 +243,9 @@ bool CTrakdexView::PasteText(const CellBlock& into, std::string_view utf8, char 
     const bool asWide = !lines.empty() && std::all_of(lines.begin(), lines.end(), [&](const auto& line) {
         return line.size() == static_cast<std::size_t>(into.columns);
     });
-    const auto height = static_cast<std::size_t>(std::max(into.rows, 0));
+    std::size_t height = 0;   // the block's shown rows
+    for (int r = m_grid.NextShownRow(into.row); r < into.row + into.rows; r = m_grid.NextShownRow(r + 1))
+        ++height;
     const bool tiles = asWide && height > lines.size() && height % lines.size() == 0;
     return PasteLines(into.row, into.column, lines, tiles ? height / lines.size() : 1);
 }
@@ -266,12 +271,14 @@ bool CTrakdexView::PasteLines(int row, int column, const csv::Lines& lines, std:
         for (const std::string& value : line)
             encoded.push_back(codepage::FromUtf8(value));
     }
-    // Values past the grid's edge are dropped (in 64 bits: a row far down may pass the largest int).
+    // Each line goes to the next shown row; values past the grid's edge are dropped.
     std::vector<CellChange> changes;
     changes.reserve(values * times);
+    int r = row;   // the first line's row, then the shown rows after it
     for (std::size_t t = 0; t < times; ++t) {
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            const std::int64_t r = std::int64_t { row } + static_cast<std::int64_t>(t * lines.size() + i);
+            if (t + i > 0 && r < m_grid.GetRows())
+                r = m_grid.NextShownRow(r + 1);
             if (r >= m_grid.GetRows())
                 break;
             for (std::size_t j = 0; j < lines[i].size(); ++j) {
@@ -279,7 +286,7 @@ bool CTrakdexView::PasteLines(int row, int column, const csv::Lines& lines, std:
                 if (c >= m_grid.GetColumns())
                     break;
                 const std::optional<std::string>& bytes = encoded[lineStart[i] + j];
-                changes.push_back({ static_cast<int>(r), static_cast<int>(c), bytes ? &*bytes : nullptr });
+                changes.push_back({ r, static_cast<int>(c), bytes ? &*bytes : nullptr });
             }
         }
     }

@@ -71,6 +71,8 @@ void CTrakdexView::FillRows(TitleSet titles)
     m_grid.FitColumnWidths();
     m_grid.Redraw();
     ClearEditMarks();
-    if (m_stepDepth == 0)   // a fill outside a step shows a new document (open, scan): a new stack
+    if (m_stepDepth == 0) {   // a fill outside a step shows a new document (open, scan): a new stack, no filter
         StartNewStack();
+        ClearFilter();
+    }
 }

@@ -12,6 +12,7 @@
 #include "view/command_stack.h"
 #include "view/edit_marks.h"
 #include "view/find_text.h"
+#include "view/row_filter.h"
 
 #include <cstdint>
 #include <functional>
@@ -103,6 +104,26 @@ public:
     Outcome OnCompareList();
     Outcome ShowChanges(const std::string& otherPath, const std::vector<ListChange>& changes);
 
+    // The filter of the rows (view/filter_rows.cpp): an expression per column (ColumnFilter::Read says
+    // what they take), which every shown row passes; the others are hidden, keeping their row numbers,
+    // and out of everything done to the selection: copy, cut, delete, paste, the fills, find. Undo, redo
+    // and an import reach them; apply, saves and exports take the whole list. The rows are filtered when
+    // an expression changes, never when a cell does; an open or a scan clears the filter. Filtering is no
+    // change of the list. A malformed expression is refused with a message naming the column.
+    // ChangeColumnFilter returns the refusal's message (UTF-8) instead of showing it (the window shows
+    // it at the field while the user types).
+    Outcome SetColumnFilter(int column, std::string_view utf8);
+    std::optional<std::string> ChangeColumnFilter(int column, std::string_view utf8);
+    const std::string& ColumnFilterText(int column) const { return m_filter.Text(column); }
+    bool IsFiltered() const { return m_filter.IsOn(); }
+    void ClearFilter();
+    int ShownRowCount() const;   // data rows shown
+    // A ROW given by trakdex-cli: false, with a message, when the filter hides it.
+    bool CheckRowShown(int row);
+    // The grid's block from the block's first row over as many shown rows as it has rows (trakdex-cli's
+    // ROW and ROWS); rows it would need past the grid's end count as shown, so that a check refuses it.
+    CellBlock OverShownRows(const CellBlock& block) const;
+
     // Finds text in the data cells of the options' scope, from the focused cell on (view/find_text.cpp); a
     // match is focused as FocusCell focuses a cell, or, in the selected block, focused within the block,
     // which stays selected.
@@ -146,10 +167,12 @@ public:
     bool ListFileChangedOnDisk() const;
 
     // The window listens: stateChanged when the unsaved state may have changed, listFileUsed with the full
-    // path of every list file opened or written (the recent-file list).
+    // path of every list file opened or written (the recent-file list), filterChanged when the filter or
+    // the rows it shows changed (its fields, the count of shown rows).
     struct Listener {
         std::function<void()> stateChanged;
         std::function<void(const std::string&)> listFileUsed;
+        std::function<void()> filterChanged;
     };
     void SetListener(Listener listener) { m_listener = std::move(listener); }
     // The editing commands on the selection (src/view/edit_commands.cpp). Texts in and out are UTF-8.
@@ -312,6 +335,7 @@ private:
     void StartNewStack();
 
     void FillRows(TitleSet titles);
+    void FilterRows();   // hides the rows the filter does not pass, shows the others
     // Gives a cell its column's state and format and, unless text is null, the text.
     void SetColumnCell(int row, const columns::Column& column, TitleSet titles, const std::string* text);
     void BuildCommandTable();
@@ -386,6 +410,7 @@ private:
     StepScope::Kind m_stepKind = StepScope::Kind::Step;
     bool m_stepLost = false;   // the open step did what it cannot put back
     mutable std::vector<int> m_rowOfItem;   // a cache of RowOfItem after a sort
+    RowFilter m_filter;
     std::string m_listFile;
     std::vector<std::pair<std::string, FileStamp>> m_fileStamps;   // full path, as last read or written
 };

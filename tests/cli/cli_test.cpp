@@ -343,6 +343,51 @@ TEST_F(CliTest, BlocksAreFilledAndPastedAndRowsAreTheNumbersShown)
                        "1 행, ID 1: 장르 번호 40 은(는) 장르 표(0~10)에 없습니다..\n");
 }
 
+// filter: grid, copy, fill and find see the shown rows, a ROWS counts them, a hidden ROW is refused with
+// 3; check takes the whole list; a malformed expression is refused with 3.
+TEST_F(CliTest, FilterShowsTheRowsThatPassAndRefusesHiddenRows)
+{
+    std::vector<ChartHeader> records;
+    for (int i = 1; i <= 5; ++i) {
+        records.push_back(MakeRecord(i, i % 2 ? "Blue " + std::to_string(i) : "Red " + std::to_string(i), "A"));
+        records.back().level[0] = static_cast<std::uint16_t>(10 * i);
+    }
+    records[1].genre = 40;   // a finding of the check in a hidden row (row 2)
+    WriteFileBytes(dir / "Trakdex.dat", ListFileImage(records, {}, {}, {}));
+    const std::string before = ReadFileBytes(dir / "Trakdex.dat");
+    const CliRun run = Cli({ "--quiet", "open", "Trakdex.dat", "filter", "3", "blue", "filter", "15", ">=20",
+                             "grid", "copy", "3", "3", "2", "1",   // rows 3 and 5: the shown ones from 3 on
+                             "fill", "3", "10", "2", "1", "X",       // the artist of rows 3 and 5
+                             "filter", "15", "", "filter", "3", "", "copy", "1", "10", "5", "1", "filter", "3", "blue", "check" });
+    ASSERT_EQ(run.status, 4) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 3u + 2u + 5u + 1u) << run.out;
+    EXPECT_EQ(lines[1].substr(0, 6), "3,3,ki") << "the grid prints rows 3 and 5 with their numbers";
+    EXPECT_EQ(lines[2].substr(0, 6), "5,5,ki");
+    EXPECT_EQ(lines[3] + "|" + lines[4], "Blue 3|Blue 5");
+    EXPECT_EQ(lines[5] + lines[6] + lines[7] + lines[8] + lines[9], "AAXAX") << "filled only where shown";
+    EXPECT_EQ(lines[10], "2 행, ID 2: 장르 번호 40 은(는) 장르 표(0~10)에 없습니다..");
+    EXPECT_EQ(ReadFileBytes(dir / "Trakdex.dat"), before);
+
+    // A hidden ROW is refused (exit 3) by set, copy, paste, fill and fill-down; a malformed EXPR too.
+    for (const std::vector<std::string>& action :
+         std::vector<std::vector<std::string>> { { "set", "2", "3", "x" }, { "copy", "2", "3", "1", "1" }, { "paste", "2", "3", "x" },
+                                                 { "fill", "4", "3", "1", "1", "x" }, { "fill-down", "2", "3", "2", "1" },
+                                                 { "filter", "15", "10..x" } }) {
+        std::vector<std::string> args = { "open", "Trakdex.dat", "filter", "3", "blue" };
+        args.insert(args.end(), action.begin(), action.end());
+        args.push_back("save");
+        const CliRun refused = Cli(args);
+        EXPECT_EQ(refused.status, 3) << action[0] << ": " << refused.out << refused.err;
+        EXPECT_EQ(ReadFileBytes(dir / "Trakdex.dat"), before) << action[0];
+    }
+    const CliRun hidden = Cli({ "open", "Trakdex.dat", "filter", "3", "blue", "set", "2", "3", "x" });
+    EXPECT_NE(hidden.out.find("2행은 필터에 가려져 있습니다.."), std::string::npos) << hidden.out;
+    const CliRun find = Cli({ "--quiet", "open", "Trakdex.dat", "filter", "3", "blue", "find", "Red" });
+    EXPECT_EQ(find.status, 4);
+    EXPECT_EQ(find.out, "not found\n");
+}
+
 // A value its field cannot hold ends the run with 3 before anything is written, naming the cell and the
 // rule: the list file keeps its bytes and no price file appears.
 TEST_F(CliTest, AValueItsFieldCannotHoldIsRefusedAndNothingIsWritten)
