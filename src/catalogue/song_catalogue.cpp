@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <memory>
 #include <strings.h>
+#include <sys/stat.h>
 #include <type_traits>
 #include <utility>
 
@@ -111,13 +113,69 @@ private:
     bool m_damaged = false;
 };
 
-bool HasChartExtension(const char* name)
+} // namespace
+
+bool IsChartFileName(const char* name)
 {
     std::size_t length = std::strlen(name);
     return length >= 4 && ::strcasecmp(name + length - 4, ".qnt") == 0;
 }
 
-} // namespace
+std::optional<std::uint32_t> ReadChartHeader(CRawFileReader& reader, int folder, const char* name, ChartHeader& header,
+                                             bool listedRegular)
+{
+    if (!reader.OpenReadIn(folder, name, listedRegular))
+        return std::nullopt;
+    header = ChartHeader {};   // a short chart leaves zeros in the tail
+    return reader.Read(&header, sizeof header);
+}
+
+ChartPack ReadChartPack(const std::vector<std::string>& paths)
+{
+    ChartPack pack;
+    CRawFileReader reader;
+    auto fail = [&](ChartPack::Failure failure, std::string path) {
+        pack.failure = failure;
+        pack.failedPath = AbsolutePath(path);
+        pack.charts.clear();
+        return false;
+    };
+    auto readChart = [&](int folder, const char* name, std::string path, bool listedRegular) {
+        PackChart chart { AbsolutePath(path), {} };
+        const std::optional<std::uint32_t> read = ReadChartHeader(reader, folder, name, chart.header, listedRegular);
+        if (!read)
+            return fail(ChartPack::Failure::Unreadable, path);
+        if (*read == 0)   // an empty file, or a read that failed: nothing of a chart
+            return fail(ChartPack::Failure::Empty, path);
+        pack.charts.push_back(std::move(chart));
+        return true;
+    };
+    for (const std::string& path : paths) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            if (!readChart(AT_FDCWD, path.c_str(), path, false))
+                return pack;
+            continue;
+        }
+        std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.c_str()), ::closedir);
+        if (!dir) {
+            fail(ChartPack::Failure::NoFolder, path);
+            return pack;
+        }
+        const std::size_t before = pack.charts.size();
+        const std::string folder = AbsolutePath(path);
+        while (const dirent* entry = ::readdir(dir.get()))
+            if (IsChartFileName(entry->d_name) &&
+                !readChart(::dirfd(dir.get()), entry->d_name, folder + "/" + entry->d_name, entry->d_type == DT_REG))
+                return pack;
+        if (pack.charts.size() == before) {
+            fail(ChartPack::Failure::NoCharts, path);
+            return pack;
+        }
+    }
+    reader.Close();
+    return pack;
+}
 
 struct CSongCatalogue::Loaded {
     SongListImage list;
@@ -384,7 +442,7 @@ int CSongCatalogue::ScanChartFolder(const std::string& folder)
     CRawFileReader reader;
     bool found = false;
     while (const dirent* entry = ::readdir(dir.get())) {
-        if (!HasChartExtension(entry->d_name))
+        if (!IsChartFileName(entry->d_name))
             continue;
         found = true;
         // The listing tells regular files on most file systems; a link, or a file system that does not
@@ -393,10 +451,9 @@ int CSongCatalogue::ScanChartFolder(const std::string& folder)
         const bool listedRegular = entry->d_type == DT_REG;
         if (!listedRegular && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
             return 0;   // the catalogue keeps what it had
-        if (!reader.OpenReadIn(::dirfd(dir.get()), entry->d_name, listedRegular))
+        ChartHeader header;
+        if (!ReadChartHeader(reader, ::dirfd(dir.get()), entry->d_name, header, listedRegular))
             return 0;
-        ChartHeader header {};   // a short chart leaves zeros in the tail
-        reader.Read(&header, sizeof header);
         records.push_back(header);
     }
     reader.Close();
