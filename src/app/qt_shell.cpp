@@ -4,11 +4,13 @@
 #include "app/list_dialog.h"
 
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QMessageBox>
+#include <QPushButton>
 
 QStringList QtNameFilters(const std::string& classicFilter)
 {
@@ -42,6 +44,12 @@ void QtShell::ShowList(const std::string& title, const std::vector<std::string>&
     dialog.exec();
 }
 
+void QtShell::ShowTable(const std::string& title, const ReportTable& table, const std::function<void(std::size_t)>& activate)
+{
+    CListDialog dialog(title, table, activate, m_owner);
+    dialog.exec();
+}
+
 Shell::SaveAnswer QtShell::AskSaveChanges(const std::string& text)
 {
     QMessageBox box(QMessageBox::Warning, QString::fromUtf8(appres::kAppTitle), QString::fromStdString(text),
@@ -71,6 +79,30 @@ std::optional<std::string> QtShell::BrowseForFolder(const std::string& title)
     if (folder.isEmpty())
         return std::nullopt;
     return QDir::toNativeSeparators(folder).toStdString();
+}
+
+std::vector<std::string> QtShell::PickChartFiles(const std::string& title)
+{
+    // Qt's own dialog, so that the folder button can sit beside Open and Cancel.
+    QFileDialog dialog(m_owner, QString::fromStdString(title), QDir::currentPath());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters(QtNameFilters("qnt (*.qnt)|*.qnt||"));
+    constexpr int kFolderTaken = QDialog::Accepted + 1;
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+        QPushButton* folder = buttons->addButton(QString::fromUtf8("选择文件夹(&F)"), QDialogButtonBox::ActionRole);
+        folder->setObjectName(kTakeFolderButtonName);
+        QObject::connect(folder, &QPushButton::clicked, &dialog, [&dialog] { static_cast<QDialog&>(dialog).done(kFolderTaken); });
+    }
+    std::vector<std::string> paths;
+    const int result = dialog.exec();
+    if (result == kFolderTaken)
+        paths.push_back(QDir::toNativeSeparators(dialog.directory().absolutePath()).toStdString());
+    else if (result == QDialog::Accepted)
+        for (const QString& file : dialog.selectedFiles())
+            paths.push_back(QDir::toNativeSeparators(file).toStdString());
+    return paths;
 }
 
 std::optional<std::string> QtShell::AskOpenFileName(const FileDialogSpec& request)
