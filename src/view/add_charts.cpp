@@ -26,6 +26,7 @@ struct PackSong {
     std::size_t chart;    // its place in the pack
     std::size_t record;   // its record: the song it updates, or the place it is added at
     ChartHeader header;   // the chart's header as the fill shows it
+    int row = -1;         // the grid row that shows it after the addition
 };
 
 // The refusal of a pack that cannot be read, naming the file or folder.
@@ -188,10 +189,13 @@ Outcome CTrakdexView::AddCharts(const std::vector<std::string>& paths)
         m_grid.Redraw();
     }
 
-    // The report: a line for each chart added or unchanged, one for each field of an update.
+    // The report: a line for each chart added or unchanged, one for each field of an update, naming rows
+    // as the grid numbers them.
     std::vector<ReportLine> lines;
     lines.reserve(songs.size());
     for (std::size_t i = 0; i < songs.size(); ++i) {
+        const int row = RowOfRecord(static_cast<int>(songs[i].record));
+        songs[i].row = row >= 0 ? row : static_cast<int>(songs[i].record) + 1;
         if (songs[i].effect != Effect::Updated)
             lines.push_back({ &songs[i], nullptr });
         for (const ListChange& change : changes[i])
@@ -206,7 +210,7 @@ Outcome CTrakdexView::AddCharts(const std::vector<std::string>& paths)
         const ReportLine& line = lines[i];
         switch (column) {
         case 0: return NamesOf(line.song->effect).word;
-        case 1: return std::to_string(line.song->record + 1);
+        case 1: return std::to_string(line.song->row);
         case 2: return pack.charts[line.song->chart].path;
         case 3: return std::to_string(line.song->header.songId);
         case 4: return line.change ? line.change->column : std::string();
@@ -217,7 +221,7 @@ Outcome CTrakdexView::AddCharts(const std::vector<std::string>& paths)
     };
     table.line = [&](std::size_t i) {
         const ReportLine& line = lines[i];
-        std::string text = FormatText("%s %zu %d ", NamesOf(line.song->effect).name, line.song->record + 1, line.song->header.songId) +
+        std::string text = FormatText("%s %d %d ", NamesOf(line.song->effect).name, line.song->row, line.song->header.songId) +
                            QuotedText(pack.charts[line.song->chart].path);
         if (line.change)
             text += " " + QuotedText(line.change->column) + " " + QuotedText(line.change->oldText) + " " +

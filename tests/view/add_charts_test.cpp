@@ -113,7 +113,8 @@ TEST_F(AddChartsTest, NewIdsAreAddedKnownIdsUpdatedAndAllIsOneStepUndoneByteForB
     EXPECT_EQ(grid.GetCellText(2, ColRegisterDate), "2001-01-20");
     EXPECT_FALSE(view.IsCellEdited(2, ColTitle));
 
-    // The report: counts, then the added, the update's fields, the unchanged.
+    // The report: counts, then the added, the update's fields, the unchanged; rows as the grid numbers
+    // them (the rows are sorted by id, descending, with the new ones after them).
     ASSERT_EQ(shell.tables.size(), 1u);
     const FakeShell::ShownTable& report = shell.tables[0];
     EXPECT_EQ(report.title, "添加谱面");
@@ -125,7 +126,7 @@ TEST_F(AddChartsTest, NewIdsAreAddedKnownIdsUpdatedAndAllIsOneStepUndoneByteForB
                                { "添加", "5", pack + "/kiro40.qnt", "40", "", "", "" },
                                { "更新", "2", pack + "/kiro20.qnt", "20", "Title", "Two", "Two, again" },
                                { "更新", "2", pack + "/kiro20.qnt", "20", "Level H", "9", "12" },
-                               { "未变", "3", pack + "/kiro30.qnt", "30", "", "", "" },
+                               { "未变", "1", pack + "/kiro30.qnt", "30", "", "", "" },
                            }));
     // Each line as one text too, as trakdex-cli prints it.
     ASSERT_EQ(shell.lists.size(), 1u);
@@ -134,7 +135,7 @@ TEST_F(AddChartsTest, NewIdsAreAddedKnownIdsUpdatedAndAllIsOneStepUndoneByteForB
                                         "added 5 40 \"" + pack + "/kiro40.qnt\"",
                                         "updated 2 20 \"" + pack + "/kiro20.qnt\" \"Title\" \"Two\" \"Two, again\"",
                                         "updated 2 20 \"" + pack + "/kiro20.qnt\" \"Level H\" \"9\" \"12\"",
-                                        "unchanged 3 30 \"" + pack + "/kiro30.qnt\"",
+                                        "unchanged 1 30 \"" + pack + "/kiro30.qnt\"",
                                     }));
 
     const Snapshot after = Take();
