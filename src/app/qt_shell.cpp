@@ -5,11 +5,13 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -99,6 +101,10 @@ void QtShell::EndWork()
             m_workListener(false);
     }
     m_cancelAsked = false;
+void QtShell::ShowTable(const std::string& title, const ReportTable& table, const std::function<void(std::size_t)>& activate)
+{
+    CListDialog dialog(title, table, activate, m_owner);
+    dialog.exec();
 }
 
 Shell::SaveAnswer QtShell::AskSaveChanges(const std::string& text)
@@ -130,6 +136,30 @@ std::optional<std::string> QtShell::BrowseForFolder(const std::string& title)
     if (folder.isEmpty())
         return std::nullopt;
     return QDir::toNativeSeparators(folder).toStdString();
+}
+
+std::vector<std::string> QtShell::PickChartFiles(const std::string& title)
+{
+    // Qt's own dialog, so that the folder button can sit beside Open and Cancel.
+    QFileDialog dialog(m_owner, QString::fromStdString(title), QDir::currentPath());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters(QtNameFilters("qnt (*.qnt)|*.qnt||"));
+    constexpr int kFolderTaken = QDialog::Accepted + 1;
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+        QPushButton* folder = buttons->addButton(QString::fromUtf8("选择文件夹(&F)"), QDialogButtonBox::ActionRole);
+        folder->setObjectName(kTakeFolderButtonName);
+        QObject::connect(folder, &QPushButton::clicked, &dialog, [&dialog] { static_cast<QDialog&>(dialog).done(kFolderTaken); });
+    }
+    std::vector<std::string> paths;
+    const int result = dialog.exec();
+    if (result == kFolderTaken)
+        paths.push_back(QDir::toNativeSeparators(dialog.directory().absolutePath()).toStdString());
+    else if (result == QDialog::Accepted)
+        for (const QString& file : dialog.selectedFiles())
+            paths.push_back(QDir::toNativeSeparators(file).toStdString());
+    return paths;
 }
 
 std::optional<std::string> QtShell::AskOpenFileName(const FileDialogSpec& request)

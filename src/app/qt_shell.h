@@ -19,6 +19,9 @@
 // the patterns the filter names.
 QStringList QtNameFilters(const std::string& classicFilter);
 
+// The object name of the chart dialog's button that takes the folder the dialog shows.
+inline constexpr const char* kTakeFolderButtonName = "takeFolderButton";
+
 class QtShell : public Shell {
 public:
     // The window the dialogs belong to (the main frame once it exists).
@@ -28,7 +31,11 @@ public:
     void ShowMessage(const std::string& text) override;
     void ShowList(const std::string& title, const std::vector<std::string>& lines,
                   const std::function<void(std::size_t)>& activate) override;
+    void ShowTable(const std::string& title, const ReportTable& table,
+                   const std::function<void(std::size_t)>& activate) override;
     std::optional<std::string> BrowseForFolder(const std::string& title) override;
+    // A file dialog that takes several charts at once, with a button that takes the folder it shows.
+    std::vector<std::string> PickChartFiles(const std::string& title) override;
     LocalDate Today() override { return SystemToday(); }
     // The standard Save / Discard / Cancel question.
     SaveAnswer AskSaveChanges(const std::string& text) override;

@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <memory>
 #include <strings.h>
+#include <sys/stat.h>
 #include <type_traits>
 #include <utility>
 
@@ -111,13 +113,69 @@ private:
     bool m_damaged = false;
 };
 
-bool HasChartExtension(const char* name)
+} // namespace
+
+bool IsChartFileName(const char* name)
 {
     std::size_t length = std::strlen(name);
     return length >= 4 && ::strcasecmp(name + length - 4, ".qnt") == 0;
 }
 
-} // namespace
+std::optional<std::uint32_t> ReadChartHeader(CRawFileReader& reader, int folder, const char* name, ChartHeader& header,
+                                             bool listedRegular)
+{
+    if (!reader.OpenReadIn(folder, name, listedRegular))
+        return std::nullopt;
+    header = ChartHeader {};   // a short chart leaves zeros in the tail
+    return reader.Read(&header, sizeof header);
+}
+
+ChartPack ReadChartPack(const std::vector<std::string>& paths)
+{
+    ChartPack pack;
+    CRawFileReader reader;
+    auto fail = [&](ChartPack::Failure failure, std::string path) {
+        pack.failure = failure;
+        pack.failedPath = AbsolutePath(path);
+        pack.charts.clear();
+        return false;
+    };
+    auto readChart = [&](int folder, const char* name, std::string path, bool listedRegular) {
+        PackChart chart { AbsolutePath(path), {} };
+        const std::optional<std::uint32_t> read = ReadChartHeader(reader, folder, name, chart.header, listedRegular);
+        if (!read)
+            return fail(ChartPack::Failure::Unreadable, path);
+        if (*read == 0)   // an empty file, or a read that failed: nothing of a chart
+            return fail(ChartPack::Failure::Empty, path);
+        pack.charts.push_back(std::move(chart));
+        return true;
+    };
+    for (const std::string& path : paths) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            if (!readChart(AT_FDCWD, path.c_str(), path, false))
+                return pack;
+            continue;
+        }
+        std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.c_str()), ::closedir);
+        if (!dir) {
+            fail(ChartPack::Failure::NoFolder, path);
+            return pack;
+        }
+        const std::size_t before = pack.charts.size();
+        const std::string folder = AbsolutePath(path);
+        while (const dirent* entry = ::readdir(dir.get()))
+            if (IsChartFileName(entry->d_name) &&
+                !readChart(::dirfd(dir.get()), entry->d_name, folder + "/" + entry->d_name, entry->d_type == DT_REG))
+                return pack;
+        if (pack.charts.size() == before) {
+            fail(ChartPack::Failure::NoCharts, path);
+            return pack;
+        }
+    }
+    reader.Close();
+    return pack;
+}
 
 struct CSongCatalogue::Loaded {
     SongListImage list;
@@ -387,7 +445,7 @@ int CSongCatalogue::ScanChartFolder(const std::string& folder)
     };
     std::vector<Chart> charts;
     while (const dirent* entry = ::readdir(dir.get())) {
-        if (!HasChartExtension(entry->d_name))
+        if (!IsChartFileName(entry->d_name))
             continue;
         // The listing tells regular files on most file systems; a link, or a file system that does not
         // say, is asked once the file is open. Anything else named like a chart (a folder, a pipe) is no
@@ -400,16 +458,15 @@ int CSongCatalogue::ScanChartFolder(const std::string& folder)
     if (charts.empty())
         return 0;
 
-    std::vector<ChartHeader> records(charts.size());   // a short chart leaves zeros in the tail
+    std::vector<ChartHeader> records(charts.size());
     {
         CRawFileReader reader;
         WorkProgress progress(m_shell, "qnt 파일을 읽는 중..", charts.size());
         for (std::size_t i = 0; i < charts.size(); ++i) {
             if (!progress.Done(i))
                 return kScanCancelled;
-            if (!reader.OpenReadIn(::dirfd(dir.get()), charts[i].name.c_str(), charts[i].listedRegular))
+            if (!ReadChartHeader(reader, ::dirfd(dir.get()), charts[i].name.c_str(), records[i], charts[i].listedRegular))
                 return 0;
-            reader.Read(&records[i], sizeof records[i]);
         }
     }
 

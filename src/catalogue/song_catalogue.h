@@ -7,11 +7,43 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+class CRawFileReader;
 class Shell;
+
+// Whether a file name is a chart's: "*.qnt", without regard to case.
+bool IsChartFileName(const char* name);
+// Reads a chart's header as the scan takes it: the file's first 300 bytes, zeros where a shorter file
+// ends. `folder` is an open folder's file descriptor that the name is relative to (or AT_FDCWD);
+// `listedRegular` as CRawFileReader::OpenReadIn takes it. Returns the bytes read, or nothing when the file
+// cannot be opened as a chart (a folder, a FIFO, a chart that another program holds exclusively).
+std::optional<std::uint32_t> ReadChartHeader(CRawFileReader& reader, int folder, const char* name, ChartHeader& header,
+                                             bool listedRegular = false);
+
+// The charts of a song pack, each read as the scan reads it: a path names a chart file (whatever its
+// name) or a folder, whose charts "*.qnt" are taken in the order it lists them (its subfolders are not
+// looked into). Reading stops at the first path that fails.
+struct PackChart {
+    std::string path;   // the chart file's full path
+    ChartHeader header;
+};
+struct ChartPack {
+    enum class Failure {
+        None,
+        Unreadable,   // a chart that cannot be opened or read
+        Empty,        // a chart file without a byte
+        NoFolder,     // a folder that cannot be listed
+        NoCharts,     // a folder without a chart
+    };
+    std::vector<PackChart> charts;
+    Failure failure = Failure::None;
+    std::string failedPath;   // the full path of the file or folder that failed
+};
+ChartPack ReadChartPack(const std::vector<std::string>& paths);
 
 // The four tables of the catalogue, as a change names them.
 enum class SongTable : std::uint8_t { Records, NewSongs, Prices, RegisterDates };

@@ -95,6 +95,19 @@ public:
             std::fputs("\r\033[K", stderr);
     }
     std::optional<std::string> BrowseForFolder(const std::string&) override { return Take(); }
+    std::vector<std::string> PickChartFiles(const std::string&) override
+    {
+        std::optional<std::string> path = Take();
+        return path ? std::vector<std::string> { *path } : std::vector<std::string> {};
+    }
+    // A report is its summary, then its lines, each a message.
+    void ShowTable(const std::string&, const ReportTable& table, const std::function<void(std::size_t)>&) override
+    {
+        if (!table.summary.empty())
+            ShowMessage(table.summary);
+        for (std::size_t i = 0; i < table.rows; ++i)
+            ShowMessage(table.line(i));
+    }
     LocalDate Today() override { return fixedToday ? *fixedToday : SystemToday(); }
     // New and Save write what they are documented to write; writing over a damaged list, or in place
     // without a copy, only when the run says so. A no makes the command refused: the run ends with 3.
@@ -438,7 +451,7 @@ const std::vector<ActionSpec>& Actions()
           "删除歌曲 does (one step): each record, its register date and its new-song and price\n"
           "entries unless a song that stays has its id; rows outside the grid are refused",
           [](Session& s, const Operands& a) { return ExitOf(s.view.RemoveRowsFrom(a.Index(0), a[1].empty() ? 1 : a.Index(1))); } },
-        { "undo", {}, "Undo the last change of the list (set, paste, fill, fill-down, replace, remove,\nimport-csv, prices, apply, append: each is one step); open and scan start a new history",
+        { "undo", {}, "Undo the last change of the list (set, paste, fill, fill-down, replace, remove,\nimport-csv, prices, apply, append, add-charts: each is one step); open and scan start a new history",
           [](Session& s, const Operands&) { return s.Command(cmd::EditUndo, "undo"); } },
         { "redo", {}, "Redo the last undone change",
           [](Session& s, const Operands&) { return s.Command(cmd::EditRedo, "redo"); } },
@@ -453,6 +466,15 @@ const std::vector<ActionSpec>& Actions()
           [](Session& s, const Operands&) { return s.Command(cmd::ApplyEdits, "apply"); } },
         { "append", {}, "Apply, then add a new song row; its id is its row number, or one no song has",
           [](Session& s, const Operands&) { return s.Command(cmd::AppendSong, "append"); } },
+        { "add-charts", { { "PATH", Operand::Path } },
+          "Add a song pack: the chart PATH, or the charts (*.qnt) of folder PATH. A new id\n"
+          "becomes a song at the end of the list; an id one song has updates that song's\n"
+          "record (its row, marks, prices and date stay). An id several songs share, a chart\n"
+          "that cannot be read, or two charts with one id refuse it all (exit 3). One step;\n"
+          "prints the counts, then a line a chart (an update: a line a changed field):\n"
+          "added ROW ID \"FILE\", updated ROW ID \"FILE\" \"COLUMN\" \"OLD\" \"NEW\",\n"
+          "unchanged ROW ID \"FILE\"",
+          [](Session& s, const Operands& a) { return s.Command(cmd::AddCharts, "add-charts", a[0]); } },
         { "save", {}, "Save Trakdex.dat and MusicPrice.dat in the current directory, as the grid\nshows the list "
           "(edited cells need no apply first), over any Trakdex.dat there;\nsee --salvage and --in-place for the "
           "writes that are refused",

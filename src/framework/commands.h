@@ -47,6 +47,7 @@ enum : int {
     ReplaceNext = 32811,      // the find bar's match replaced, then the next one found
     ReplaceAll = 32812,       // every match in the find bar's scope replaced, as one step
     RemoveSongs = 32813,      // the songs of the selected rows out of the list
+    AddCharts = 32820,        // a song pack's charts into the open list
     CheckList = 32790,        // the list check
     CompareList = 32791,      // the changes between the open list and another list file
     AppAbout = 57664,

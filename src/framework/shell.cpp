@@ -28,6 +28,17 @@ void Shell::ShowList(const std::string& title, const std::vector<std::string>& l
     ShowMessage(text);
 }
 
+void Shell::ShowTable(const std::string& title, const ReportTable& table, const std::function<void(std::size_t)>& activate)
+{
+    if (!table.summary.empty())
+        ShowMessage(table.summary);
+    std::vector<std::string> lines;
+    lines.reserve(table.rows);
+    for (std::size_t i = 0; i < table.rows; ++i)
+        lines.push_back(table.line(i));
+    ShowList(title, lines, activate);
+}
+
 std::optional<std::string> Shell::GetOpenFileName(const FileDialogSpec& request)
 {
     return MoveToFolderOf(AskOpenFileName(request), request.keepCurrentDirectory);

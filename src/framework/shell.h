@@ -32,6 +32,17 @@ struct ClipboardText {
     char separator = '\t';
 };
 
+// Lines of a report in a table (the changes of a compare, the charts an addition took): titles over its
+// columns and the fields of each line, made when the table shows them, so that a long report holds only
+// what its caller already has. Each line also has one text, which a shell without tables shows instead.
+struct ReportTable {
+    std::string summary;                  // what the report found, above the table (UTF-8); may be empty
+    std::vector<std::string> header;      // the columns' titles
+    std::size_t rows = 0;
+    std::function<std::string(std::size_t row, std::size_t column)> field;
+    std::function<std::string(std::size_t row)> line;
+};
+
 class Shell {
 public:
     virtual ~Shell() = default;
@@ -46,6 +57,18 @@ public:
     // lines in one message box.
     virtual void ShowList(const std::string& title, const std::vector<std::string>& lines,
                           const std::function<void(std::size_t)>& activate);
+
+    // A report as a table in a dialog with the given title, its lines sortable by a click on a column's
+    // title. Activating line i (in the caller's order, whatever the table's) calls activate(i); the dialog
+    // stays until the user closes it. The default shows the summary as a message and the lines' texts as a
+    // list (ShowList).
+    virtual void ShowTable(const std::string& title, const ReportTable& table,
+                           const std::function<void(std::size_t)>& activate);
+
+    // The chart files of a song pack, several at once, or a folder of charts; the title says what for.
+    // Full paths; nothing when cancelled (a shell with nobody to ask picks nothing). The current
+    // directory stays where it is.
+    virtual std::vector<std::string> PickChartFiles(const std::string&) { return {}; }
 
     // The folder browser with the given title line; nothing when cancelled.
     virtual std::optional<std::string> BrowseForFolder(const std::string& title) = 0;

@@ -564,6 +564,15 @@ std::optional<double> Column::ValueShown(std::string_view text) const
     return std::nullopt;
 }
 
+bool RewriteAsFilled(ChartHeader& record)
+{
+    bool rewritten = false;
+    for (const Column& column : kTable)
+        if (column.rewriteOnFill && column.rewriteOnFill(record))
+            rewritten = true;
+    return rewritten;
+}
+
 const Column& SongIdColumn()
 {
     static const Column& id = *std::find_if(std::begin(kTable), std::end(kTable), [](const Column& c) { return c.identifiesSong; });

@@ -250,6 +250,10 @@ extern const Column kTable[layout::kColumnCount];
 
 // The columns whose values live in one home, in grid order.
 const std::vector<const Column*>& StoredIn(Home home);
+// Makes in a record the rewrites a fill makes before it shows it (each column's rewriteOnFill, in grid
+// order); returns whether any changed it.
+bool RewriteAsFilled(ChartHeader& record);
+
 // The one column that identifies the song.
 const Column& SongIdColumn();
 

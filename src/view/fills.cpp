@@ -29,6 +29,22 @@ void CTrakdexView::FillPriceGrid()
     FillRows(TitleSet::Price);
 }
 
+void CTrakdexView::ShowSong(int row, std::size_t record, TitleSet titles, const columns::SideIndex& index,
+                            std::string_view today, bool sideTables)
+{
+    const ChartHeader& stored = m_catalogue.Records()[record];
+    const auto& dates = m_catalogue.RegisterDates();
+    const columns::SongView song { stored, index.marks.Find(stored.songId), index.prices.Find(stored.songId),
+                                   record < dates.size() ? &dates[record] : nullptr };
+    const columns::CellContext at { titles, row, today };
+    for (const columns::Column& column : columns::kTable) {
+        if (!sideTables && column.stored.InSideTable())
+            continue;
+        const std::string text = column.show(song, at);
+        SetColumnCell(row, column, titles, &text);
+    }
+}
+
 void CTrakdexView::FillRows(TitleSet titles)
 {
     const std::size_t count = m_catalogue.Records().size();
@@ -39,7 +55,6 @@ void CTrakdexView::FillRows(TitleSet titles)
 
     const std::string today = TodayText();
     const columns::SideIndex index(m_catalogue);
-    const auto& dates = m_catalogue.RegisterDates();
 
     // The list is in the catalogue already: the fill cannot stop half-way, but the window repaints and
     // shows how far it is.
@@ -51,20 +66,9 @@ void CTrakdexView::FillRows(TitleSet titles)
 
         // Columns that rewrite the record do so before any text is made.
         ChartHeader record = m_catalogue.Records()[i];
-        bool rewritten = false;
-        for (const columns::Column& column : columns::kTable)
-            if (column.rewriteOnFill && column.rewriteOnFill(record))
-                rewritten = true;
-        if (rewritten)
+        if (columns::RewriteAsFilled(record))
             m_catalogue.SetRecord(i, record);
-
-        const columns::SongView song { record, index.marks.Find(record.songId), index.prices.Find(record.songId),
-                                       i < dates.size() ? &dates[i] : nullptr };
-        const columns::CellContext at { titles, r, today };
-        for (const columns::Column& column : columns::kTable) {
-            const std::string text = column.show(song, at);
-            SetColumnCell(r, column, titles, &text);
-        }
+        ShowSong(r, i, titles, index, today, true);
     }
     // A list shown anew (open, scan, price merge) fits every column; refills keep the user's widths.
     m_grid.ForgetUserColumnWidths();

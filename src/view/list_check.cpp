@@ -29,9 +29,11 @@ public:
         m_firstRecordOfId.reserve(records.size());
         for (std::size_t i = 0; i < records.size(); ++i)
             CheckRecord(static_cast<int>(i));
+        // A repeated entry leads to the first column of its table in the song's row.
         CheckKeyedTable(m_catalogue.NewSongs(), "신곡", CheckFinding::Kind::NewSongNoSong,
-                        CheckFinding::Kind::NewSongRepeated);
-        CheckKeyedTable(m_catalogue.Prices(), "가격", CheckFinding::Kind::PriceNoSong, CheckFinding::Kind::PriceRepeated);
+                        CheckFinding::Kind::NewSongRepeated, layout::ColNewMark);
+        CheckKeyedTable(m_catalogue.Prices(), "가격", CheckFinding::Kind::PriceNoSong, CheckFinding::Kind::PriceRepeated,
+                        layout::ColWonPrice);
         CheckDates();
         // Row order for the user; what belongs to no row goes last, each group in the order found.
         std::stable_sort(m_findings.begin(), m_findings.end(), [this](const CheckFinding& a, const CheckFinding& b) {
@@ -56,9 +58,9 @@ private:
     // Where a finding is: a song's row, or an entry of a side table that belongs to no row.
     std::string AtRow(int record, std::int32_t songId) const { return FormatText("%d 행, ID %d: ", RowOf(record), songId); }
 
-    void Add(CheckFinding::Kind kind, int record, std::int32_t songId, std::string text)
+    void Add(CheckFinding::Kind kind, int record, std::int32_t songId, std::string text, int column = -1)
     {
-        m_findings.push_back(CheckFinding { kind, record, songId, std::move(text) });
+        m_findings.push_back(CheckFinding { kind, record, songId, std::move(text), record < 0 ? -1 : column });
     }
 
     // A text field of a record or an entry: its bytes must decode, and a NUL must end it inside the field.
@@ -68,10 +70,12 @@ private:
         if (!codepage::Decodes(text))
             Add(CheckFinding::Kind::Undecodable, record, songId,
                 where + FormatText("%s 의 바이트를 코드 페이지 %s 로 읽을 수 없습니다..", column.catalogueTitle,
-                                   codepage::Current().c_str()));
+                                   codepage::Current().c_str()),
+                column.id);
         if (text.size() == column.stored.width)
             Add(CheckFinding::Kind::Unterminated, record, songId,
-                where + FormatText("%s 이(가) %zu 바이트를 NUL 없이 모두 채웁니다..", column.catalogueTitle, column.stored.width));
+                where + FormatText("%s 이(가) %zu 바이트를 NUL 없이 모두 채웁니다..", column.catalogueTitle, column.stored.width),
+                column.id);
     }
 
     // Every text column of a home, in grid order.
@@ -89,17 +93,18 @@ private:
         auto [first, inserted] = m_firstRecordOfId.try_emplace(record.songId, index);
         if (!inserted)
             Add(CheckFinding::Kind::RepeatedId, index, record.songId,
-                where + FormatText("곡 ID 가 %d 행의 곡과 같습니다..", RowOf(first->second)));
+                where + FormatText("곡 ID 가 %d 행의 곡과 같습니다..", RowOf(first->second)), layout::ColId);
         if (record.genre >= layout::kGenreCount)
             Add(CheckFinding::Kind::GenreOutside, index, record.songId,
-                where + FormatText("장르 번호 %u 은(는) 장르 표(0~%d)에 없습니다..", unsigned(record.genre), layout::kGenreCount - 1));
+                where + FormatText("장르 번호 %u 은(는) 장르 표(0~%d)에 없습니다..", unsigned(record.genre), layout::kGenreCount - 1),
+                layout::ColGenre);
         CheckTexts(columns::Home::Record, &record, index, record.songId, where);
     }
 
     // New-song and price entries are found by id, the first one winning.
     template <typename Entry>
     void CheckKeyedTable(const std::vector<Entry>& table, const char* name, CheckFinding::Kind noSong,
-                         CheckFinding::Kind repeated)
+                         CheckFinding::Kind repeated, int column)
     {
         std::unordered_map<std::int32_t, std::size_t> firstEntry;
         firstEntry.reserve(table.size());
@@ -114,7 +119,7 @@ private:
                 std::string what = FormatText("%s 항목 %zu 은(는) 항목 %zu 과(와) ID 가 같아 읽히지 않습니다..", name, i + 1,
                                           first->second + 1);
                 if (record >= 0)
-                    Add(repeated, record, id, AtRow(record, id) + what);
+                    Add(repeated, record, id, AtRow(record, id) + what, column);
                 else
                     Add(repeated, -1, id, AtEntry(name, i, id) + what);
             }
@@ -137,11 +142,12 @@ private:
                     where + FormatText("곡이 %zu 개뿐이라 이 등록일은 어느 곡의 것도 아닙니다..", records.size()));
             else if (date.songId != songId)
                 Add(CheckFinding::Kind::DateOtherSong, record, songId,
-                    where + FormatText("등록일 항목 %zu 의 ID 가 %d 입니다..", i + 1, date.songId));
+                    where + FormatText("등록일 항목 %zu 의 ID 가 %d 입니다..", i + 1, date.songId), layout::ColRegisterDate);
             const std::string text(FieldText(date.registerDate));
             if (!IsCalendarDate(text))
                 Add(CheckFinding::Kind::DateNotCalendar, record, songId,
-                    where + FormatText("등록일이 YYYY-MM-DD 형식의 실제 날짜가 아닙니다 (%s)..", codepage::ToUtf8(text).c_str()));
+                    where + FormatText("등록일이 YYYY-MM-DD 형식의 실제 날짜가 아닙니다 (%s)..", codepage::ToUtf8(text).c_str()),
+                    layout::ColRegisterDate);
             CheckTexts(columns::Home::Date, &date, record, songId, where);
         }
         // An empty table means no dates are known; a shorter one leaves the last songs without theirs, and
@@ -150,7 +156,8 @@ private:
             for (std::size_t i = dates.size(); i < records.size(); ++i)
                 Add(CheckFinding::Kind::DateMissing, static_cast<int>(i), records[i].songId,
                     AtRow(static_cast<int>(i), records[i].songId) +
-                        FormatText("등록일 항목이 없습니다 (등록일 표는 %zu 개뿐입니다; 저장하면 오늘 날짜가 들어갑니다)..", dates.size()));
+                        FormatText("등록일 항목이 없습니다 (등록일 표는 %zu 개뿐입니다; 저장하면 오늘 날짜가 들어갑니다)..", dates.size()),
+                    layout::ColRegisterDate);
     }
 
     const CSongCatalogue& m_catalogue;

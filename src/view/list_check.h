@@ -29,6 +29,7 @@ struct CheckFinding {
     int record = -1;            // the song concerned; -1: none
     std::int32_t songId = 0;    // the id the finding names
     std::string text;           // the line the user sees (UTF-8), row and id first
+    int column = -1;            // the grid column of the song's cell concerned; -1: none
 };
 
 // The row that shows a record, as its findings name it: by default its place in the list (record + 1, the

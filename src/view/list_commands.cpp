@@ -12,6 +12,20 @@
 namespace {
 const char* const kCheckTitle = "检查";
 const char* const kCompareTitle = "比较";
+
+// The kind of a change as the compare's table names it, in the words of the menus.
+const char* ChangeKindWord(ListChange::Kind kind)
+{
+    switch (kind) {
+    case ListChange::Kind::Removed: return "删除";
+    case ListChange::Kind::Added: return "添加";
+    case ListChange::Kind::Changed: return "修改";
+    case ListChange::Kind::Moved: return "移动";
+    case ListChange::Kind::EntryRemoved: return "删除条目";
+    case ListChange::Kind::EntryAdded: return "添加条目";
+    }
+    return "";
+}
 } // namespace
 
 int CTrakdexView::RowOfRecord(int record) const
@@ -19,12 +33,13 @@ int CTrakdexView::RowOfRecord(int record) const
     return record < 0 || RecordOfRow(RowOfItem(record)) != record ? -1 : RowOfItem(record);
 }
 
-bool CTrakdexView::FocusRecord(int record)
+bool CTrakdexView::FocusRecord(int record, int column)
 {
     const int row = RowOfRecord(record);
     if (row < 0)
         return false;
-    int column = m_grid.GetFocusColumn();
+    if (column < m_grid.GetFixedColumns() || column >= m_grid.GetColumns())
+        column = m_grid.GetFocusColumn();
     if (column < m_grid.GetFixedColumns())
         column = m_grid.GetFixedColumns() < m_grid.GetColumns() ? m_grid.GetFixedColumns() : 0;
     FocusCell(row, column);
@@ -39,14 +54,12 @@ Outcome CTrakdexView::OnCheckList()
         return Outcome::Done;
     }
     std::vector<std::string> lines;
-    std::vector<int> records;
-    for (CheckFinding& finding : findings) {
+    lines.reserve(findings.size());
+    for (CheckFinding& finding : findings)
         lines.push_back(std::move(finding.text));
-        records.push_back(finding.record);
-    }
-    m_shell.ShowList(kCheckTitle, lines, [this, &records](std::size_t i) {
-        if (i < records.size())
-            FocusRecord(records[i]);
+    m_shell.ShowList(kCheckTitle, lines, [this, &findings](std::size_t i) {
+        if (i < findings.size())
+            FocusRecord(findings[i].record, findings[i].column);
     });
     return Outcome::Negative;
 }
@@ -57,12 +70,19 @@ Outcome CTrakdexView::ShowChanges(const std::string& otherPath, const std::vecto
         m_shell.ShowMessage(otherPath + " 파일과 목록이 같습니다..");
         return Outcome::Done;
     }
-    std::vector<std::string> lines;
-    for (const ListChange& change : changes)
-        lines.push_back(ChangeLine(change));
-    m_shell.ShowList(std::string(kCompareTitle) + ": " + otherPath, lines, [this, &changes](std::size_t i) {
+    ReportTable table;
+    table.header = { "变更", "行", "对方行", "ID", "列", "旧值", "新值" };
+    table.rows = changes.size();
+    table.field = [&changes](std::size_t i, std::size_t column) {
+        if (column == 0)
+            return std::string(ChangeKindWord(changes[i].kind));
+        std::vector<std::string> fields = ChangeFields(changes[i]);
+        return column < fields.size() ? std::move(fields[column]) : std::string();
+    };
+    table.line = [&changes](std::size_t i) { return ChangeLine(changes[i]); };
+    m_shell.ShowTable(std::string(kCompareTitle) + ": " + otherPath, table, [this, &changes](std::size_t i) {
         if (i < changes.size())
-            FocusRecord(changes[i].oldRecord);
+            FocusRecord(changes[i].oldRecord, changes[i].gridColumn);
     });
     return Outcome::Negative;
 }

@@ -55,6 +55,13 @@ struct Song {
     const RegisterDateEntry* date;
 
     columns::SongView View() const { return columns::SongView { record, marks, prices, date }; }
+    // A record as the grid shows it, without side-table entries yet.
+    static Song Of(const ChartHeader& stored)
+    {
+        Song song { stored, nullptr, nullptr, nullptr };
+        columns::RewriteAsFilled(song.record);
+        return song;
+    }
 };
 
 // The catalogue layout shows a song without a date as today; here it has no date: an empty text.
@@ -105,10 +112,8 @@ public:
     Song SongAt(std::size_t record) const
     {
         const auto& dates = m_catalogue.RegisterDates();
-        Song song { m_catalogue.Records()[record], nullptr, nullptr, record < dates.size() ? &dates[record] : nullptr };
-        for (const columns::Column& column : columns::kTable)
-            if (column.rewriteOnFill)
-                column.rewriteOnFill(song.record);
+        Song song = Song::Of(m_catalogue.Records()[record]);
+        song.date = record < dates.size() ? &dates[record] : nullptr;
         song.marks = m_index.marks.Find(song.record.songId);
         song.prices = m_index.prices.Find(song.record.songId);
         return song;
@@ -242,9 +247,11 @@ bool OtherBytes(Home home, const void* a, const void* b, bool columnsDiffer, std
     return true;
 }
 
-ListChange Changed(int a, int b, std::int32_t id, std::string column, std::string oldText, std::string newText)
+ListChange Changed(int a, int b, std::int32_t id, std::string column, std::string oldText, std::string newText,
+                   int gridColumn = -1)
 {
-    return ListChange { ListChange::Kind::Changed, a, b, id, std::move(column), std::move(oldText), std::move(newText) };
+    return ListChange { ListChange::Kind::Changed, a, b, id, std::move(column), std::move(oldText), std::move(newText), -1, -1,
+                        gridColumn };
 }
 
 // The compared columns of one home whose texts differ between two songs.
@@ -255,8 +262,8 @@ void CompareColumns(Home home, int a, int b, const Song& x, const Song& y, std::
             continue;
         std::string oldText = ColumnText(column->id, x), newText = ColumnText(column->id, y);
         if (oldText != newText)
-            out.push_back(
-                Changed(a, b, x.record.songId, ColumnName(column->id), codepage::ToUtf8(oldText), codepage::ToUtf8(newText)));
+            out.push_back(Changed(a, b, x.record.songId, ColumnName(column->id), codepage::ToUtf8(oldText),
+                                  codepage::ToUtf8(newText), column->id));
     }
 }
 
@@ -421,6 +428,13 @@ std::vector<ListChange> DiffCatalogues(const CSongCatalogue& open, const CSongCa
             changes.push_back({ ListChange::Kind::Moved, static_cast<int>(i), partnerOfA[i], a.IdOf(i), {}, {}, {} });
     for (Home table : kSideTables)
         CompareUnreadEntries(table, a, b, changes);
+    return changes;
+}
+
+std::vector<ListChange> DiffRecords(const ChartHeader& open, const ChartHeader& other, int oldRecord, int newRecord)
+{
+    std::vector<ListChange> changes;
+    CompareHome(Home::Record, oldRecord, newRecord, Song::Of(open), Song::Of(other), changes);
     return changes;
 }
 

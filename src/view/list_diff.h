@@ -7,6 +7,8 @@
 // find them by id, and a save writes them in the songs' order.
 #pragma once
 
+#include "catalogue/chart_header.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +34,7 @@ struct ListChange {
     std::string newText;        // its values as the table's columns show them, on its list's side
     int oldEntry = -1;          // an entry: its place in its table in the open list, -1: none
     int newEntry = -1;          // and in the other list
+    int gridColumn = -1;        // Changed: the grid column of `column`, -1 for bytes no column shows
 };
 
 // Songs only in one list (removed in the open list's order, then added in the other's), then for each song
@@ -39,6 +42,11 @@ struct ListChange {
 // and the register dates that differ, each kind in turn, then the songs that moved, then for each side
 // table in turn the entries no song reads that only one list has (removed, then added).
 std::vector<ListChange> DiffCatalogues(const CSongCatalogue& open, const CSongCatalogue& other);
+
+// The changes between two versions of one song's record, as DiffCatalogues lists those of a song in both
+// lists: each column whose text differs, then the bytes no column shows ("(other bytes)"). The fill's
+// rewrites are made on both first, so that a canonical artist name is no change.
+std::vector<ListChange> DiffRecords(const ChartHeader& open, const ChartHeader& other, int oldRecord, int newRecord);
 
 // The line of a change, one stable form (documented in trakdex-cli --help):
 //   removed ROW - ID

@@ -30,6 +30,7 @@ void CTrakdexView::BuildCommandTable()
         { cmd::ExportText, [this] { return OnExportText(); }, [this] { return OnUpdateExportText(); }, {} },
         { cmd::ExportCsv, [this] { return OnExportCsv(); }, [this] { return OnUpdateExportCsv(); }, {} },
         { cmd::ImportCsv, [this] { return OnImportCsv(); }, [this] { return OnUpdateImportCsv(); }, {} },
+        { cmd::AddCharts, [this] { return OnAddCharts(); }, [this] { return m_grid.GetRows() > 0; }, {} },
         { cmd::CheckList, [this] { return OnCheckList(); }, {}, {} },
         { cmd::CompareList, [this] { return OnCompareList(); }, {}, {} },
         { cmd::EditCopy, [this] { OnEditCopy(); return Outcome::Done; }, [this] { return HasCopySource(); }, {} },

@@ -123,6 +123,15 @@ public:
     // The grid's block from the block's first row over as many shown rows as it has rows (trakdex-cli's
     // ROW and ROWS); rows it would need past the grid's end count as shown, so that a check refuses it.
     CellBlock OverShownRows(const CellBlock& block) const;
+    // Adds a song pack (src/view/add_charts.cpp): the charts of the files or the folder the user picks, each
+    // read as the scan reads it. A chart whose id no song has becomes a new song at the end of the list
+    // (the new songs in id order) without marks or prices, with a register date of today when the date
+    // table has one entry per record; a chart whose id one song has replaces that song's record, which
+    // keeps its row, marks, prices and date. An id that several songs share, a chart that cannot be read
+    // and two charts with one id refuse the whole addition, naming the id or the file. One step; the report
+    // counts and lists the charts added, updated and unchanged (compared as the fill shows records).
+    Outcome OnAddCharts();
+    Outcome AddCharts(const std::vector<std::string>& paths);
 
     // Finds text in the data cells of the options' scope, from the focused cell on (view/find_text.cpp); a
     // match is focused as FocusCell focuses a cell, or, in the selected block, focused within the block,
@@ -251,8 +260,9 @@ public:
     int RecordOfRow(int row) const;
     // The data row that shows a record (rows move under a header sort), or -1 when none does.
     int RowOfRecord(int record) const;
-    // Focuses, selects and scrolls to the row that shows a record; false when no row shows it.
-    bool FocusRecord(int record);
+    // Focuses, selects and scrolls to the row that shows a record, at a data column (by default the focused
+    // one); false when no row shows it.
+    bool FocusRecord(int record, int column = -1);
     // Focuses a cell as a click on it does: a data cell becomes the selection (a block of one cell), a
     // cell of the row numbers selects its row; the cell is the anchor of a selection that Shift extends,
     // and the window scrolls it into view. A cell outside the grid leaves nothing focused and the
@@ -336,6 +346,10 @@ private:
 
     void FillRows(TitleSet titles);
     void FilterRows();   // hides the rows the filter does not pass, shows the others
+    // Writes a row's cells as the fill shows the record's song; without `sideTables` the cells of marks,
+    // prices and the date keep what they show.
+    void ShowSong(int row, std::size_t record, TitleSet titles, const columns::SideIndex& index, std::string_view today,
+                  bool sideTables);
     // Gives a cell its column's state and format and, unless text is null, the text.
     void SetColumnCell(int row, const columns::Column& column, TitleSet titles, const std::string* text);
     void BuildCommandTable();

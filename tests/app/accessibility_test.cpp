@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -132,6 +133,37 @@ TEST_F(AccessibilityTest, TheListDialogIsNamedAndTabGoesBetweenTheListAndClose)
         close->click();
     });
     Frame().RunCommand(cmd::CheckList);
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(AccessibilityTest, TheCompareTableIsNamedAndTabGoesBetweenTheTableAndClose)
+{
+    ASSERT_TRUE(Start());
+    OpenList(WriteList("Trakdex.dat", { MakeRecord(1, "One") }));
+    const std::string other = WriteList("other.dat", { MakeRecord(1, "Uno") });
+    shell.onTable = [this](const std::string& title, const ReportTable& table, const std::function<void(std::size_t)>& activate) {
+        QtShell desktop;
+        desktop.SetOwner(&Frame());
+        desktop.ShowTable(title, table, activate);
+    };
+
+    bool seen = false;
+    OnModal<CListDialog>([&](CListDialog* dialog) {
+        seen = true;
+        QTableView* table = dialog->Table();
+        ASSERT_NE(table, nullptr);
+        QPushButton* close = dialog->Buttons()->button(QDialogButtonBox::Close);
+        EXPECT_EQ(NameOf(table), QString::fromStdString("比较: " + other));
+        EXPECT_EQ(DescriptionOf(table), dialog->CountLabel()->text());
+        QApplication::setActiveWindow(dialog);
+        ASSERT_EQ(QApplication::focusWidget(), table);
+        EXPECT_EQ(TabFrom(table), close);
+        EXPECT_EQ(TabFrom(close), table);
+        EXPECT_EQ(TabFrom(table, true), close);
+        close->click();
+    });
+    shell.openAnswers.push_back(other);
+    Frame().RunCommand(cmd::CompareList);
     EXPECT_TRUE(seen);
 }
 

@@ -41,6 +41,7 @@ const std::vector<ExpectedMenu> kMenu = {
           { 32777, "收缩(&U)..", nullptr },
           { 0, nullptr, nullptr },
           { 32778, "排列(&D)", nullptr },
+          { 32820, "添加谱面(&G)...", "고른 qnt 파일이나 폴더의 곡을 목록에 더하고, ID 가 같은 곡은 새 qnt 로 바꿉니다\n곡 묶음 추가" },
           { 32779, "导出为文本(&T)", nullptr },
           { 32800, "导出为 CSV(&E)...", "표 전체를 CSV 파일로 내보냅니다\nCSV로 내보내기" },
           { 32801, "导入 CSV(&I)...", "CSV 파일에서 바뀐 값을 표에 가져옵니다\nCSV 가져오기" },

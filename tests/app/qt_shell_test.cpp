@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -138,6 +139,43 @@ TEST(QtShellTest, OpenDialogAndFolderBrowser)
 
     OnModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
     EXPECT_FALSE(shell.BrowseForFolder("Select the fodler that JMN files are included"));
+}
+
+// The charts of a song pack: several files picked at once, or the folder the dialog shows taken by its
+// button; the current directory stays.
+TEST(QtShellTest, ChartPickerTakesSeveralFilesOrTheFolderShown)
+{
+    TempWorkDir start;
+    const std::filesystem::path pack = start.path() / "pack";
+    std::filesystem::create_directory(pack);
+    WriteFileBytes((pack / "a.qnt").string(), "a");
+    WriteFileBytes((pack / "b.qnt").string(), "b");
+    QtShell shell;
+
+    OnModal<QFileDialog>([&](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("添加谱面"));
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+        EXPECT_EQ(dialog->nameFilters(), QStringList { "qnt (*.qnt)" });
+        dialog->setDirectory(QString::fromStdString(pack.string()));
+        TypeAndAccept(dialog, "\"a.qnt\" \"b.qnt\"");
+    });
+    std::vector<std::string> files = shell.PickChartFiles("添加谱面");
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string> { (pack / "a.qnt").string(), (pack / "b.qnt").string() }));
+    EXPECT_EQ(std::filesystem::current_path(), start.path());
+
+    OnModal<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->setDirectory(QString::fromStdString(pack.string()));
+        auto* folder = dialog->findChild<QPushButton*>(QString::fromUtf8(kTakeFolderButtonName));
+        ASSERT_NE(folder, nullptr);
+        EXPECT_EQ(folder->text(), QString::fromUtf8("选择文件夹(&F)"));
+        folder->click();
+    });
+    EXPECT_EQ(shell.PickChartFiles("添加谱面"), std::vector<std::string> { pack.string() });
+
+    OnModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+    EXPECT_TRUE(shell.PickChartFiles("添加谱面").empty());
+    EXPECT_EQ(std::filesystem::current_path(), start.path());
 }
 
 // The editor's clipboard is the desktop's: UTF-8 text, and comma-separated values only when the

@@ -169,6 +169,51 @@ TEST_F(CliTest, OpenSetApplySaveRoundTrip)
     EXPECT_EQ(view.Catalogue().Prices()[0].wonPrice, 250);
 }
 
+// add-charts takes a chart or a folder (the action repeats for more), prints the report and saves as the
+// editor would; a pack it refuses ends the run with 3 and leaves the files alone.
+TEST_F(CliTest, AddChartsPrintsTheReportAndRefusalsEndTheRun)
+{
+    const std::vector<ChartHeader> records = { MakeRecord(1, "One"), MakeRecord(2, "Two") };
+    WriteFileBytes(dir / "Trakdex.dat", ListFileImage(records, {}, { { 2, 5, 0, 0 } }, { MakeDate(1, "2001-01-01"), MakeDate(2, "2002-02-02") }));
+    fs::create_directories(dir / "pack");
+    WriteFileBytes(dir / "pack/kiro9.qnt", RecordBytes(MakeRecord(9, "Nine")));
+    WriteFileBytes(dir / "pack/kiro8.qnt", RecordBytes(MakeRecord(8, "Eight")));
+    WriteFileBytes(dir / "two.qnt", RecordBytes(MakeRecord(2, "Deux")));
+    const std::string pack = (dir.path() / "pack").string(), two = (dir.path() / "two.qnt").string();
+
+    const CliRun run = Cli({ "--quiet", "--today", "2006-03-07", "open", "Trakdex.dat", "add-charts", "pack", "undo", "redo",
+                             "add-charts", "two.qnt", "save" });
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    const CliRun loud = Cli({ "--today", "2006-03-07", "open", "Trakdex.dat", "add-charts", "two.qnt" });
+    ASSERT_EQ(loud.status, 0) << loud.err;
+    EXPECT_EQ(Lines(loud.out), (std::vector<std::string> { "가격이 정해진 곡이 1 개 있습니다..",
+                                                           "곡 0 개를 추가하고 0 개를 갱신했습니다. 1 개는 바뀌지 않았습니다..",
+                                                           "unchanged 2 2 \"" + two + "\"" }));
+
+    // What the editor saves after the same additions.
+    FakeShell shell;
+    CTrakdexView view(shell);
+    ShowCatalogue(view, records, {}, { { 2, 5, 0, 0 } }, { MakeDate(1, "2001-01-01"), MakeDate(2, "2002-02-02") });
+    ASSERT_EQ(view.AddCharts({ pack }), Outcome::Done);
+    ASSERT_EQ(view.AddCharts({ two }), Outcome::Done);
+    EXPECT_EQ(shell.lists.back().lines,
+              std::vector<std::string> { "updated 2 2 \"" + two + "\" \"Title\" \"Two\" \"Deux\"" });
+    view.RebuildSideTablesFromGrid();
+    EXPECT_EQ(ReadFileBytes(dir / "Trakdex.dat"), view.Catalogue().ListFileBytes());
+    EXPECT_EQ(ReadFileBytes(dir / "MusicPrice.dat"), view.Catalogue().PriceFileBytes());
+    ASSERT_EQ(view.Catalogue().Records().size(), 4u);
+    EXPECT_EQ(view.Catalogue().Records()[2].songId, 8);
+
+    // Two charts with one id: refused, named, nothing written.
+    WriteFileBytes(dir / "pack/again.qnt", RecordBytes(MakeRecord(9, "Nine again")));
+    const std::string saved = ReadFileBytes(dir / "Trakdex.dat");
+    const CliRun refused = Cli({ "open", "Trakdex.dat", "add-charts", "pack", "save" });
+    EXPECT_EQ(refused.status, 3);
+    EXPECT_NE(refused.out.find("곡 ID 가 9 로 같습니다. 아무 곡도 추가하지 않았습니다.."), std::string::npos) << refused.out;
+    EXPECT_EQ(ReadFileBytes(dir / "Trakdex.dat"), saved);
+}
+
 // save writes the edited record cells as the grid shows them, also in a list without dates, where apply
 // is disabled.
 TEST_F(CliTest, SaveWritesEditedRecordCellsWithoutApply)

@@ -63,8 +63,46 @@ public:
         return !cancelAfterReports || works.back().reports.size() <= *cancelAfterReports || !works.back().cancellable;
     }
     void EndWork() override { works.back().ended = true; }
+    // ShowTable calls, in order, with every field made; the table's summary and lines also go where
+    // the Shell's own ShowTable puts them (messages, lists).
+    struct ShownTable {
+        std::string title;
+        std::string summary;
+        std::vector<std::string> header;
+        std::vector<std::vector<std::string>> rows;
+    };
+    std::vector<ShownTable> tables;
+    // What happens instead of the Shell's own ShowTable (a test shows the real dialog); none: that.
+    std::function<void(const std::string& title, const ReportTable& table, const std::function<void(std::size_t)>& activate)>
+        onTable;
+    std::deque<std::vector<std::string>> chartAnswers;   // PickChartFiles answers; nothing once they run out
+    std::vector<std::string> chartTitles;
 
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void ShowTable(const std::string& title, const ReportTable& table,
+                   const std::function<void(std::size_t)>& activate) override
+    {
+        ShownTable shown { title, table.summary, table.header, {} };
+        for (std::size_t i = 0; i < table.rows; ++i) {
+            shown.rows.emplace_back();
+            for (std::size_t c = 0; c < table.header.size(); ++c)
+                shown.rows.back().push_back(table.field(i, c));
+        }
+        tables.push_back(std::move(shown));
+        if (onTable)
+            onTable(title, table, activate);
+        else
+            Shell::ShowTable(title, table, activate);
+    }
+    std::vector<std::string> PickChartFiles(const std::string& title) override
+    {
+        chartTitles.push_back(title);
+        if (chartAnswers.empty())
+            return {};
+        std::vector<std::string> answer = chartAnswers.front();
+        chartAnswers.pop_front();
+        return answer;
+    }
     void ShowList(const std::string& title, const std::vector<std::string>& lines,
                   const std::function<void(std::size_t)>& activate) override
     {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -109,6 +110,21 @@ inline RegisterDateEntry SavedDate(std::int32_t songId, const std::string& text)
     entry.songId = songId;
     StoreFieldText(entry.registerDate, text);
     return entry;
+}
+
+// What undo and redo must give back: both files' bytes as they would be written, every cell, every mark.
+struct ViewSnapshot {
+    std::string list, prices;
+    std::vector<std::vector<std::string>> grid;
+    std::vector<std::pair<std::int64_t, int>> marks;
+    bool operator==(const ViewSnapshot&) const = default;
+};
+inline ViewSnapshot SnapshotOf(const CTrakdexView& view)
+{
+    ViewSnapshot s { view.Catalogue().ListFileBytes(), view.Catalogue().PriceFileBytes(), GridTexts(view.Grid()), {} };
+    view.EditMarks().ForEach([&](std::int64_t item, int column) { s.marks.emplace_back(item, column); });
+    std::sort(s.marks.begin(), s.marks.end());
+    return s;
 }
 
 // Installs a file fault hook for one scope.

@@ -20,13 +20,7 @@ using layout::ColRegisterDate;
 using layout::ColTitle;
 using layout::ColWonPrice;
 
-// What undo and redo must give back: both files' bytes, every cell, every mark.
-struct Snapshot {
-    std::string list, prices;
-    std::vector<std::vector<std::string>> grid;
-    std::vector<std::pair<std::int64_t, int>> marks;
-    bool operator==(const Snapshot&) const = default;
-};
+using Snapshot = ViewSnapshot;
 
 class CommandStackTest : public ::testing::Test {
 protected:
@@ -42,13 +36,7 @@ protected:
         view.OpenListFile(dir / "songs.dat");
     }
 
-    Snapshot Take() const
-    {
-        Snapshot s { view.Catalogue().ListFileBytes(), view.Catalogue().PriceFileBytes(), GridTexts(view.Grid()), {} };
-        view.EditMarks().ForEach([&](std::int64_t item, int column) { s.marks.emplace_back(item, column); });
-        std::sort(s.marks.begin(), s.marks.end());
-        return s;
-    }
+    Snapshot Take() const { return SnapshotOf(view); }
 
     TempWorkDir dir;
     FakeShell shell;

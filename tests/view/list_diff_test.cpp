@@ -235,10 +235,10 @@ TEST_F(ListDiffTest, CommandComparesWithTheChosenFileAndLeavesTheFolder)
 
     ASSERT_TRUE(view.OnHeaderClick(0, layout::ColId));
     ASSERT_TRUE(view.OnHeaderClick(0, layout::ColId));   // descending: id 10 is row 3
-    std::vector<int> focused;
+    std::vector<std::pair<int, int>> focused;
     shell.onList = [&](const std::string&, const std::vector<std::string>&, const std::function<void(std::size_t)>& activate) {
         activate(0);
-        focused.push_back(view.Grid().GetFocusRow());
+        focused.emplace_back(view.Grid().GetFocusRow(), view.Grid().GetFocusColumn());
     };
     shell.openAnswers.push_back(changed);
     EXPECT_EQ(view.OnCompareList(), Outcome::Negative);   // differences
@@ -246,7 +246,12 @@ TEST_F(ListDiffTest, CommandComparesWithTheChosenFileAndLeavesTheFolder)
     ASSERT_EQ(shell.lists.size(), 1u);
     EXPECT_EQ(shell.lists[0].title, "比较: " + changed);
     EXPECT_EQ(shell.lists[0].lines, Lines { "changed 1 1 10 \"Gem_Price\" \"5\" \"7\"" });
-    EXPECT_EQ(focused, std::vector<int> { 3 });
+    // In the window a table, the kind of change in the menus' words; the line leads to the row and the
+    // column that changed.
+    ASSERT_EQ(shell.tables.size(), 1u);
+    EXPECT_EQ(shell.tables[0].header, (Lines { "变更", "行", "对方行", "ID", "列", "旧值", "新值" }));
+    EXPECT_EQ(shell.tables[0].rows, (std::vector<Lines> { Lines { "修改", "1", "1", "10", "Gem_Price", "5", "7" } }));
+    EXPECT_EQ(focused, (std::vector<std::pair<int, int>> { { 3, layout::ColGemPrice } }));
     EXPECT_TRUE(SameBytes(view.Catalogue().Prices(), before));
 
     // A file that cannot be read: the standard report, the catalogue untouched.
