@@ -101,6 +101,8 @@ void QtShell::EndWork()
             m_workListener(false);
     }
     m_cancelAsked = false;
+}
+
 void QtShell::ShowTable(const std::string& title, const ReportTable& table, const std::function<void(std::size_t)>& activate)
 {
     CListDialog dialog(title, table, activate, m_owner);

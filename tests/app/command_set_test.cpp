@@ -86,6 +86,7 @@ const std::vector<ExpectedMenu> kMenu = {
       {
           { 59392, "按钮(&T)", "도구 모음을 보이거나 감춥니다\n도구 모음 전환" },
           { 59393, "状态栏(&S)", "상태 표시줄을 표시하거나 감춥니다\n상태 표시줄 전환" },
+          { 59394, "筛选行(&F)\tCtrl+Shift+L", "열마다 필터 칸이 있는 줄을 표 머리글 아래에 보이거나 감춥니다\n필터 줄 전환" },
       } },
     { "帮助(&H)",
       {
@@ -135,7 +136,7 @@ TEST_F(CommandSetTest, MenuTreeTextsSeparatorsAndPrompts)
             if (expected.prompt) {
                 EXPECT_EQ(action->toolTip(), Part(expected.prompt, 1));
             }
-            EXPECT_EQ(action->isCheckable(), expected.id == 59392 || expected.id == 59393);
+            EXPECT_EQ(action->isCheckable(), expected.id == 59392 || expected.id == 59393 || expected.id == 59394);
         }
     }
 }
@@ -263,6 +264,7 @@ TEST(CommandKeys, AcceleratorTableWithExactModifiers)
         { Qt::CTRL | Qt::Key_D, 32802 },
         { Qt::CTRL | Qt::Key_H, 32810 },
         { Qt::CTRL | Qt::Key_Minus, 32813 },
+        { Qt::CTRL | Qt::SHIFT | Qt::Key_L, 59394 },
         // Other modifiers make another key.
         { Qt::CTRL | Qt::SHIFT | Qt::Key_A, 0 },
         { Qt::CTRL | Qt::SHIFT | Qt::Key_D, 0 },
@@ -278,7 +280,7 @@ TEST(CommandKeys, AcceleratorTableWithExactModifiers)
         SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
         EXPECT_EQ(appres::CommandForKey(c.key), c.id);
     }
-    EXPECT_EQ(appres::Accelerators().size(), 25u);
+    EXPECT_EQ(appres::Accelerators().size(), 26u);
 }
 
 } // namespace

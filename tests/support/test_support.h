@@ -63,6 +63,7 @@ public:
         return !cancelAfterReports || works.back().reports.size() <= *cancelAfterReports || !works.back().cancellable;
     }
     void EndWork() override { works.back().ended = true; }
+
     // ShowTable calls, in order, with every field made; the table's summary and lines also go where
     // the Shell's own ShowTable puts them (messages, lists).
     struct ShownTable {

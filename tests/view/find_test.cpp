@@ -366,6 +366,7 @@ namespace {
 TEST_F(ReplaceTest, ACancelledReplaceAllChangesNothing)
 {
     shell.cancelAfterReports = 0;
+    shell.works.clear();
     const ReplaceResult result = view.ReplaceAll("blue", "red", {});
     EXPECT_EQ(result.outcome, Outcome::Cancelled);
     EXPECT_EQ(result.replaced, 0u);
