@@ -494,8 +494,7 @@ void CMainFrame::OpenListFile(const std::string& path)
         m_router->Run([this, &path] {
             if (!m_view->SaveModified())
                 return Outcome::Cancelled;
-            m_view->OpenListFile(path);
-            return Outcome::Done;
+            return m_view->OpenListFile(path);
         });
     RefreshAfterCommand();
 }

@@ -53,7 +53,8 @@ void WriteSideTables(Sink& sink, const CSongCatalogue& catalogue)
 // counts need is read no further; the damage is remembered.
 class TableReader {
 public:
-    explicit TableReader(CFile& file) : m_file(file), m_left(file.Length()) {}
+    // `progress`, when given, hears of every piece read (in bytes of the file) and may stop the reading.
+    TableReader(CFile& file, WorkProgress* progress = nullptr) : m_file(file), m_left(file.Length()), m_size(m_left), m_progress(progress) {}
 
     // A count that the file lacks altogether reads as 0 (the short form ends before a count).
     std::uint32_t ReadCount()
@@ -81,6 +82,11 @@ public:
         // while it is hot in the cache, right before the read overwrites it.
         constexpr std::size_t kPiece = std::max<std::size_t>(1, (64 * 1024) / sizeof(Entry));
         while (whole > 0) {
+            if (m_progress && !m_progress->Done(m_size - m_left)) {
+                m_cancelled = true;
+                m_left = 0;
+                return;
+            }
             const std::size_t n = std::min(whole, kPiece);
             const std::size_t old = into.size();
             into.resize(old + n);
@@ -98,6 +104,7 @@ public:
     }
 
     bool damaged() const { return m_damaged; }
+    bool cancelled() const { return m_cancelled; }
     // Bytes after the last table that was read.
     std::uint64_t left() const { return m_left; }
 
@@ -110,7 +117,10 @@ private:
 
     CFile& m_file;
     std::uint64_t m_left;   // bytes of the file not yet read
+    std::uint64_t m_size;
+    WorkProgress* m_progress;
     bool m_damaged = false;
+    bool m_cancelled = false;
 };
 
 } // namespace
@@ -130,7 +140,7 @@ std::optional<std::uint32_t> ReadChartHeader(CRawFileReader& reader, int folder,
     return reader.Read(&header, sizeof header);
 }
 
-ChartPack ReadChartPack(const std::vector<std::string>& paths)
+ChartPack ReadChartPack(const std::vector<std::string>& paths, WorkProgress* progress)
 {
     ChartPack pack;
     CRawFileReader reader;
@@ -141,6 +151,11 @@ ChartPack ReadChartPack(const std::vector<std::string>& paths)
         return false;
     };
     auto readChart = [&](int folder, const char* name, std::string path, bool listedRegular) {
+        if (progress && !progress->Done(pack.charts.size())) {
+            pack.failure = ChartPack::Failure::Cancelled;
+            pack.charts.clear();
+            return false;
+        }
         PackChart chart { AbsolutePath(path), {} };
         const std::optional<std::uint32_t> read = ReadChartHeader(reader, folder, name, chart.header, listedRegular);
         if (!read)
@@ -179,6 +194,7 @@ ChartPack ReadChartPack(const std::vector<std::string>& paths)
 
 struct CSongCatalogue::Loaded {
     SongListImage list;
+    bool cancelled = false;   // the user cancelled the reading: nothing else is set
     bool cutShort = false;
     std::uint64_t bytesAfter = 0;
 };
@@ -305,20 +321,25 @@ void CSongCatalogue::Restore(SongListImage snapshot)
     ReplaceAll(std::move(snapshot));
 }
 
-CSongCatalogue::Loaded CSongCatalogue::ReadListFile(const std::string& path, bool withRecords) const
+CSongCatalogue::Loaded CSongCatalogue::ReadListFile(const std::string& path, bool withRecords, WorkProgress::Cancel cancel) const
 {
-    CFile file(path, CFile::Mode::Read);
-    TableReader reader(file);
     Loaded loaded;
     SongListImage& list = loaded.list;
-    if (withRecords)
-        reader.ReadEntries(reader.ReadCount(), list.records);
-    reader.ReadEntries(reader.ReadCount(), list.newSongs);
-    reader.ReadEntries(reader.ReadCount(), list.prices);
-    reader.ReadEntries(reader.ReadCount(), list.registerDates);
-    loaded.cutShort = reader.damaged();
-    loaded.bytesAfter = reader.left();
-    file.Close();
+    {
+        CFile file(path, CFile::Mode::Read);
+        WorkProgress progress(m_shell, "목록 파일을 읽는 중..", file.Length(), cancel);
+        TableReader reader(file, &progress);
+        if (withRecords)
+            reader.ReadEntries(reader.ReadCount(), list.records);
+        reader.ReadEntries(reader.ReadCount(), list.newSongs);
+        reader.ReadEntries(reader.ReadCount(), list.prices);
+        reader.ReadEntries(reader.ReadCount(), list.registerDates);
+        if (reader.cancelled())
+            return Loaded { {}, true };
+        loaded.cutShort = reader.damaged();
+        loaded.bytesAfter = reader.left();
+        file.Close();
+    }
     const std::string full = AbsolutePath(path);   // the messages name the file by its full path
     if (loaded.cutShort) {
         if (withRecords)
@@ -335,10 +356,12 @@ CSongCatalogue::Loaded CSongCatalogue::ReadListFile(const std::string& path, boo
     return loaded;
 }
 
-void CSongCatalogue::LoadList(const std::string& path)
+bool CSongCatalogue::LoadList(const std::string& path, WorkProgress::Cancel cancel)
 {
     const std::string full = AbsolutePath(path);
-    Loaded loaded = ReadListFile(path, true);
+    Loaded loaded = ReadListFile(path, true, cancel);
+    if (loaded.cancelled)
+        return false;
     ReplaceAll(std::move(loaded.list));
     m_damage = {};
     if (loaded.cutShort)
@@ -346,16 +369,18 @@ void CSongCatalogue::LoadList(const std::string& path)
     else if (loaded.bytesAfter != 0)
         m_damage = Damage { full, FormatText("파일의 마지막 표 뒤에 %llu 바이트가 더 있습니다",
                                              static_cast<unsigned long long>(loaded.bytesAfter)) };
+    return true;
 }
 
 void CSongCatalogue::ReloadList()
 {
-    LoadList(kListFileName);
+    LoadList(kListFileName, WorkProgress::Cancel::NotAllowed);
 }
 
 int CSongCatalogue::OpenList(const std::string& path)
 {
-    LoadList(path);
+    if (!LoadList(path))
+        return kCancelled;
 
     auto prices = static_cast<int>(m_prices.size());
     auto newSongs = static_cast<int>(m_newSongs.size());
@@ -372,7 +397,7 @@ int CSongCatalogue::OpenList(const std::string& path)
 
 void CSongCatalogue::LoadPriceFile(const std::string& path)
 {
-    Loaded loaded = ReadListFile(path, false);
+    Loaded loaded = ReadListFile(path, false, WorkProgress::Cancel::NotAllowed);
     std::vector<NewSongEntry> newSongs = m_newSongs;
     newSongs.insert(newSongs.end(), loaded.list.newSongs.begin(), loaded.list.newSongs.end());
     ReplaceSideTables(std::move(newSongs), std::move(loaded.list.prices), std::move(loaded.list.registerDates));
@@ -464,7 +489,7 @@ int CSongCatalogue::ScanChartFolder(const std::string& folder)
         WorkProgress progress(m_shell, "qnt 파일을 읽는 중..", charts.size());
         for (std::size_t i = 0; i < charts.size(); ++i) {
             if (!progress.Done(i))
-                return kScanCancelled;
+                return kCancelled;
             if (!ReadChartHeader(reader, ::dirfd(dir.get()), charts[i].name.c_str(), records[i], charts[i].listedRegular))
                 return 0;
         }

@@ -4,6 +4,7 @@
 
 #include "catalogue/chart_header.h"
 #include "framework/file.h"
+#include "framework/shell.h"
 
 #include <cstdint>
 #include <cstring>
@@ -38,12 +39,14 @@ struct ChartPack {
         Empty,        // a chart file without a byte
         NoFolder,     // a folder that cannot be listed
         NoCharts,     // a folder without a chart
+        Cancelled,    // the user cancelled the reading
     };
     std::vector<PackChart> charts;
     Failure failure = Failure::None;
     std::string failedPath;   // the full path of the file or folder that failed
 };
-ChartPack ReadChartPack(const std::vector<std::string>& paths);
+// `progress`, when given, hears of every chart read and may cancel the reading.
+ChartPack ReadChartPack(const std::vector<std::string>& paths, WorkProgress* progress = nullptr);
 
 // The four tables of the catalogue, as a change names them.
 enum class SongTable : std::uint8_t { Records, NewSongs, Prices, RegisterDates };
@@ -118,9 +121,9 @@ public:
 
     // Builds the record list from the chart files "*.qnt" of a folder, sorted by unsigned song id, and
     // writes it as "Trakdex.dat" (short form) in the current directory. Returns 1 on success, 0 when the
-    // folder has no chart or a chart cannot be opened, kScanCancelled when the user cancelled the reading
+    // folder has no chart or a chart cannot be opened, kCancelled when the user cancelled the reading
     // of the charts (reported through the shell); the catalogue and the files are then as they were.
-    static constexpr int kScanCancelled = -1;
+    static constexpr int kCancelled = -1;
     int ScanChartFolder(const std::string& folder);
     // Writes the records as the short form of "Trakdex.dat" and shows "Total : %d". Returns 1.
     int WriteScannedList();
@@ -128,10 +131,13 @@ public:
     // Loads "Trakdex.dat" from the current directory / the given list file. A file that cannot be read
     // raises FileError and leaves the catalogue as it was. OpenList reports the priced and new songs.
     // A damaged file (see Damage) is read as far as it is whole, with a message that says so.
+    // The reading reports its progress through the shell; when the user cancels it, OpenList returns
+    // kCancelled and LoadList false, and the catalogue is as it was. The reload after a scan, which has
+    // written the file already, cannot be cancelled.
     void ReloadList();
     int OpenList(const std::string& path);
     // Loads a list file as OpenList does, without its report of priced and new songs.
-    void LoadList(const std::string& path);
+    bool LoadList(const std::string& path, WorkProgress::Cancel cancel = WorkProgress::Cancel::Allowed);
 
     // Merges a price file: new-song marks appended, prices and register dates replaced.
     void LoadPriceFile(const std::string& path);
@@ -172,7 +178,7 @@ private:
     void RemoveAt(std::vector<Entry>& table, const std::vector<std::size_t>& positions);
     bool Splice(const TableSplice& splice, bool undo);
 
-    Loaded ReadListFile(const std::string& path, bool withRecords) const;
+    Loaded ReadListFile(const std::string& path, bool withRecords, WorkProgress::Cancel cancel) const;
     void WriteListAndPriceFiles(const std::string& listPath, CAtomicFile::InPlace uncopied);
 
     std::vector<ChartHeader> m_records;

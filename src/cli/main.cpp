@@ -298,13 +298,14 @@ Exit SortByColumn(Session& s, const Operands& a)
 
 Exit CheckList(Session& s, const Operands&)
 {
-    const std::vector<CheckFinding> findings =
-        CheckCatalogue(s.view.Catalogue(), [&s](int record) { return s.view.RowOfRecord(record); });
+    const std::optional<std::vector<CheckFinding>> findings = s.view.CheckList();
+    if (!findings)   // this tool's runs end with Ctrl+C, not a cancel
+        return Exit::Refused;
     std::string out;
-    for (const CheckFinding& finding : findings)
+    for (const CheckFinding& finding : *findings)
         out += finding.text + '\n';
     s.shell.Print(out);
-    return findings.empty() ? Exit::Done : Exit::Negative;
+    return findings->empty() ? Exit::Done : Exit::Negative;
 }
 
 // The other list is read into a catalogue of its own, where it stands: the open list and the current
@@ -314,8 +315,12 @@ Exit DiffWith(Session& s, const Operands& a)
     std::vector<ListChange> changes;
     const Outcome read = s.router.Run([&] {
         CSongCatalogue other(s.shell);
-        other.LoadList(a[0]);
-        changes = DiffCatalogues(s.view.Catalogue(), other);
+        if (!other.LoadList(a[0]))
+            return Outcome::Refused;   // this tool's runs end with Ctrl+C, not a cancel
+        std::optional<std::vector<ListChange>> compared = s.view.CompareWith(other);
+        if (!compared)
+            return Outcome::Refused;
+        changes = std::move(*compared);
         return Outcome::Done;
     });
     if (read != Outcome::Done)

@@ -40,6 +40,7 @@ public:
     // The next record, or false at the end of the text or at an error.
     bool Next(Record& record);
     const std::string& Error() const { return m_error; }   // empty unless the text had an error
+    std::size_t Offset() const { return m_at; }             // bytes of the text read so far
     int ErrorLine() const { return m_errorLine; }
 
 private:

@@ -38,7 +38,8 @@ std::string PackFailureText(const ChartPack& pack)
     case ChartPack::Failure::Empty: return FormatText("%s 파일이 비어 있습니다.", path) + kNothingAdded;
     case ChartPack::Failure::NoFolder: return FormatText("%s 폴더를 열 수 없습니다.", path) + kNothingAdded;
     case ChartPack::Failure::NoCharts: return FormatText("%s 폴더에 qnt 파일이 없습니다.", path) + kNothingAdded;
-    case ChartPack::Failure::None: break;
+    case ChartPack::Failure::None:
+    case ChartPack::Failure::Cancelled: break;
     }
     return {};
 }
@@ -76,7 +77,13 @@ Outcome CTrakdexView::AddCharts(const std::vector<std::string>& paths)
         m_shell.ShowMessage("Trakdex.dat 파일을 먼저 열어주세요..");
         return Outcome::Refused;
     }
-    const ChartPack pack = ReadChartPack(paths);
+    ChartPack pack;
+    {
+        WorkProgress progress(m_shell, "qnt 파일을 읽는 중..", 0);   // a folder's charts are counted as they come
+        pack = ReadChartPack(paths, &progress);
+    }
+    if (pack.failure == ChartPack::Failure::Cancelled)
+        return ReportCancelled();
     if (pack.failure != ChartPack::Failure::None) {
         m_shell.ShowMessage(PackFailureText(pack));
         return Outcome::Refused;

@@ -141,6 +141,8 @@ Outcome CTrakdexView::OnImportCsv()
 Outcome CTrakdexView::ImportCsvFile(const std::string& path)
 {
     const CsvImportResult result = ImportCsv(ReadWholeFile(path));
+    if (result.cancelled)
+        return ReportCancelled();
     m_shell.ShowMessage(result.Report());
     return result.refused ? Outcome::Refused : Outcome::Done;
 }
@@ -244,7 +246,12 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
         std::string bytes;
     };
     std::vector<Change> changes;
+    std::optional<WorkProgress> progress(std::in_place, m_shell, "CSV 파일을 읽는 중..", text.size());
     while (reader.Next(line)) {
+        if (!progress->Done(reader.Offset())) {
+            result.cancelled = true;
+            return result;
+        }
         if (line.fields.size() != static_cast<std::size_t>(kColumns))
             return refuse(lineText(line.line) + "의 칸이 " + std::to_string(line.fields.size()) + " 개입니다 (" +
                           std::to_string(kColumns) + " 개여야 합니다).");
@@ -272,6 +279,7 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
             changes.push_back({ row, c, std::move(*bytes) });
         }
     }
+    progress.reset();   // what follows only stores the changes
     if (!reader.Error().empty())
         return refuse(lineText(reader.ErrorLine()) + "의 따옴표가 맞지 않습니다.");
 

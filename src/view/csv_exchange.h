@@ -8,6 +8,7 @@
 struct CsvImportResult {
     bool refused = false;
     std::string refusal;   // why, when refused (a message for the user)
+    bool cancelled = false;   // the user cancelled the reading of the lines: nothing changed
 
     int cellsChanged = 0;
     int rowsChanged = 0;

@@ -48,7 +48,7 @@ Outcome CTrakdexView::OnScanFolder()
     SongListImage before = m_catalogue.TakeSnapshot();
     switch (m_catalogue.ScanChartFolder(folder)) {
     case 1: break;
-    case CSongCatalogue::kScanCancelled: return ReportCancelled();
+    case CSongCatalogue::kCancelled: return ReportCancelled();
     default: m_shell.ShowMessage("qnt 파일 로드 실패.."); return Outcome::Failed;
     }
     try {
@@ -69,11 +69,13 @@ Outcome CTrakdexView::OnOpenList()
 {
     if (!SaveModified())
         return Outcome::Cancelled;
-    std::optional<std::string> path = m_shell.GetOpenFileName(OpenDialog(kListFilter));
+    // The folder moves with the list, once it is read: a cancelled open keeps the folder too.
+    FileDialogSpec request = OpenDialog(kListFilter);
+    request.keepCurrentDirectory = true;
+    std::optional<std::string> path = m_shell.GetOpenFileName(request);
     if (!path)
         return Outcome::Cancelled;
-    OpenListFile(*path);
-    return Outcome::Done;
+    return OpenListFile(*path);
 }
 
 Outcome CTrakdexView::OnOpenPriceFile()
@@ -102,6 +104,8 @@ Outcome CTrakdexView::OnCompareList()
     if (!path)
         return Outcome::Cancelled;
     CSongCatalogue other(m_shell);
-    other.LoadList(*path);
-    return ShowChanges(*path, DiffCatalogues(m_catalogue, other));
+    if (!other.LoadList(*path))
+        return ReportCancelled();
+    const std::optional<std::vector<ListChange>> changes = CompareWith(other);
+    return changes ? ShowChanges(*path, *changes) : ReportCancelled();
 }

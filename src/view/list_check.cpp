@@ -3,6 +3,7 @@
 #include "catalogue/song_catalogue.h"
 #include "framework/code_page.h"
 #include "framework/format_text.h"
+#include "framework/shell.h"
 #include "view/columns.h"
 #include "view/grid_layout.h"
 
@@ -21,14 +22,20 @@ std::string AtEntry(const char* table, std::size_t entry, std::int32_t songId)
 
 class Checker {
 public:
-    Checker(const CSongCatalogue& catalogue, const RowOfRecordFn& rowOf) : m_catalogue(catalogue), m_rowOf(rowOf) {}
+    Checker(const CSongCatalogue& catalogue, const RowOfRecordFn& rowOf, WorkProgress* progress)
+        : m_catalogue(catalogue), m_rowOf(rowOf), m_progress(progress)
+    {
+    }
 
     std::vector<CheckFinding> Run()
     {
         const auto& records = m_catalogue.Records();
         m_firstRecordOfId.reserve(records.size());
-        for (std::size_t i = 0; i < records.size(); ++i)
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (m_progress && !m_progress->Done(i))
+                return {};
             CheckRecord(static_cast<int>(i));
+        }
         // A repeated entry leads to the first column of its table in the song's row.
         CheckKeyedTable(m_catalogue.NewSongs(), "신곡", CheckFinding::Kind::NewSongNoSong,
                         CheckFinding::Kind::NewSongRepeated, layout::ColNewMark);
@@ -162,6 +169,7 @@ private:
 
     const CSongCatalogue& m_catalogue;
     const RowOfRecordFn& m_rowOf;
+    WorkProgress* m_progress;
     std::unordered_map<std::int32_t, int> m_firstRecordOfId;
     std::vector<CheckFinding> m_findings;
 };
@@ -191,7 +199,7 @@ bool IsCalendarDate(const std::string& text)
     return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
-std::vector<CheckFinding> CheckCatalogue(const CSongCatalogue& catalogue, const RowOfRecordFn& rowOf)
+std::vector<CheckFinding> CheckCatalogue(const CSongCatalogue& catalogue, const RowOfRecordFn& rowOf, WorkProgress* progress)
 {
-    return Checker(catalogue, rowOf).Run();
+    return Checker(catalogue, rowOf, progress).Run();
 }

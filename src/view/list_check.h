@@ -8,6 +8,7 @@
 #include <vector>
 
 class CSongCatalogue;
+class WorkProgress;
 
 struct CheckFinding {
     enum class Kind {
@@ -38,7 +39,10 @@ using RowOfRecordFn = std::function<int(int record)>;
 
 // The findings in row order, after the damage of the file the list was read from; findings of side-table
 // entries that belong to no song come last.
-std::vector<CheckFinding> CheckCatalogue(const CSongCatalogue& catalogue, const RowOfRecordFn& rowOf = {});
+// `progress`, when given, hears of every song checked and may stop the check (its findings are then
+// incomplete: the caller asks the progress whether it was cancelled).
+std::vector<CheckFinding> CheckCatalogue(const CSongCatalogue& catalogue, const RowOfRecordFn& rowOf = {},
+                                         WorkProgress* progress = nullptr);
 
 // Whether text is a real date of the Gregorian calendar written YYYY-MM-DD (year 0001 to 9999).
 bool IsCalendarDate(const std::string& text);

@@ -46,9 +46,31 @@ bool CTrakdexView::FocusRecord(int record, int column)
     return true;
 }
 
+std::optional<std::vector<CheckFinding>> CTrakdexView::CheckList()
+{
+    WorkProgress progress(m_shell, "목록을 검사하는 중..", m_catalogue.Records().size());
+    std::vector<CheckFinding> findings =
+        CheckCatalogue(m_catalogue, [this](int record) { return RowOfRecord(record); }, &progress);
+    if (progress.Cancelled())
+        return std::nullopt;
+    return findings;
+}
+
+std::optional<std::vector<ListChange>> CTrakdexView::CompareWith(const CSongCatalogue& other)
+{
+    WorkProgress progress(m_shell, "두 목록을 비교하는 중..", m_catalogue.Records().size());
+    std::vector<ListChange> changes = DiffCatalogues(m_catalogue, other, &progress);
+    if (progress.Cancelled())
+        return std::nullopt;
+    return changes;
+}
+
 Outcome CTrakdexView::OnCheckList()
 {
-    std::vector<CheckFinding> findings = CheckCatalogue(m_catalogue, [this](int record) { return RowOfRecord(record); });
+    std::optional<std::vector<CheckFinding>> checked = CheckList();
+    if (!checked)
+        return ReportCancelled();
+    std::vector<CheckFinding>& findings = *checked;
     if (findings.empty()) {
         m_shell.ShowMessage("목록에서 문제를 찾지 못했습니다..");
         return Outcome::Done;

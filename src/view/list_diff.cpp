@@ -390,7 +390,7 @@ const char* KindName(ListChange::Kind kind)
 
 } // namespace
 
-std::vector<ListChange> DiffCatalogues(const CSongCatalogue& open, const CSongCatalogue& other)
+std::vector<ListChange> DiffCatalogues(const CSongCatalogue& open, const CSongCatalogue& other, WorkProgress* progress)
 {
     const ListSide a(open), b(other);
     std::vector<int> partnerOfB;
@@ -408,6 +408,8 @@ std::vector<ListChange> DiffCatalogues(const CSongCatalogue& open, const CSongCa
     // another.
     std::vector<ListChange> sideChanges[std::size(kSideTables)];
     for (std::size_t i = 0; i < a.Size(); ++i) {
+        if (progress && !progress->Done(i))
+            return {};
         const int j = partnerOfA[i];
         if (j < 0)
             continue;

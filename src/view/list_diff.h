@@ -14,6 +14,7 @@
 #include <vector>
 
 class CSongCatalogue;
+class WorkProgress;
 
 struct ListChange {
     enum class Kind {
@@ -41,7 +42,9 @@ struct ListChange {
 // in both, in the open list's order: every record field that differs, then the new-song marks, the prices
 // and the register dates that differ, each kind in turn, then the songs that moved, then for each side
 // table in turn the entries no song reads that only one list has (removed, then added).
-std::vector<ListChange> DiffCatalogues(const CSongCatalogue& open, const CSongCatalogue& other);
+// `progress`, when given, hears of every song of the open list compared and may stop the compare (its
+// changes are then incomplete: the caller asks the progress whether it was cancelled).
+std::vector<ListChange> DiffCatalogues(const CSongCatalogue& open, const CSongCatalogue& other, WorkProgress* progress = nullptr);
 
 // The changes between two versions of one song's record, as DiffCatalogues lists those of a song in both
 // lists: each column whose text differs, then the bytes no column shows ("(other bytes)"). The fill's

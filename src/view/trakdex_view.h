@@ -23,6 +23,7 @@
 #include <vector>
 
 class Shell;
+struct CheckFinding;
 struct ListChange;
 
 class CTrakdexView : public CommandTarget {
@@ -103,6 +104,10 @@ public:
     Outcome OnCheckList();
     Outcome OnCompareList();
     Outcome ShowChanges(const std::string& otherPath, const std::vector<ListChange>& changes);
+    // The check of the open list and its compare with another, with their progress (the window and the
+    // command line run these); nothing when the user cancelled.
+    std::optional<std::vector<CheckFinding>> CheckList();
+    std::optional<std::vector<ListChange>> CompareWith(const CSongCatalogue& other);
 
     // The filter of the rows (view/filter_rows.cpp): an expression per column (ColumnFilter::Read says
     // what they take), which every shown row passes; the others are hidden, keeping their row numbers,
@@ -164,7 +169,9 @@ public:
 
     // Opens a list file as Open does after its dialog: the current directory moves to the file's folder,
     // the list is read and shown. Used by the command line, the recent lists and a dropped file.
-    void OpenListFile(const std::string& path);
+    // Cancelled while the file is read (the user asked), it leaves the list and the current directory
+    // as they were.
+    Outcome OpenListFile(const std::string& path);
 
     // The files of the list and the questions before a write could surprise the user
     // (src/view/file_safety.cpp). The full path of the file the list came from or was last written to,

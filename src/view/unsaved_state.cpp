@@ -6,6 +6,8 @@
 #include "view/columns.h"
 #include "view/grid_layout.h"
 
+#include <filesystem>
+
 bool CTrakdexView::IsCellEdited(int row, int column) const
 {
     if (row < 1 || row >= m_grid.GetRows())
@@ -50,14 +52,22 @@ int CTrakdexView::AskToSave()
     return 0;
 }
 
-void CTrakdexView::OpenListFile(const std::string& path)
+Outcome CTrakdexView::OpenListFile(const std::string& path)
 {
     const std::string full = AbsolutePath(path);
+    std::error_code ec;
+    const std::filesystem::path folderBefore = std::filesystem::current_path(ec);
     EnterFolderOf(full);   // as the file dialog leaves it: the saves write into this folder
-    m_catalogue.OpenList(full);
+    if (m_catalogue.OpenList(full) == CSongCatalogue::kCancelled) {
+        // The open list stays, and so does the folder its saves go to.
+        if (!ec)
+            std::filesystem::current_path(folderBefore, ec);
+        return ReportCancelled();
+    }
     ListFileIs(full);
     FillCatalogueGrid();
     CatalogueStored(full);
+    return Outcome::Done;
 }
 
 void CTrakdexView::CatalogueStored(const std::string& listFile)

@@ -132,7 +132,7 @@ TEST_F(ScanTest, TheReadingOfTheChartsReportsProgressAndCanBeCancelled)
     Fill(catalogue, MakeSample());
     shell.messages.clear();
     shell.cancelAfterReports = 3;
-    EXPECT_EQ(catalogue.ScanChartFolder(charts.string()), CSongCatalogue::kScanCancelled);
+    EXPECT_EQ(catalogue.ScanChartFolder(charts.string()), CSongCatalogue::kCancelled);
     EXPECT_EQ(shell.works.back().reports.size(), 4u);   // the fourth report learnt of the cancel
     EXPECT_TRUE(shell.works.back().ended);
     EXPECT_EQ(Snapshot(catalogue), MakeSample().Image());

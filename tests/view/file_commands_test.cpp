@@ -106,6 +106,13 @@ TEST_F(FileCommandsTest, CancelsAndFailuresLeaveCatalogueAndGridAsTheyWere)
     WriteFileBytes(dir / "empty/readme.txt", "no charts here");
     MakeChartFolder("broken");
     fs::create_directories(dir / "broken/folder.qnt");   // named like a chart, cannot be read as one
+    // Another list in a folder of its own (a cancelled open must not move the saves' folder there), and
+    // the grid as a CSV file.
+    fs::create_directories(dir / "other");
+    const std::string otherList = MakeListFile(dir / "other/Trakdex.dat");
+    ASSERT_EQ(view.ExportCsv(dir / "list.csv"), Outcome::Done);
+    const char* const cancelled = "작업을 취소했습니다. 목록과 파일은 그대로입니다..";
+    auto cancelFirstReport = [&] { shell.cancelAfterReports = 0; };
 
     struct Case {
         const char* what;
@@ -127,7 +134,38 @@ TEST_F(FileCommandsTest, CancelsAndFailuresLeaveCatalogueAndGridAsTheyWere)
               shell.folderAnswers = { MakeChartFolder("charts") };
               shell.cancelAfterReports = 0;
           },
-          cmd::FileNew, { dir / "charts", "작업을 취소했습니다. 목록과 파일은 그대로입니다.." }, 0 },
+          cmd::FileNew, { dir / "charts", cancelled }, 0 },
+        { "open cancelled while the list is read",
+          [&] {
+              shell.openAnswers = { otherList };
+              cancelFirstReport();
+          },
+          cmd::FileOpen, { cancelled }, 0 },
+        { "compare cancelled while the other list is read",
+          [&] {
+              shell.openAnswers = { otherList };
+              cancelFirstReport();
+          },
+          cmd::CompareList, { cancelled }, 0 },
+        { "compare cancelled while the lists are compared",
+          [&] {
+              shell.openAnswers = { otherList };
+              shell.cancelAfterReports = 1;   // the reading's first report passes
+          },
+          cmd::CompareList, { cancelled }, 0 },
+        { "check cancelled", cancelFirstReport, cmd::CheckList, { cancelled }, 0 },
+        { "song pack cancelled while the charts are read",
+          [&] {
+              shell.chartAnswers = { { MakeChartFolder("pack") } };
+              cancelFirstReport();
+          },
+          cmd::AddCharts, { cancelled }, 0 },
+        { "CSV import cancelled while the lines are read",
+          [&] {
+              shell.openAnswers = { dir / "list.csv" };
+              cancelFirstReport();
+          },
+          cmd::ImportCsv, { cancelled }, 0 },
         { "open cancelled", [&] { shell.openAnswers = { std::nullopt }; }, cmd::FileOpen, {}, 0 },
         { "price file cancelled", [&] { shell.openAnswers = { std::nullopt }; }, cmd::OpenPriceFile, {}, 0 },
         { "list file missing", [&] { shell.openAnswers = { dir / "missing.dat" }; }, cmd::FileOpen, {}, 1 },
@@ -150,6 +188,8 @@ TEST_F(FileCommandsTest, CancelsAndFailuresLeaveCatalogueAndGridAsTheyWere)
         EXPECT_TRUE(SameBytes(view.Catalogue().Prices(), pricesBefore));
         EXPECT_TRUE(SameBytes(view.Catalogue().RegisterDates(), datesBefore));
         EXPECT_EQ(ReadFileBytes(dir / "list.dat"), listBefore);
+        EXPECT_EQ(fs::current_path(), fs::path(dir.path()));
+        EXPECT_TRUE(shell.lists.empty() && shell.tables.empty());
         fs::current_path(dir.path());
     }
     EXPECT_FALSE(fs::exists(dir / "Trakdex.dat"));
