@@ -32,7 +32,7 @@ public:
         const auto& records = m_catalogue.Records();
         m_firstRecordOfId.reserve(records.size());
         for (std::size_t i = 0; i < records.size(); ++i) {
-            if (m_progress && !m_progress->Done(i))
+            if (!Going())
                 return {};
             CheckRecord(static_cast<int>(i));
         }
@@ -42,6 +42,8 @@ public:
         CheckKeyedTable(m_catalogue.Prices(), "가격", CheckFinding::Kind::PriceNoSong, CheckFinding::Kind::PriceRepeated,
                         layout::ColWonPrice);
         CheckDates();
+        if (m_progress && m_progress->Cancelled())
+            return {};
         // Row order for the user; what belongs to no row goes last, each group in the order found.
         std::stable_sort(m_findings.begin(), m_findings.end(), [this](const CheckFinding& a, const CheckFinding& b) {
             auto key = [this](const CheckFinding& f) { return f.record < 0 ? std::numeric_limits<int>::max() : RowOf(f.record); };
@@ -56,6 +58,10 @@ public:
     }
 
 private:
+    // One record or entry more checked (the progress counts those of all four tables); false once the
+    // user asked to cancel.
+    bool Going() { return !m_progress || m_progress->Done(m_checked++); }
+
     int RowOf(int record) const
     {
         const int row = m_rowOf ? m_rowOf(record) : -1;
@@ -115,7 +121,7 @@ private:
     {
         std::unordered_map<std::int32_t, std::size_t> firstEntry;
         firstEntry.reserve(table.size());
-        for (std::size_t i = 0; i < table.size(); ++i) {
+        for (std::size_t i = 0; i < table.size() && Going(); ++i) {
             const std::int32_t id = table[i].songId;
             auto song = m_firstRecordOfId.find(id);
             const int record = song == m_firstRecordOfId.end() ? -1 : song->second;
@@ -138,7 +144,7 @@ private:
     {
         const auto& records = m_catalogue.Records();
         const auto& dates = m_catalogue.RegisterDates();
-        for (std::size_t i = 0; i < dates.size(); ++i) {
+        for (std::size_t i = 0; i < dates.size() && Going(); ++i) {
             const RegisterDateEntry& date = dates[i];
             const bool hasSong = i < records.size();
             const int record = hasSong ? static_cast<int>(i) : -1;
@@ -170,6 +176,7 @@ private:
     const CSongCatalogue& m_catalogue;
     const RowOfRecordFn& m_rowOf;
     WorkProgress* m_progress;
+    std::uint64_t m_checked = 0;
     std::unordered_map<std::int32_t, int> m_firstRecordOfId;
     std::vector<CheckFinding> m_findings;
 };

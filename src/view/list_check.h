@@ -39,8 +39,8 @@ using RowOfRecordFn = std::function<int(int record)>;
 
 // The findings in row order, after the damage of the file the list was read from; findings of side-table
 // entries that belong to no song come last.
-// `progress`, when given, hears of every song checked and may stop the check (its findings are then
-// incomplete: the caller asks the progress whether it was cancelled).
+// `progress`, when given, hears of every record and side-table entry checked and may stop the check (its
+// findings are then incomplete: the caller asks the progress whether it was cancelled).
 std::vector<CheckFinding> CheckCatalogue(const CSongCatalogue& catalogue, const RowOfRecordFn& rowOf = {},
                                          WorkProgress* progress = nullptr);
 

@@ -48,7 +48,9 @@ bool CTrakdexView::FocusRecord(int record, int column)
 
 std::optional<std::vector<CheckFinding>> CTrakdexView::CheckList()
 {
-    WorkProgress progress(m_shell, "목록을 검사하는 중..", m_catalogue.Records().size());
+    const CSongCatalogue& list = m_catalogue;
+    const std::size_t units = list.Records().size() + list.NewSongs().size() + list.Prices().size() + list.RegisterDates().size();
+    WorkProgress progress(m_shell, "목록을 검사하는 중..", units);
     std::vector<CheckFinding> findings =
         CheckCatalogue(m_catalogue, [this](int record) { return RowOfRecord(record); }, &progress);
     if (progress.Cancelled())
