@@ -51,6 +51,13 @@ int main(int argc, char** argv)
         WritePlainFile(argv[3], MakeSongList(std::strtoul(argv[2], nullptr, 10)).ListFileBytes());
         return 0;
     }
+    if (argc == 4 && action == "findings") {   // the list of `list N`, each song with a genre beyond the table
+        SongList list = MakeSongList(std::strtoul(argv[2], nullptr, 10));
+        for (ChartHeader& record : list.records)
+            record.genre = 500;
+        WritePlainFile(argv[3], list.ListFileBytes());
+        return 0;
+    }
     if (argc == 4 && action == "charts") {
         WriteChartFolder(argv[3], std::strtoul(argv[2], nullptr, 10));
         return 0;
@@ -73,6 +80,6 @@ int main(int argc, char** argv)
     }
     if (argc > 2 && action == "time")
         return TimeCommand(argv + 2);
-    std::fprintf(stderr, "usage: %s list N FILE | charts N DIR | open FILE | scan DIR | save FILE | time CMD...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s list N FILE | findings N FILE | charts N DIR | open FILE | scan DIR | save FILE | time CMD...\n", argv[0]);
     return 2;
 }

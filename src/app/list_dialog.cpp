@@ -6,7 +6,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
@@ -17,6 +17,24 @@
 #include <optional>
 
 namespace {
+
+// A report's lines for the view, each made into a text when it is shown: a list of a million findings
+// holds nothing beyond its caller's lines.
+class LinesModel : public QAbstractListModel {
+public:
+    LinesModel(const std::vector<std::string>& lines, QObject* parent) : QAbstractListModel(parent), m_lines(lines) {}
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : static_cast<int>(m_lines.size()); }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::AccessibleTextRole))
+            return {};
+        return QString::fromStdString(m_lines[static_cast<std::size_t>(index.row())]);
+    }
+
+private:
+    const std::vector<std::string>& m_lines;
+};
 
 // A report's table for the view: the fields are made when a cell is shown, and a sort orders the lines
 // by one column's fields (numbers by value, before texts), equal fields keeping the report's order.
@@ -116,17 +134,17 @@ CListDialog::CListDialog(const std::string& title, const std::vector<std::string
                          std::function<void(std::size_t)> activate, QWidget* parent)
     : QDialog(parent), m_activate(std::move(activate))
 {
-    m_list = new QListWidget(this);
+    auto* model = new LinesModel(lines, this);
+    m_list = new QListView(this);
+    m_list->setModel(model);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setUniformItemSizes(true);   // long lists stay quick to lay out
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    for (const std::string& line : lines)
-        m_list->addItem(QString::fromStdString(line));
     if (!lines.empty())
-        m_list->setCurrentRow(0);
-    connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        const int row = m_list->row(item);
-        if (row >= 0)
-            Activate(static_cast<std::size_t>(row));
+        m_list->setCurrentIndex(model->index(0, 0));
+    connect(m_list, &QListView::activated, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            Activate(static_cast<std::size_t>(index.row()));
     });
     setWindowTitle(QString::fromStdString(title));
     Arrange(m_list, lines.size(), {});

@@ -16,21 +16,21 @@
 class QAbstractItemView;
 class QDialogButtonBox;
 class QLabel;
-class QListWidget;
+class QListView;
 class QTableView;
 
 class CListDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // The lines as a list of texts.
+    // The lines as a list of texts; they are read while the dialog is up.
     CListDialog(const std::string& title, const std::vector<std::string>& lines,
                 std::function<void(std::size_t)> activate, QWidget* parent = nullptr);
     // The lines as a table; the table's functions are called while the dialog is up.
     CListDialog(const std::string& title, const ReportTable& table, std::function<void(std::size_t)> activate,
                 QWidget* parent = nullptr);
 
-    QListWidget* List() const { return m_list; }     // null for a table
+    QListView* List() const { return m_list; }       // null for a table
     QTableView* Table() const { return m_table; }    // null for a list
     QLabel* CountLabel() const { return m_count; }
     QDialogButtonBox* Buttons() const { return m_buttons; }
@@ -41,7 +41,7 @@ private:
     void Activate(std::size_t line);
 
     QLabel* m_count = nullptr;
-    QListWidget* m_list = nullptr;
+    QListView* m_list = nullptr;
     QTableView* m_table = nullptr;
     QDialogButtonBox* m_buttons = nullptr;
     std::function<void(std::size_t)> m_activate;

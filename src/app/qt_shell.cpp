@@ -12,8 +12,24 @@
 #include <QMimeData>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace {
+// A report's lines (a million findings are a million small blocks) are let go when the command that showed
+// them ends. The allocator keeps freed small blocks for later, so that the window would stay at the
+// report's size; once the command has returned, the free pages go back to the system.
+void GiveBackReportMemory()
+{
+#if defined(__GLIBC__)
+    QTimer::singleShot(0, [] { ::malloc_trim(0); });
+#endif
+}
+} // namespace
 
 QStringList QtNameFilters(const std::string& classicFilter)
 {
@@ -43,8 +59,11 @@ void QtShell::ShowMessage(const std::string& text)
 void QtShell::ShowList(const std::string& title, const std::vector<std::string>& lines,
                        const std::function<void(std::size_t)>& activate)
 {
-    CListDialog dialog(title, lines, activate, m_owner);
-    dialog.exec();
+    {
+        CListDialog dialog(title, lines, activate, m_owner);
+        dialog.exec();
+    }
+    GiveBackReportMemory();
 }
 
 void QtShell::BeginWork(const std::string& what, std::uint64_t units, bool cancellable)
@@ -105,8 +124,11 @@ void QtShell::EndWork()
 
 void QtShell::ShowTable(const std::string& title, const ReportTable& table, const std::function<void(std::size_t)>& activate)
 {
-    CListDialog dialog(title, table, activate, m_owner);
-    dialog.exec();
+    {
+        CListDialog dialog(title, table, activate, m_owner);
+        dialog.exec();
+    }
+    GiveBackReportMemory();
 }
 
 Shell::SaveAnswer QtShell::AskSaveChanges(const std::string& text)

@@ -18,7 +18,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -119,7 +119,7 @@ TEST_F(AccessibilityTest, TheListDialogIsNamedAndTabGoesBetweenTheListAndClose)
     bool seen = false;
     OnModal<CListDialog>([&](CListDialog* dialog) {
         seen = true;
-        QListWidget* list = dialog->List();
+        QListView* list = dialog->List();
         QPushButton* close = dialog->Buttons()->button(QDialogButtonBox::Close);
         EXPECT_EQ(NameOf(dialog), QString::fromUtf8("检查"));
         EXPECT_EQ(NameOf(list), QString::fromUtf8("检查"));

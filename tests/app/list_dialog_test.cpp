@@ -11,7 +11,7 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -72,8 +72,8 @@ TEST_F(ListDialogTest, CheckFindingsLeadToTheirRows)
         seen = true;
         EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("检查"));
         EXPECT_EQ(dialog->parentWidget(), &Frame());
-        ASSERT_EQ(dialog->List()->count(), 1);
-        EXPECT_TRUE(dialog->List()->item(0)->text().startsWith(QString::fromUtf8("3 행, ID 1: 장르 번호 40")));
+        ASSERT_EQ(dialog->List()->model()->rowCount(), 1);
+        EXPECT_TRUE(dialog->List()->model()->index(0, 0).data().toString().startsWith(QString::fromUtf8("3 행, ID 1: 장르 번호 40")));
         EXPECT_TRUE(dialog->CountLabel()->text().startsWith(QString::fromUtf8("1 개")));
         // Enter on the current line goes to its row and the column of the finding; the dialog stays for
         // the next line.
