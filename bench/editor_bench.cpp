@@ -294,6 +294,7 @@ BENCHMARK(BM_HeaderSort) SONGS;
 BENCHMARK(BM_SaveList) SONGS;
 BENCHMARK(BM_ApplyGrid) SONGS;
 BENCHMARK(BM_UndoRedoOneCell) SONGS;
+BENCHMARK(BM_UndoRedoOneCell)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);   // the million-song list
 BENCHMARK(BM_PasteRows) SONGS;
 BENCHMARK(BM_FillColumn) SONGS;
 BENCHMARK(BM_SortByValue) SONGS;
