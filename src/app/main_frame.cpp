@@ -19,6 +19,7 @@
 
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -282,8 +283,9 @@ void CMainFrame::CreateMenus()
         for (const appres::MenuItem& item : menu.items) {
             if (item.submenu) {
                 QMenu* submenu = popup->addMenu(QString());
+                auto* choices = new QActionGroup(submenu);   // one item checked at a time, as radio buttons
                 for (const appres::MenuItem& subitem : *item.submenu)
-                    submenu->addAction(m_actions[subitem.id]);
+                    submenu->addAction(choices->addAction(m_actions[subitem.id]));
                 connect(submenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
                 m_submenus.emplace_back(submenu, item.text);
                 continue;
