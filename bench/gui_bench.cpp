@@ -2,9 +2,11 @@
 // beside the headless open, one viewport paint after scrolling a page, a header sort with its repaint
 // beside the model's sort; and fitting column widths with real font metrics beside the fill's floor.
 // Each pair is timed in turn in every iteration, as in the editor benchmarks. And a key typed into a field
-// of the filter row, from the key to the repainted grid.
+// of the filter row, from the key to the repainted grid. And a switch of the window's language, from the
+// choice to the repainted grid.
 #include "bench_support.h"
 
+#include "app/language.h"
 #include "app/main_frame.h"
 #include "app/trakdex_doc.h"
 #include "framework/commands.h"
@@ -219,6 +221,30 @@ void BM_FilterKeystroke(benchmark::State& state)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 
+// The window's language switched back and forth on an open list: Qt's translators, every text of the
+// window, the grid's titles (the rows are not filled again) and the repaint, from the choice to the
+// painted grid.
+void BM_SwitchLanguage(benchmark::State& state)
+{
+    const ListOnDisk& fixture = ListFixture(static_cast<std::size_t>(state.range(0)));
+    CLanguage language;
+    Window window;
+    window.Open(fixture.listPath);
+    const CGridCtrl& grid = window.frame.View().Grid();
+    bool english = false;
+    for (auto _ : state) {
+        english = !english;
+        const double seconds = Seconds([&] {
+            language.Apply(english ? msg::Language::English : msg::Language::BuiltIn);
+            window.Paint();
+        });
+        if ((grid.CellText(0, layout::ColLatestMark) == "Latest") != english)
+            std::abort();
+        state.SetIterationTime(seconds);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+
 #define SONGS ->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 BENCHMARK(BM_OpenToFirstPaint) SONGS;
@@ -226,6 +252,7 @@ BENCHMARK(BM_PagePaint)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisec
 BENCHMARK(BM_HeaderSortRepaint) SONGS;
 BENCHMARK(BM_FitColumnWidthsRealFont) SONGS;
 BENCHMARK(BM_FilterKeystroke)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchLanguage)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,7 +2,7 @@
 # The actions, the names of their operands and the options are read from `trakdex-cli --help` on
 # every completion, so a new action is completed as soon as the program knows it. Operands named
 # FILE complete file names, DIR folder names; the value of --codepage completes the names that
-# `iconv -l` knows. Options without a value (--quiet) take no operand in the help either.
+# `iconv -l` knows, the value of --language the languages of the messages. Options without a value (--quiet) take no operand in the help either.
 
 # Prints one line per action and option of the help: the name, then the names of its operands.
 _trakdex_cli_table()
@@ -80,6 +80,8 @@ _trakdex_cli()
     if ((${#pending[@]})); then
         if [[ $owner == --codepage ]]; then
             mapfile -t COMPREPLY < <(compgen -W "$(_trakdex_cli_codepages)" -- "$cur")
+        elif [[ $owner == --language ]]; then
+            mapfile -t COMPREPLY < <(compgen -W "en builtin" -- "$cur")
         elif [[ ${pending[0]} == *DIR* ]]; then
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -d -- "$cur")

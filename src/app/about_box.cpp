@@ -10,7 +10,7 @@ CAboutBox::CAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint)
 {
-    setWindowTitle(QStringLiteral("Trakdex 关于"));
+    setWindowTitle(tr("Trakdex 关于"));
     setModal(true);
     QFont font = DialogFont();
     setFont(font);
@@ -21,11 +21,11 @@ CAboutBox::CAboutBox(QWidget* parent)
     m_icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_icon->setGeometry(QRect(DialogRect(units, 11, 8, 0, 0).topLeft(), QSize(32, 32)));
 
-    m_text = new QLabel(QStringLiteral("Trakdex.dat 汉化"), this);
+    m_text = new QLabel(tr("Trakdex.dat 汉化"), this);
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_text->setGeometry(DialogRect(units, 41, 12, 119, 8));
 
-    m_ok = new QPushButton(QStringLiteral("确认"), this);
+    m_ok = new QPushButton(tr("确认"), this);
     m_ok->setDefault(true);
     m_ok->setAutoDefault(true);
     m_ok->setGeometry(DialogRect(units, 178, 7, 50, 14));

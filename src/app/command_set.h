@@ -9,7 +9,8 @@
 
 namespace appres {
 
-// Texts of the string table.
+// Texts of the string table. The texts of these tables are the built-in ones, which Tr translates into
+// the language in use.
 extern const char* const kAppTitle;      // "Trakdex": caption, profile name, print document name
 extern const char* const kUntitledName;  // "Vantu": the name of the document made at start-up
 extern const char* const kIdlePrompt;    // "준비": the status bar's message pane when idle
@@ -19,8 +20,9 @@ extern const char* const kReopenButton;        // its button, which reopens the 
 extern const char* const kShownRows;           // the status bar's count of rows while a filter is on (shown %1, all %2)
 
 struct MenuItem {
-    int id;            // 0: a separator
+    int id;            // 0: a separator, or a submenu
     const char* text;  // a "\t" separates the key hint, which is text only
+    const std::vector<MenuItem>* submenu = nullptr;   // the items of a submenu (id 0)
 };
 
 struct Menu {
@@ -30,6 +32,12 @@ struct Menu {
 
 // The main menu, top-level menus in order.
 const std::vector<Menu>& MainMenu();
+// The Language submenu of the View menu: the built-in texts, English.
+const std::vector<MenuItem>& LanguageMenu();
+
+// A text of these tables (or of the window) in the language in use: the built-in text through Qt's
+// translation, in the context "Window".
+QString Tr(const char* text);
 
 // The context menu of the grid's cells: commands of the main menu (their texts), 0 for a separator.
 const std::vector<int>& CellContextMenu();

@@ -33,49 +33,43 @@ CFindBar::CFindBar(CMainFrame& frame, QWidget* parent) : QWidget(parent), m_fram
     layout->setSpacing(4);
     rows->addLayout(layout);
 
-    auto labelled = [](QWidget* parent, const char* text, QLineEdit*& field, const char* name) {
-        const QString title = QString::fromUtf8(text);
-        auto* label = new QLabel(title + QLatin1Char(':'), parent);
+    // The texts are set by Retranslate.
+    auto labelled = [](QWidget* parent, QLineEdit*& field, const char* name) {
+        auto* label = new QLabel(parent);
         field = new QLineEdit(parent);
         field->setObjectName(QString::fromLatin1(name));
         field->setClearButtonEnabled(true);
-        field->setAccessibleName(title);
         label->setBuddy(field);
         return label;
     };
-    auto* label = labelled(this, "查找", m_field, "findField");
-    auto button = [this](QWidget* parent, const char* text, int id) {
+    auto* label = m_fieldLabel = labelled(this, m_field, "findField");
+    auto button = [this](QWidget* parent, int id) {
         auto* b = new QToolButton(parent);
-        b->setText(QString::fromUtf8(text));
         b->setAutoRaise(true);
         if (id) {
-            b->setAccessibleDescription(appres::StatusTextFor(id));
             connect(b, &QToolButton::clicked, this, [this, id] { m_frame.RunCommand(id); });
         }
         return b;
     };
-    m_next = button(this, "下一个", cmd::FindNext);
-    m_previous = button(this, "上一个", cmd::FindPrevious);
+    m_next = button(this, cmd::FindNext);
+    m_previous = button(this, cmd::FindPrevious);
     // Enter runs find next as F3 does: an open cell editor is committed first.
     connect(m_field, &QLineEdit::returnPressed, this, [this] { m_frame.RunCommand(cmd::FindNext); });
 
-    m_matchCase = new QCheckBox(QString::fromUtf8("区分大小写"), this);
+    m_matchCase = new QCheckBox(this);
     m_matchCase->setObjectName(QStringLiteral("matchCase"));
-    m_wholeCell = new QCheckBox(QString::fromUtf8("单元格匹配"), this);
+    m_wholeCell = new QCheckBox(this);
     m_wholeCell->setObjectName(QStringLiteral("wholeCell"));
-    const QString scopeTitle = QString::fromUtf8("范围");
-    auto* scopeLabel = new QLabel(scopeTitle + QLatin1Char(':'), this);
+    auto* scopeLabel = m_scopeLabel = new QLabel(this);
     m_scope = new QComboBox(this);
     m_scope->setObjectName(QStringLiteral("findScope"));
-    m_scope->setAccessibleName(scopeTitle);
     // In the order of FindScope.
-    m_scope->addItems({ QString::fromUtf8("全部单元格"), QString::fromUtf8("当前列"), QString::fromUtf8("选定区域") });
+    m_scope->addItems({ QString(), QString(), QString() });
     scopeLabel->setBuddy(m_scope);
     // Made after the options, so that Tab visits the bar in the order it shows.
-    m_close = button(this, "×", 0);
+    m_close = button(this, 0);
     m_close->setObjectName(QStringLiteral("closeFindBar"));
-    m_close->setToolTip(QString::fromUtf8("关闭"));
-    m_close->setAccessibleName(m_close->toolTip());   // "×" says nothing when read aloud
+    m_close->setText(QString::fromUtf8("×"));
     connect(m_close, &QToolButton::clicked, this, &CFindBar::Close);
 
     layout->addWidget(label);
@@ -93,9 +87,9 @@ CFindBar::CFindBar(CMainFrame& frame, QWidget* parent) : QWidget(parent), m_fram
     auto* replaceLayout = new QHBoxLayout(m_replaceRow);
     replaceLayout->setContentsMargins(0, 0, 0, 0);
     replaceLayout->setSpacing(4);
-    auto* replaceLabel = labelled(m_replaceRow, "替换为", m_replacement, "replacementField");
-    m_replace = button(m_replaceRow, "替换", cmd::ReplaceNext);
-    m_replaceAll = button(m_replaceRow, "全部替换", cmd::ReplaceAll);
+    auto* replaceLabel = m_replacementLabel = labelled(m_replaceRow, m_replacement, "replacementField");
+    m_replace = button(m_replaceRow, cmd::ReplaceNext);
+    m_replaceAll = button(m_replaceRow, cmd::ReplaceAll);
     connect(m_replacement, &QLineEdit::returnPressed, this, [this] { m_frame.RunCommand(cmd::ReplaceNext); });
     replaceLayout->addWidget(replaceLabel);
     replaceLayout->addWidget(m_replacement, 1);
@@ -104,6 +98,7 @@ CFindBar::CFindBar(CMainFrame& frame, QWidget* parent) : QWidget(parent), m_fram
     replaceLayout->addStretch(0);
     m_replaceRow->hide();
     rows->addWidget(m_replaceRow);
+    Retranslate();
 
     m_commands = {
         { cmd::EditFind, [this] { Open(false); return Outcome::Done; }, {}, {} },
@@ -113,6 +108,38 @@ CFindBar::CFindBar(CMainFrame& frame, QWidget* parent) : QWidget(parent), m_fram
         { cmd::ReplaceNext, [this] { return Replace(); }, [this] { return CanReplace(); }, {} },
         { cmd::ReplaceAll, [this] { return ReplaceAll(); }, [this] { return CanReplace(); }, {} },
     };
+}
+
+void CFindBar::Retranslate()
+{
+    auto title = [](QLabel* label, QWidget* field, const QString& text) {
+        label->setText(text + QLatin1Char(':'));
+        field->setAccessibleName(text);
+    };
+    title(m_fieldLabel, m_field, tr("查找"));
+    title(m_replacementLabel, m_replacement, tr("替换为"));
+    title(m_scopeLabel, m_scope, tr("范围"));
+    m_next->setText(tr("下一个"));
+    m_previous->setText(tr("上一个"));
+    m_replace->setText(tr("替换"));
+    m_replaceAll->setText(tr("全部替换"));
+    for (auto [button, id] : { std::pair(m_next, cmd::FindNext), std::pair(m_previous, cmd::FindPrevious),
+                               std::pair(m_replace, cmd::ReplaceNext), std::pair(m_replaceAll, cmd::ReplaceAll) })
+        button->setAccessibleDescription(appres::StatusTextFor(id));
+    m_matchCase->setText(tr("区分大小写"));
+    m_wholeCell->setText(tr("单元格匹配"));
+    m_scope->setItemText(0, tr("全部单元格"));
+    m_scope->setItemText(1, tr("当前列"));
+    m_scope->setItemText(2, tr("选定区域"));
+    m_close->setToolTip(tr("关闭"));
+    m_close->setAccessibleName(m_close->toolTip());   // "×" says nothing when read aloud
+}
+
+void CFindBar::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Retranslate();
+    QWidget::changeEvent(event);
 }
 
 bool CFindBar::IsReplacing() const
@@ -217,16 +244,16 @@ void CFindBar::ShowNote(const QString& note)
 
 QString CFindBar::WrappedNote(FindDirection direction)
 {
-    return QString::fromUtf8(direction == FindDirection::Forward ? "목록의 끝까지 찾았습니다. 처음부터 다시 찾았습니다.."
-                                                                 : "목록의 처음까지 찾았습니다. 끝부터 다시 찾았습니다..");
+    return direction == FindDirection::Forward ? tr("목록의 끝까지 찾았습니다. 처음부터 다시 찾았습니다..")
+                                               : tr("목록의 처음까지 찾았습니다. 끝부터 다시 찾았습니다..");
 }
 
 QString CFindBar::NotFoundNote(const QString& text)
 {
-    return QString::fromUtf8("\"%1\" 을(를) 찾을 수 없습니다..").arg(text);
+    return tr("\"%1\" 을(를) 찾을 수 없습니다..").arg(text);
 }
 
 QString CFindBar::ReplacedNote(std::size_t cells)
 {
-    return QString::fromUtf8("모두 바꾸기: 바뀐 칸 %1 개..").arg(cells);
+    return tr("모두 바꾸기: 바뀐 칸 %1 개..").arg(cells);
 }

@@ -14,6 +14,7 @@
 class CMainFrame;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QToolButton;
 
@@ -45,13 +46,14 @@ public:
     // The options as the bar shows them.
     FindOptions Options() const;
 
-    // The status bar notes, in the Korean of the program's other messages.
+    // The status bar notes, in the language of the program's other messages.
     static QString WrappedNote(FindDirection direction);
     static QString NotFoundNote(const QString& text);
     static QString ReplacedNote(std::size_t cells);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     Outcome Find(FindDirection direction);
@@ -61,8 +63,13 @@ private:
     // The search's end in the status bar: where it went round, or that nothing was found.
     void NoteFound(const FindResult& found, FindDirection direction);
     void ShowNote(const QString& note);
+    // The bar's texts in the language in use.
+    void Retranslate();
 
     CMainFrame& m_frame;
+    QLabel* m_fieldLabel = nullptr;
+    QLabel* m_scopeLabel = nullptr;
+    QLabel* m_replacementLabel = nullptr;
     QLineEdit* m_field = nullptr;
     QToolButton* m_next = nullptr;
     QToolButton* m_previous = nullptr;

@@ -183,7 +183,7 @@ CListDialog::CListDialog(const std::string& title, const ReportTable& table, std
 void CListDialog::Arrange(QAbstractItemView* lines, std::size_t count, const std::string& summary)
 {
     setSizeGripEnabled(true);
-    QString counted = QStringLiteral("%1 개 항목.. 줄을 두 번 누르면 그 행으로 갑니다..").arg(count);
+    QString counted = tr("%1 개 항목.. 줄을 두 번 누르면 그 행으로 갑니다..").arg(count);
     m_count = new QLabel(summary.empty() ? counted : QString::fromStdString(summary) + QLatin1Char('\n') + counted, this);
     // Read aloud, the lines are named by the dialog's title and described by the text above them.
     lines->setAccessibleName(windowTitle());

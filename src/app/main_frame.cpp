@@ -9,6 +9,7 @@
 #include "app/toolbar_images.h"
 #include "app/trakdex_app.h"
 #include "app/trakdex_doc.h"
+#include "framework/messages.h"
 #include "framework/shell.h"
 #include "gridwidget/grid_print.h"
 #include "gridwidget/grid_widget.h"
@@ -18,6 +19,7 @@
 
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -171,50 +173,123 @@ bool CMainFrame::Create()
     column->addWidget(m_findBar);
     setCentralWidget(client);
     m_router->AddTarget(m_findBar);
-    UpdateTitle();
+    Retranslate();
     UpdateRecentFileMenu();
     return m_toolBar && m_statusBar && m_form;
 }
 
 void CMainFrame::CreateActions()
 {
-    auto add = [this](int id, const QString& text) {
+    // Their texts, prompts and tips are set by Retranslate.
+    auto add = [this](int id) {
         if (m_actions.count(id))
             return;
-        auto* action = new QAction(text, this);
-        // The text after a tab is the key hint: menus show it in the shortcut column. The keys themselves
-        // are the accelerator table's (eventFilter), so a hint alone binds nothing.
-        action->setStatusTip(appres::StatusTextFor(id));
-        QString tip = appres::ToolTipFor(id);
-        if (!tip.isEmpty())
-            action->setToolTip(tip);
+        auto* action = new QAction(this);
         action->setData(id);
         action->setIconVisibleInMenu(false);   // menus show text only; images belong to the toolbar
         connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
         m_actions[id] = action;
     };
     for (const appres::Menu& menu : appres::MainMenu())
-        for (const appres::MenuItem& item : menu.items)
+        for (const appres::MenuItem& item : menu.items) {
             if (item.id)
-                add(item.id, QString::fromUtf8(item.text));
+                add(item.id);
+            if (item.submenu)
+                for (const appres::MenuItem& subitem : *item.submenu)
+                    add(subitem.id);
+        }
     for (int id : appres::ToolbarButtons())
         if (id)
-            add(id, appres::ToolTipFor(id));
+            add(id);
 
     // The recent lists: their texts follow the list each time the File menu opens.
     for (int id = cmd::FileMru1; id <= cmd::FileMru4; ++id)
-        add(id, QString());
+        add(id);
 
     m_actions[cmd::ViewToolbar]->setCheckable(true);
     m_actions[cmd::ViewStatusBar]->setCheckable(true);
     m_actions[cmd::ViewFilterRow]->setCheckable(true);
+    m_actions[cmd::LanguageBuiltIn]->setCheckable(true);
+    m_actions[cmd::LanguageEnglish]->setCheckable(true);
+}
+
+void CMainFrame::Retranslate()
+{
+    // The actions: a menu item's text, else (a toolbar button's only) its tip. The text after a tab is the
+    // key hint: menus show it in the shortcut column. The keys themselves are the accelerator table's
+    // (eventFilter), so a hint alone binds nothing.
+    std::map<int, QString> texts;
+    for (const appres::Menu& menu : appres::MainMenu())
+        for (const appres::MenuItem& item : menu.items) {
+            if (item.id)
+                texts[item.id] = appres::Tr(item.text);
+            if (item.submenu)
+                for (const appres::MenuItem& subitem : *item.submenu)
+                    texts[subitem.id] = appres::Tr(subitem.text);
+        }
+    for (auto& [id, action] : m_actions) {
+        if (id >= cmd::FileMru1 && id <= cmd::FileMru4)
+            continue;   // the recent lists' texts are their paths
+        const auto text = texts.find(id);
+        action->setText(text != texts.end() ? text->second : appres::ToolTipFor(id));
+        action->setStatusTip(appres::StatusTextFor(id));
+        if (const QString tip = appres::ToolTipFor(id); !tip.isEmpty())
+            action->setToolTip(tip);
+    }
+    const std::vector<appres::Menu>& menus = appres::MainMenu();
+    for (std::size_t m = 0; m < menus.size() && m < m_menus.size(); ++m)
+        m_menus[m]->setTitle(appres::Tr(menus[m].title));
+    for (auto& [submenu, title] : m_submenus)
+        submenu->setTitle(appres::Tr(title));
+    for (const appres::HeaderMenuItem& item : appres::HeaderContextMenu()) {
+        auto action = m_headerActions.find(item.action);
+        if (action == m_headerActions.end())
+            continue;
+        action->second->setText(appres::Tr(item.text));
+        action->second->setStatusTip(appres::Tr(item.prompt));
+    }
+    // A toolbar button shows an image only: assistive technologies read its tip and its prompt instead.
+    if (m_toolBar)
+        for (int id : appres::ToolbarButtons())
+            if (QWidget* button = id ? m_toolBar->widgetForAction(m_actions[id]) : nullptr) {
+                button->setAccessibleName(appres::ToolTipFor(id));
+                button->setAccessibleDescription(appres::StatusTextFor(id));
+            }
+    if (m_reopenButton)
+        m_reopenButton->setText(appres::Tr(appres::kReopenButton));
+    // The grid's titles follow the language without a refill.
+    if (m_view) {
+        m_view->SetTitleLanguage(msg::CurrentLanguage());
+        if (CGridWidget* grid = GridWidget())
+            grid->update();
+    }
+    UpdateTitle();
+    UpdateReopenOffer();
+    UpdateShownRowsPane();
+    ShowIdlePrompt();
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Retranslate();
+    QMainWindow::changeEvent(event);
 }
 
 void CMainFrame::CreateMenus()
 {
     for (const appres::Menu& menu : appres::MainMenu()) {
-        QMenu* popup = menuBar()->addMenu(QString::fromUtf8(menu.title));
+        QMenu* popup = menuBar()->addMenu(QString());
         for (const appres::MenuItem& item : menu.items) {
+            if (item.submenu) {
+                QMenu* submenu = popup->addMenu(QString());
+                auto* choices = new QActionGroup(submenu);   // one item checked at a time, as radio buttons
+                for (const appres::MenuItem& subitem : *item.submenu)
+                    submenu->addAction(choices->addAction(m_actions[subitem.id]));
+                connect(submenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+                m_submenus.emplace_back(submenu, item.text);
+                continue;
+            }
             if (item.id == cmd::AppExit) {
                 // The recent lists go above Exit, as their own section.
                 for (int id = cmd::FileMru1; id <= cmd::FileMru4; ++id)
@@ -248,8 +323,7 @@ void CMainFrame::CreateContextMenus()
             m_headerMenu->addSeparator();
             continue;
         }
-        QAction* action = m_headerMenu->addAction(QString::fromUtf8(item.text));
-        action->setStatusTip(QString::fromUtf8(item.prompt));
+        QAction* action = m_headerMenu->addAction(QString());
         connect(action, &QAction::triggered, this, [this, what = item.action] { RunHeaderAction(what); });
         m_headerActions[item.action] = action;
     }
@@ -338,11 +412,6 @@ void CMainFrame::CreateToolBar()
         QAction* action = m_actions[id];
         action->setIcon(QIcon(ToolbarImage(image++)));
         m_toolBar->addAction(action);
-        // A button shows an image only: assistive technologies read its tip and its prompt instead.
-        if (QWidget* button = m_toolBar->widgetForAction(action)) {
-            button->setAccessibleName(appres::ToolTipFor(id));
-            button->setAccessibleDescription(appres::StatusTextFor(id));
-        }
     }
     addToolBar(Qt::TopToolBarArea, m_toolBar);
 }
@@ -351,7 +420,7 @@ void CMainFrame::CreateStatusBar()
 {
     m_statusBar = new QStatusBar(this);
     m_statusBar->setSizeGripEnabled(true);
-    m_messagePane = new QLabel(QString::fromUtf8(appres::kIdlePrompt));
+    m_messagePane = new QLabel(IdleText());
     m_messagePane->setMinimumWidth(1);
     m_statusBar->addWidget(m_messagePane, 1);
     m_reopenOffer = new QWidget;
@@ -359,7 +428,6 @@ void CMainFrame::CreateStatusBar()
     offer->setContentsMargins(0, 0, 0, 0);
     m_reopenNote = new QLabel;
     auto* reopen = new QToolButton;
-    reopen->setText(QString::fromUtf8(appres::kReopenButton));
     reopen->setAutoRaise(true);
     m_reopenButton = reopen;
     offer->addWidget(m_reopenNote);
@@ -465,7 +533,7 @@ void CMainFrame::UpdateTitle()
     const std::string target = m_view->SaveTarget();
     QString name = target.empty() ? QString::fromUtf8(appres::kUntitledName) : QString::fromStdString(target);
     if (m_view->IsListDamaged())
-        name += QString::fromUtf8(appres::kDamagedMark);
+        name += appres::Tr(appres::kDamagedMark);
     if (m_view->IsModified())
         name += QLatin1Char('*');
     setWindowTitle(name + QStringLiteral(" - ") + QString::fromUtf8(appres::kAppTitle));
@@ -513,13 +581,13 @@ void CMainFrame::UpdateShownRowsPane()
         return;
     const CGridCtrl& grid = m_view->Grid();
     const int all = std::max(grid.GetRows() - grid.GetFixedRows(), 0);
-    m_shownRowsPane->setText(QString::fromUtf8(appres::kShownRows).arg(m_view->ShownRowCount()).arg(all));
+    m_shownRowsPane->setText(appres::Tr(appres::kShownRows).arg(m_view->ShownRowCount()).arg(all));
     m_shownRowsPane->setVisible(m_view->IsFiltered());
 }
 
 QString CMainFrame::IdleText() const
 {
-    return QString::fromUtf8(appres::kIdlePrompt);
+    return appres::Tr(appres::kIdlePrompt);
 }
 
 CGridWidget* CMainFrame::GridWidget() const
@@ -570,7 +638,7 @@ void CMainFrame::UpdateReopenOffer()
         return;
     const bool changed = m_view->ListFileChangedOnDisk();
     if (changed)
-        m_reopenNote->setText(QString::fromUtf8(appres::kListChangedOnDisk).arg(QString::fromStdString(m_view->ListFile())));
+        m_reopenNote->setText(appres::Tr(appres::kListChangedOnDisk).arg(QString::fromStdString(m_view->ListFile())));
     m_reopenOffer->setVisible(changed);
 }
 
@@ -690,7 +758,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         if (!m_workShell->CanCancelWork())
             return;   // it ends by itself shortly, and cannot stop half-way
         QMessageBox box(QMessageBox::Question, QString::fromUtf8(appres::kAppTitle),
-                        QStringLiteral("진행 중인 작업을 취소하고 닫을까요?.."), QMessageBox::Yes | QMessageBox::No, this);
+                        tr("진행 중인 작업을 취소하고 닫을까요?.."), QMessageBox::Yes | QMessageBox::No, this);
         box.setDefaultButton(QMessageBox::No);
         if (box.exec() == QMessageBox::Yes && IsWorking()) {
             m_closeAfterWork = true;

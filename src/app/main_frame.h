@@ -107,8 +107,13 @@ public:
     // work, and closes the window once the work has stopped.
     void AttachWork(QtShell& shell);
 
+    // Every text of the window again, in the language in use (Qt's translation of its built-in texts),
+    // the grid's titles with them; done on each change of language.
+    void Retranslate();
+
 protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -158,6 +163,7 @@ private:
     CommandTable m_commands;
     std::map<int, QAction*> m_actions;
     std::vector<QMenu*> m_menus;
+    std::vector<std::pair<QMenu*, const char*>> m_submenus;   // with their titles' built-in texts
     QMenu* m_cellMenu = nullptr;
     QMenu* m_headerMenu = nullptr;
     std::map<appres::HeaderAction, QAction*> m_headerActions;

@@ -87,7 +87,7 @@ bool QtShell::WorkDone(std::uint64_t units)
     if (!m_progress && now >= kShowAfterMs) {
         // Input to the window stays off while the dialog shows (the listener turns it off), but its close
         // still comes through and asks to cancel, which a modal dialog would swallow.
-        m_progress = new QProgressDialog(m_workName, QStringLiteral("취소"), 0, m_workUnits ? 1000 : 0, m_owner);
+        m_progress = new QProgressDialog(m_workName, QCoreApplication::translate("QtShell", "취소"), 0, m_workUnits ? 1000 : 0, m_owner);
         m_progress->setWindowTitle(QString::fromUtf8(appres::kAppTitle));
         m_progress->setMinimumDuration(0);
         m_progress->setAutoClose(false);
@@ -172,7 +172,7 @@ std::vector<std::string> QtShell::PickChartFiles(const std::string& title)
     dialog.setNameFilters(QtNameFilters("qnt (*.qnt)|*.qnt||"));
     constexpr int kFolderTaken = QDialog::Accepted + 1;
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
-        QPushButton* folder = buttons->addButton(QString::fromUtf8("选择文件夹(&F)"), QDialogButtonBox::ActionRole);
+        QPushButton* folder = buttons->addButton(QCoreApplication::translate("QtShell", "选择文件夹(&F)"), QDialogButtonBox::ActionRole);
         folder->setObjectName(kTakeFolderButtonName);
         QObject::connect(folder, &QPushButton::clicked, &dialog, [&dialog] { static_cast<QDialog&>(dialog).done(kFolderTaken); });
     }

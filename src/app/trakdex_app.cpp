@@ -2,6 +2,7 @@
 
 #include "app/about_box.h"
 #include "app/command_set.h"
+#include "app/language.h"
 #include "app/main_frame.h"
 #include "app/qt_shell.h"
 #include "app/trakdex_doc.h"
@@ -24,6 +25,13 @@ const char* const kProfileKey = "Local AppWizard-Generated Applications";
 const char* const kRecentFileKey = "Recent File List/File%1";
 const char* const kPreviewPagesKey = "Settings/PreviewPages";
 const char* const kCodePageKey = "Settings/CodePage";
+const char* const kLanguageKey = "Settings/Language";
+
+// A language by its name on the command line or in the profile: "en", or "builtin".
+std::optional<msg::Language> LanguageNamed(const QString& name)
+{
+    return msg::LanguageNamed(name.toStdString());
+}
 
 } // namespace
 
@@ -37,6 +45,10 @@ CommandLine ParseCommandLine(const QStringList& arguments)
                                 QStringLiteral("Code page of the texts inside records (default CP949)."),
                                 QStringLiteral("NAME"));
     parser.addOption(codePage);
+    QCommandLineOption language(QStringLiteral("language"),
+                                QStringLiteral("Language of the window for this run: en (English) or builtin (the built-in texts)."),
+                                QStringLiteral("LANG"));
+    parser.addOption(language);
     parser.addPositionalArgument(QStringLiteral("file"),
                                  QStringLiteral("A list file to open, as Open does."),
                                  QStringLiteral("[file]"));
@@ -66,6 +78,14 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     }
     if (!files.isEmpty())
         result.options.file = files.first().toStdString();
+    if (parser.isSet(language)) {
+        result.options.language = LanguageNamed(parser.value(language));
+        if (!result.options.language) {
+            result.action = CommandLine::Action::Error;
+            result.text = QStringLiteral("--language takes en or builtin: %1").arg(parser.value(language));
+            return result;
+        }
+    }
     if (parser.isSet(codePage)) {
         result.options.codePage = parser.value(codePage).toStdString();
         if (codepage::Check(*result.options.codePage) != codepage::Fitness::Usable) {
@@ -76,7 +96,8 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     return result;
 }
 
-CTrakdexApp::CTrakdexApp(Shell& shell, std::unique_ptr<QSettings> profile) : m_shell(shell), m_profile(std::move(profile))
+CTrakdexApp::CTrakdexApp(Shell& shell, std::unique_ptr<QSettings> profile)
+    : m_shell(shell), m_profile(std::move(profile)), m_language(std::make_unique<CLanguage>())
 {
     if (!m_profile)
         m_profile = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
@@ -86,6 +107,10 @@ CTrakdexApp::CTrakdexApp(Shell& shell, std::unique_ptr<QSettings> profile) : m_s
         { cmd::AppAbout, [this] { OnAppAbout(); return Outcome::Done; }, {}, {} },
         { cmd::FilePrintSetup, [this] { OnFilePrintSetup(); return Outcome::Done; }, {}, {} },
         { cmd::AppExit, [this] { OnAppExit(); return Outcome::Done; }, {}, {} },
+        { cmd::LanguageBuiltIn, [this] { SelectLanguage(msg::Language::BuiltIn); return Outcome::Done; }, {},
+          [this] { return m_language->Current() == msg::Language::BuiltIn; } },
+        { cmd::LanguageEnglish, [this] { SelectLanguage(msg::Language::English); return Outcome::Done; },
+          [this] { return m_language->HasEnglish(); }, [this] { return m_language->Current() == msg::Language::English; } },
     };
     for (int i = 0; i <= cmd::FileMru4 - cmd::FileMru1; ++i)
         m_commands.push_back({ cmd::FileMru1 + i, [this, i] { OnOpenRecentFile(i); return Outcome::Done; },
@@ -97,6 +122,12 @@ CTrakdexApp::~CTrakdexApp()
     // The frame (and the view in it) goes before the document it shows.
     m_frame.reset();
     m_document.reset();
+}
+
+void CTrakdexApp::SelectLanguage(msg::Language language)
+{
+    m_language->Apply(language);
+    m_profile->setValue(QString::fromUtf8(kLanguageKey), LanguageName(language));
 }
 
 bool CTrakdexApp::SelectCodePage(const std::optional<std::string>& fromCommandLine, std::string& error)
@@ -145,6 +176,8 @@ bool CTrakdexApp::InitInstance(const StartupOptions& options)
         return false;
     }
     LoadStdProfileSettings();
+    const std::optional<msg::Language> profileLanguage = LanguageNamed(m_profile->value(QString::fromUtf8(kLanguageKey)).toString());
+    m_language->Apply(options.language.value_or(profileLanguage.value_or(msg::Language::BuiltIn)));
 
     m_document = std::make_unique<CTrakdexDoc>();
     m_document->OnNewDocument();

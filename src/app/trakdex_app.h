@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/commands.h"
+#include "framework/messages.h"
 
 #include <QPrinter>
 #include <QSettings>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class CLanguage;
 class CMainFrame;
 class CTrakdexDoc;
 class Shell;
@@ -20,6 +22,7 @@ class Shell;
 struct StartupOptions {
     std::optional<std::string> file;       // a list file, opened as Open opens it
     std::optional<std::string> codePage;   // --codepage NAME
+    std::optional<msg::Language> language {};   // --language en: this run's language, the profile's kept
 };
 
 struct CommandLine {
@@ -44,6 +47,11 @@ public:
     bool InitInstance(const StartupOptions& options);
     // Writes the recent-file list and the preview page count back to the profile.
     void ExitInstance();
+
+    // The window's language: the command line's for its run, else the profile's, else the built-in
+    // texts. The Language menu's choice applies at once and goes into the profile.
+    CLanguage& Language() const { return *m_language; }
+    void SelectLanguage(msg::Language language);
 
     CMainFrame* MainFrame() const { return m_frame.get(); }
     CTrakdexDoc* Document() const { return m_document.get(); }
@@ -73,6 +81,7 @@ private:
 
     Shell& m_shell;
     std::unique_ptr<QSettings> m_profile;
+    std::unique_ptr<CLanguage> m_language;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<CTrakdexDoc> m_document;
     std::unique_ptr<CMainFrame> m_frame;

@@ -4,6 +4,7 @@
 #include "framework/file.h"
 #include "framework/format_text.h"
 #include "framework/shell.h"
+#include "framework/messages.h"
 
 #include <algorithm>
 #include <bit>
@@ -327,7 +328,7 @@ CSongCatalogue::Loaded CSongCatalogue::ReadListFile(const std::string& path, boo
     SongListImage& list = loaded.list;
     {
         CFile file(path, CFile::Mode::Read);
-        WorkProgress progress(m_shell, "목록 파일을 읽는 중..", file.Length(), cancel);
+        WorkProgress progress(m_shell, msg::Text(msg::Id::ReadingList), file.Length(), cancel);
         TableReader reader(file, &progress);
         if (withRecords)
             reader.ReadEntries(reader.ReadCount(), list.records);
@@ -343,15 +344,14 @@ CSongCatalogue::Loaded CSongCatalogue::ReadListFile(const std::string& path, boo
     const std::string full = AbsolutePath(path);   // the messages name the file by its full path
     if (loaded.cutShort) {
         if (withRecords)
-            m_shell.ShowMessage(FormatText("%s 파일이 중간에 끝났습니다. 온전한 항목만 읽었습니다 (곡 %zu 개, 신곡 %zu 개, 가격 %zu 개, 등록일 %zu 개)..",
-                                       full.c_str(), list.records.size(), list.newSongs.size(), list.prices.size(),
-                                       list.registerDates.size()));
+            m_shell.ShowMessage(msg::Text(msg::Id::ListCutShort,
+                                          { full, list.records.size(), list.newSongs.size(), list.prices.size(),
+                                            list.registerDates.size() }));
         else
-            m_shell.ShowMessage(FormatText("%s 파일이 중간에 끝났습니다. 온전한 항목만 읽었습니다 (신곡 %zu 개, 가격 %zu 개, 등록일 %zu 개)..",
-                                       full.c_str(), list.newSongs.size(), list.prices.size(), list.registerDates.size()));
+            m_shell.ShowMessage(msg::Text(msg::Id::PriceFileCutShort,
+                                          { full, list.newSongs.size(), list.prices.size(), list.registerDates.size() }));
     } else if (withRecords && loaded.bytesAfter != 0) {
-        m_shell.ShowMessage(FormatText("%s 파일의 마지막 표 뒤에 %llu 바이트가 더 있습니다. 그 바이트는 읽지 않았습니다..", full.c_str(),
-                                       static_cast<unsigned long long>(loaded.bytesAfter)));
+        m_shell.ShowMessage(msg::Text(msg::Id::BytesAfterTables, { full, static_cast<unsigned long long>(loaded.bytesAfter) }));
     }
     return loaded;
 }
@@ -365,10 +365,9 @@ bool CSongCatalogue::LoadList(const std::string& path, WorkProgress::Cancel canc
     ReplaceAll(std::move(loaded.list));
     m_damage = {};
     if (loaded.cutShort)
-        m_damage = Damage { full, "파일이 중간에 끝났습니다. 온전한 항목만 읽었습니다" };
+        m_damage = Damage { full, msg::Text(msg::Id::DamageCutShort) };
     else if (loaded.bytesAfter != 0)
-        m_damage = Damage { full, FormatText("파일의 마지막 표 뒤에 %llu 바이트가 더 있습니다",
-                                             static_cast<unsigned long long>(loaded.bytesAfter)) };
+        m_damage = Damage { full, msg::Text(msg::Id::DamageBytesAfter, { static_cast<unsigned long long>(loaded.bytesAfter) }) };
     return true;
 }
 
@@ -385,13 +384,13 @@ int CSongCatalogue::OpenList(const std::string& path)
     auto prices = static_cast<int>(m_prices.size());
     auto newSongs = static_cast<int>(m_newSongs.size());
     if (prices != 0 && newSongs != 0)
-        m_shell.ShowMessage(FormatText("가격이 정해진 곡이 %d 개, 신곡이 %d 개 있습니다..", prices, newSongs));
+        m_shell.ShowMessage(msg::Text(msg::Id::PricesAndNewSongs, { prices, newSongs }));
     else if (prices != 0)
-        m_shell.ShowMessage(FormatText("가격이 정해진 곡이 %d 개 있습니다..", prices));
+        m_shell.ShowMessage(msg::Text(msg::Id::PricesOnly, { prices }));
     else if (newSongs != 0)
-        m_shell.ShowMessage(FormatText("신곡이 %d 개 있습니다..", newSongs));
+        m_shell.ShowMessage(msg::Text(msg::Id::NewSongsOnly, { newSongs }));
     else
-        m_shell.ShowMessage("가격이 정해진 곡도, 신곡도 없습니다..");
+        m_shell.ShowMessage(msg::Text(msg::Id::NoPricesNoNewSongs));
     return 1;
 }
 
@@ -453,7 +452,7 @@ int CSongCatalogue::WriteScannedList()
     list.Write(noEntries, sizeof noEntries);
     list.Commit();
     m_damage = {};
-    m_shell.ShowMessage(FormatText("Total : %d", static_cast<int>(m_records.size())));
+    m_shell.ShowMessage(msg::Text(msg::Id::SongTotal, { static_cast<int>(m_records.size()) }));
     return 1;
 }
 
@@ -486,7 +485,7 @@ int CSongCatalogue::ScanChartFolder(const std::string& folder)
     std::vector<ChartHeader> records(charts.size());
     {
         CRawFileReader reader;
-        WorkProgress progress(m_shell, "qnt 파일을 읽는 중..", charts.size());
+        WorkProgress progress(m_shell, msg::Text(msg::Id::ReadingCharts), charts.size());
         for (std::size_t i = 0; i < charts.size(); ++i) {
             if (!progress.Done(i))
                 return kCancelled;

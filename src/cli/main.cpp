@@ -1,10 +1,12 @@
 // trakdex-cli: the editor without a window. Runs its actions in order on one view, each exactly as the
 // window's command of the same name, with dialogs answered by the action's argument.
+#include "cli/english.h"
 #include "framework/code_page.h"
 #include "framework/commands.h"
 #include "framework/csv.h"
 #include "framework/file.h"
 #include "framework/format_text.h"
+#include "framework/messages.h"
 #include "framework/shell.h"
 #include "view/list_check.h"
 #include "view/list_diff.h"
@@ -576,8 +578,8 @@ std::string Usage()
     const std::string indent(2 + width + 1, ' ');
 
     std::string text =
-        "usage: trakdex-cli [--codepage NAME] [--today YYYY-MM-DD] [--quiet] [--salvage] [--in-place]\n"
-        "                   ACTION...\n"
+        "usage: trakdex-cli [--codepage NAME] [--language LANG] [--today YYYY-MM-DD] [--quiet] [--salvage]\n"
+        "                   [--in-place] ACTION...\n"
         "\n"
         "Runs the actions in order on one song list, each as the editor's command of the same name.\n"
         "\n"
@@ -627,6 +629,9 @@ std::string Usage()
         "options:\n"
         "  --codepage NAME    code page of the texts inside records (default CP949); a name with\n"
         "                     iconv options such as //TRANSLIT or //IGNORE is refused\n"
+        "  --language LANG    the language of the messages: en (English) or builtin (the editor's\n"
+        "                     built-in texts, the default); what grid, export-csv and diff print\n"
+        "                     keeps the built-in column titles whatever the language\n"
         "  --today DATE       the date that empty register dates take (default: today)\n"
         "  --quiet            print no messages on stdout, only what grid, copy, find, check and\n"
         "                     diff print; the messages of an action that fails go to stderr\n"
@@ -764,6 +769,11 @@ Exit Run(const std::vector<std::string>& args)
         if (option == "--codepage") {
             if (!codepage::SetCurrent(args[++i]))
                 throw UsageError { codepage::RefusalText(args[i]) };
+        } else if (option == "--language") {
+            const std::optional<msg::Language> language = msg::LanguageNamed(args[++i]);
+            if (!language)
+                throw UsageError { "--language takes en or builtin: " + QuotedText(args[i]) };
+            msg::SetLanguage(*language);
         } else if (option == "--today") {
             shell.fixedToday = ParseDate(args[++i]);
             if (!shell.fixedToday)
@@ -799,6 +809,8 @@ int main(int argc, char** argv)
 {
     // A closed pipe on stdout is a failed write like a full disk: reported, with status 1.
     std::signal(SIGPIPE, SIG_IGN);
+    static const EnglishTable english;
+    msg::SetEnglish(&english);
     std::vector<std::string> args(argv + 1, argv + argc);
     try {
         return static_cast<int>(Run(args));

@@ -4,13 +4,14 @@
 
 #include "framework/shell.h"
 #include "view/columns.h"
+#include "framework/messages.h"
 
 #include <vector>
 
 Outcome CTrakdexView::OnFileSave()
 {
     if (m_grid.GetRows() == 0) {
-        m_shell.ShowMessage("저장 할 내용이 없습니다..");
+        m_shell.ShowMessage(msg::Text(msg::Id::NothingToSave));
         return Outcome::Refused;
     }
     const std::string target = AbsolutePath(CSongCatalogue::kListFileName);

@@ -4,11 +4,12 @@
 
 #include "framework/format_text.h"
 #include "framework/shell.h"
+#include "framework/messages.h"
 
 Outcome CTrakdexView::OnFileSaveAs()
 {
     if (m_grid.GetRows() == 0) {
-        m_shell.ShowMessage("저장 할 내용이 없습니다..");
+        m_shell.ShowMessage(msg::Text(msg::Id::NothingToSave));
         return Outcome::Refused;
     }
     FileDialogSpec request;
@@ -22,8 +23,7 @@ Outcome CTrakdexView::OnFileSaveAs()
     // The price file is written after the list, into the folder the dialog chose: under its name the
     // list would be overwritten at once.
     if (IsSameFile(*path, PriceFilePath())) {
-        m_shell.ShowMessage(FormatText("%s 파일은 목록과 함께 저장되는 가격 파일이라서 그 이름으로는 목록을 저장할 수 없습니다..",
-                                       PriceFilePath().c_str()));
+        m_shell.ShowMessage(msg::Text(msg::Id::SaveAsPriceFile, { PriceFilePath() }));
         return Outcome::Refused;
     }
     CAtomicFile::InPlace uncopied {};

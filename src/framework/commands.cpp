@@ -1,11 +1,12 @@
 #include "framework/commands.h"
 
 #include "framework/file.h"
+#include "framework/messages.h"
 #include "framework/shell.h"
 
 #include <new>
 
-const char* const kOutOfMemoryMessage = "메모리가 부족합니다..";
+const char* const kOutOfMemoryMessage = msg::BuiltIn(msg::Id::OutOfMemory);
 
 const CommandEntry* CommandRouter::Find(int id) const
 {
@@ -43,7 +44,7 @@ Outcome CommandRouter::Run(const std::function<Outcome()>& work)
         m_shell.ShowError(error.Message());
         return Outcome::FileError;
     } catch (const std::bad_alloc&) {
-        m_shell.ShowError(kOutOfMemoryMessage);
+        m_shell.ShowError(msg::Text(msg::Id::OutOfMemory));
         return Outcome::OutOfMemory;
     }
 }

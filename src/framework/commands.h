@@ -57,6 +57,8 @@ enum : int {
     ViewToolbar = 59392,
     ViewStatusBar = 59393,
     ViewFilterRow = 59394,    // the filter row under the grid's header
+    LanguageBuiltIn = 59395,  // the window in its built-in texts
+    LanguageEnglish = 59396,  // the window in English
 };
 } // namespace cmd
 

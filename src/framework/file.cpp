@@ -1,5 +1,7 @@
 #include "framework/file.h"
 
+#include "framework/messages.h"
+
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -323,20 +325,20 @@ FileError::Cause FileError::CauseFromErrno(int err, bool writing)
 
 std::string FileError::Message() const
 {
-    const char* what = "";
+    msg::Id what = msg::Id::FileFailed;
     switch (m_cause) {
-    case Cause::NotFound: what = "파일을 찾을 수 없습니다"; break;
-    case Cause::AccessDenied: what = "파일에 접근할 권한이 없습니다"; break;
-    case Cause::SharingViolation: what = "다른 프로그램이 파일을 사용하고 있습니다"; break;
-    case Cause::IsDirectory: what = "파일이 아니라 폴더입니다"; break;
-    case Cause::NotRegularFile: what = "일반 파일이 아닙니다"; break;
-    case Cause::BadPath: what = "파일 경로가 올바르지 않습니다"; break;
-    case Cause::ReadFailed: what = "파일을 읽는 중 오류가 발생했습니다"; break;
-    case Cause::WriteFailed: what = "파일을 쓰는 중 오류가 발생했습니다"; break;
-    case Cause::DiskFull: what = "디스크가 가득 찼습니다"; break;
-    case Cause::Generic: what = "파일 오류가 발생했습니다"; break;
+    case Cause::NotFound: what = msg::Id::FileNotFound; break;
+    case Cause::AccessDenied: what = msg::Id::FileAccessDenied; break;
+    case Cause::SharingViolation: what = msg::Id::FileInUse; break;
+    case Cause::IsDirectory: what = msg::Id::FileIsFolder; break;
+    case Cause::NotRegularFile: what = msg::Id::FileNotRegular; break;
+    case Cause::BadPath: what = msg::Id::FileBadPath; break;
+    case Cause::ReadFailed: what = msg::Id::FileReadFailed; break;
+    case Cause::WriteFailed: what = msg::Id::FileWriteFailed; break;
+    case Cause::DiskFull: what = msg::Id::DiskFull; break;
+    case Cause::Generic: what = msg::Id::FileFailed; break;
     }
-    return std::string(what) + ": " + m_fullPath + "..";
+    return msg::Text(what, { m_fullPath });
 }
 
 void SetFileFaultHook(FileFaultHook hook)

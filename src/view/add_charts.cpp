@@ -7,6 +7,7 @@
 #include "framework/shell.h"
 #include "view/grid_layout.h"
 #include "view/list_diff.h"
+#include "framework/messages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,8 +16,6 @@
 
 namespace {
 
-const char* const kAddTitle = "添加谱面";
-const char* const kNothingAdded = " 아무 곡도 추가하지 않았습니다..";
 
 // What a chart of the pack does to the list.
 enum class Effect { Added, Updated, Unchanged };
@@ -32,12 +31,12 @@ struct PackSong {
 // The refusal of a pack that cannot be read, naming the file or folder.
 std::string PackFailureText(const ChartPack& pack)
 {
-    const char* path = pack.failedPath.c_str();
+    const std::string& path = pack.failedPath;
     switch (pack.failure) {
-    case ChartPack::Failure::Unreadable: return FormatText("%s 파일을 읽을 수 없습니다.", path) + kNothingAdded;
-    case ChartPack::Failure::Empty: return FormatText("%s 파일이 비어 있습니다.", path) + kNothingAdded;
-    case ChartPack::Failure::NoFolder: return FormatText("%s 폴더를 열 수 없습니다.", path) + kNothingAdded;
-    case ChartPack::Failure::NoCharts: return FormatText("%s 폴더에 qnt 파일이 없습니다.", path) + kNothingAdded;
+    case ChartPack::Failure::Unreadable: return msg::Text(msg::Id::PackUnreadable, { path });
+    case ChartPack::Failure::Empty: return msg::Text(msg::Id::PackEmpty, { path });
+    case ChartPack::Failure::NoFolder: return msg::Text(msg::Id::PackNoFolder, { path });
+    case ChartPack::Failure::NoCharts: return msg::Text(msg::Id::PackNoCharts, { path });
     case ChartPack::Failure::None:
     case ChartPack::Failure::Cancelled: break;
     }
@@ -53,9 +52,11 @@ struct ReportLine {
 // An effect's name in the lines trakdex-cli prints and its word in the table, in the menus' language.
 struct EffectNames {
     const char* name;
-    const char* word;
+    msg::Id word;
 };
-constexpr EffectNames kEffectNames[] = { { "added", "添加" }, { "updated", "更新" }, { "unchanged", "未变" } };
+constexpr EffectNames kEffectNames[] = { { "added", msg::Id::PackEffectAdded },
+                                         { "updated", msg::Id::PackEffectUpdated },
+                                         { "unchanged", msg::Id::PackEffectUnchanged } };
 const EffectNames& NamesOf(Effect effect)
 {
     return kEffectNames[static_cast<std::size_t>(effect)];
@@ -65,7 +66,7 @@ const EffectNames& NamesOf(Effect effect)
 
 Outcome CTrakdexView::OnAddCharts()
 {
-    const std::vector<std::string> paths = m_shell.PickChartFiles(kAddTitle);
+    const std::vector<std::string> paths = m_shell.PickChartFiles(msg::Text(msg::Id::AddChartsTitle));
     if (paths.empty())
         return Outcome::Cancelled;
     return AddCharts(paths);
@@ -74,12 +75,12 @@ Outcome CTrakdexView::OnAddCharts()
 Outcome CTrakdexView::AddCharts(const std::vector<std::string>& paths)
 {
     if (m_grid.GetRows() == 0) {
-        m_shell.ShowMessage("Trakdex.dat 파일을 먼저 열어주세요..");
+        m_shell.ShowMessage(msg::Text(msg::Id::OpenListFirst));
         return Outcome::Refused;
     }
     ChartPack pack;
     {
-        WorkProgress progress(m_shell, "qnt 파일을 읽는 중..", 0);   // a folder's charts are counted as they come
+        WorkProgress progress(m_shell, msg::Text(msg::Id::ReadingCharts), 0);   // a folder's charts are counted as they come
         pack = ReadChartPack(paths, &progress);
     }
     if (pack.failure == ChartPack::Failure::Cancelled)
@@ -99,9 +100,8 @@ Outcome CTrakdexView::AddCharts(const std::vector<std::string>& paths)
     });
     for (std::size_t k = 1; k < byId.size(); ++k)
         if (idOf(byId[k]) == idOf(byId[k - 1])) {
-            m_shell.ShowMessage(FormatText("%s 파일과 %s 파일의 곡 ID 가 %d 로 같습니다.", pack.charts[byId[k - 1]].path.c_str(),
-                                           pack.charts[byId[k]].path.c_str(), idOf(byId[k])) +
-                                kNothingAdded);
+            m_shell.ShowMessage(
+                msg::Text(msg::Id::PackSameId, { pack.charts[byId[k - 1]].path, pack.charts[byId[k]].path, idOf(byId[k]) }));
             return Outcome::Refused;
         }
 
@@ -120,9 +120,7 @@ Outcome CTrakdexView::AddCharts(const std::vector<std::string>& paths)
             found->second.record = r;
     for (std::size_t chart : byId)
         if (const Holders& held = holders[idOf(chart)]; held.count > 1) {
-            m_shell.ShowMessage(FormatText("곡 ID %d 인 곡이 목록에 %zu 개 있어 %s 파일로 바꿀 곡을 알 수 없습니다.", idOf(chart),
-                                           held.count, pack.charts[chart].path.c_str()) +
-                                kNothingAdded);
+            m_shell.ShowMessage(msg::Text(msg::Id::PackIdAmbiguous, { idOf(chart), held.count, pack.charts[chart].path }));
             return Outcome::Refused;
         }
 
@@ -209,14 +207,15 @@ Outcome CTrakdexView::AddCharts(const std::vector<std::string>& paths)
             lines.push_back({ &songs[i], &change });
     }
     ReportTable table;
-    table.summary = FormatText("곡 %zu 개를 추가하고 %zu 개를 갱신했습니다. %zu 개는 바뀌지 않았습니다..", added, updated,
-                               songs.size() - added - updated);
-    table.header = { "变更", "行", "谱面文件", "ID", "列", "旧值", "新值" };
+    table.summary = msg::Text(msg::Id::PackAdded, { added, updated, songs.size() - added - updated });
+    for (msg::Id title : { msg::Id::ChangeKind, msg::Id::ChangeRow, msg::Id::PackChartFile, msg::Id::ChangeId, msg::Id::ChangeColumn,
+                           msg::Id::ChangeOld, msg::Id::ChangeNew })
+        table.header.push_back(msg::Text(title));
     table.rows = lines.size();
     table.field = [&](std::size_t i, std::size_t column) -> std::string {
         const ReportLine& line = lines[i];
         switch (column) {
-        case 0: return NamesOf(line.song->effect).word;
+        case 0: return msg::Text(NamesOf(line.song->effect).word);
         case 1: return std::to_string(line.song->row);
         case 2: return pack.charts[line.song->chart].path;
         case 3: return std::to_string(line.song->header.songId);
@@ -235,7 +234,7 @@ Outcome CTrakdexView::AddCharts(const std::vector<std::string>& paths)
                     QuotedText(line.change->newText);
         return text;
     };
-    m_shell.ShowTable(kAddTitle, table, [this, &lines](std::size_t i) {
+    m_shell.ShowTable(msg::Text(msg::Id::AddChartsTitle), table, [this, &lines](std::size_t i) {
         if (i < lines.size())
             FocusRecord(static_cast<int>(lines[i].song->record), lines[i].change ? lines[i].change->gridColumn : -1);
     });

@@ -5,6 +5,7 @@
 
 #include "framework/code_page.h"
 #include "view/grid_layout.h"
+#include "framework/messages.h"
 
 #include <algorithm>
 #include <optional>
@@ -70,9 +71,14 @@ bool CTrakdexView::ShowsStoredValue(int row, int column, std::string_view bytes)
 columns::Layout CTrakdexView::ShownTitles() const
 {
     const columns::Column& differing = columns::kTable[layout::ColNewMark];   // its titles differ by layout
-    const bool price = m_grid.GetRows() > 0 && m_grid.GetColumns() > differing.id &&
-                       m_grid.CellText(0, differing.id) == differing.Title(columns::Layout::Price);
-    return price ? columns::Layout::Price : columns::Layout::Catalogue;
+    if (m_grid.GetRows() == 0 || m_grid.GetColumns() <= differing.id)
+        return columns::Layout::Catalogue;
+    // The header may show either language's titles while the language changes.
+    const std::string_view shown = m_grid.CellText(0, differing.id);
+    for (msg::Language language : { msg::Language::BuiltIn, msg::Language::English })
+        if (shown == msg::TranslateTo(language, msg::kColumns, differing.Title(columns::Layout::Price)))
+            return columns::Layout::Price;
+    return columns::Layout::Catalogue;
 }
 
 std::string CTrakdexView::ColumnName(int column) const
@@ -89,11 +95,11 @@ std::string CTrakdexView::ColumnName(int column) const
 std::string CTrakdexView::RefusalReason(int column, CellEdit why) const
 {
     switch (why) {
-    case CellEdit::NotInCodePage: return codepage::Current() + " 코드 페이지에 없는 글자는 넣을 수 없습니다";
+    case CellEdit::NotInCodePage: return msg::Text(msg::Id::NotInCodePage, { codepage::Current() });
     case CellEdit::BreaksRule: return columns::kTable[column].rule.words();
-    case CellEdit::ReadOnly: return "고칠 수 없는 칸입니다";
-    case CellEdit::OutOfRange: return "표에 그런 칸이 없습니다";
-    case CellEdit::EditingNotAllowed: return "지금은 표를 고칠 수 없습니다";
+    case CellEdit::ReadOnly: return msg::Text(msg::Id::ReadOnlyCell);
+    case CellEdit::OutOfRange: return msg::Text(msg::Id::NoSuchCell);
+    case CellEdit::EditingNotAllowed: return msg::Text(msg::Id::EditingNotAllowed);
     case CellEdit::Stored:
     case CellEdit::Unchanged: break;
     }
@@ -104,6 +110,6 @@ std::string CTrakdexView::RefusalText(int row, int column, CellEdit why) const
 {
     if (why == CellEdit::OutOfRange || why == CellEdit::EditingNotAllowed)
         return RefusalReason(column, why) + "..";
-    return codepage::ToUtf8(m_grid.CellText(row, layout::ColRow)) + "행 " + ColumnName(column) + " 칸: " +
-           RefusalReason(column, why) + "..";
+    return msg::Text(msg::Id::CellRefused,
+                     { codepage::ToUtf8(m_grid.CellText(row, layout::ColRow)), ColumnName(column), RefusalReason(column, why) });
 }

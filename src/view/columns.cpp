@@ -4,6 +4,7 @@
 #include "framework/code_page.h"
 #include "grid/grid_ctrl.h"
 #include "view/cell_text.h"
+#include "framework/messages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -290,8 +291,7 @@ bool TakesInteger(std::string_view text)
 template <Stored F>
 std::string IntegerWords()
 {
-    return Int(std::numeric_limits<ValueOf<F>>::min()) + "부터 " + Int(std::numeric_limits<ValueOf<F>>::max()) +
-           "까지의 정수만 넣을 수 있습니다";
+    return msg::Text(msg::Id::IntegerRule, { Int(std::numeric_limits<ValueOf<F>>::min()), Int(std::numeric_limits<ValueOf<F>>::max()) });
 }
 
 bool TakesDecimal(std::string_view text)
@@ -301,7 +301,7 @@ bool TakesDecimal(std::string_view text)
 
 std::string DecimalWords()
 {
-    return "32비트 실수에 담기는 유한한 십진수만 넣을 수 있습니다";
+    return msg::Text(msg::Id::DecimalRule);
 }
 
 // Texts: characters of the code page without control characters, leaving room for the NUL.
@@ -314,7 +314,7 @@ bool TakesText(std::string_view text)
 template <Stored F>
 std::string TextWords()
 {
-    return "제어 문자가 없고 " + codepage::Current() + " 코드 페이지로 " + Int(F.width - 1) + "바이트 이하인 글자만 넣을 수 있습니다";
+    return msg::Text(msg::Id::TextRule, { codepage::Current(), Int(F.width - 1) });
 }
 
 template <Stored F>
@@ -349,7 +349,7 @@ std::string GenreWords()
     std::string names;
     for (const char* name : layout::kGenreNames)
         names += (names.empty() ? "" : ", ") + std::string(name);
-    return "장르 표의 이름(" + names + ")이나 0부터 65535까지의 정수만 넣을 수 있습니다";
+    return msg::Text(msg::Id::GenreRule, { names });
 }
 
 constexpr Rule kGenreRule { [](std::string_view text) { return GenreOf(text).has_value(); }, GenreWords };
@@ -427,13 +427,13 @@ const char* const kGroupTitles[kGroupCount] = { "New", "Price", "Level", "Note C
 
 // clang-format off
 constexpr Column kTable[layout::kColumnCount] = {
-    { layout::ColRow, "#**#", "#**#", -1, CGridCtrl::FormatCentred, { true, true }, Kind::RowNumber, Stored {}, false, nullptr,
+    { layout::ColRow, TRAKDEX_TEXT("Columns", "#**#"), TRAKDEX_TEXT("Columns", "#**#"), -1, CGridCtrl::FormatCentred, { true, true }, Kind::RowNumber, Stored {}, false, nullptr,
       RowNumber,
       [](std::string_view, SongEdit&, const CellContext& at) -> Apply { return Int(at.row); },
       nullptr, nullptr,
       [](const NewSong&, const CellContext& at) { return Int(at.row); }, Rule {} },
     // The id's cell also gives a save's entries their song id; the record keeps its own until apply.
-    { layout::ColId, "ID", "ID", -1, kRight, { false, false }, Kind::Integer, STORED(Home::Record, ChartHeader, songId), true,
+    { layout::ColId, TRAKDEX_TEXT("Columns", "ID"), TRAKDEX_TEXT("Columns", "ID"), -1, kRight, { false, false }, Kind::Integer, STORED(Home::Record, ChartHeader, songId), true,
       nullptr,
       ShowInteger<STORED(Home::Record, ChartHeader, songId)>,
       ApplyInteger<STORED(Home::Record, ChartHeader, songId)>,
@@ -446,7 +446,7 @@ constexpr Column kTable[layout::kColumnCount] = {
     // Derived and read-only (nothing reads it back): the catalogue layout shows the chart file of the id,
     // the price layout the music file's name with the chart extension; apply rewrites the cell's own text
     // that way.
-    { layout::ColChartFile, "FileName(QNT)", "FileName(QNT)", -1, kRight, { true, true }, Kind::Text, Stored {}, false, nullptr,
+    { layout::ColChartFile, TRAKDEX_TEXT("Columns", "FileName(QNT)"), TRAKDEX_TEXT("Columns", "FileName(QNT)"), -1, kRight, { true, true }, Kind::Text, Stored {}, false, nullptr,
       [](const SongView& s, const CellContext& at) {
           return at.layout == Layout::Catalogue ? MakeChartFileName(s.record.songId)
                                                 : celltext::QntNameFromQmd(FieldText(s.record.qmdFileName));
@@ -454,31 +454,31 @@ constexpr Column kTable[layout::kColumnCount] = {
       [](std::string_view text, SongEdit&, const CellContext&) -> Apply { return celltext::QntNameFromQmd(text); },
       nullptr, nullptr,
       [](const NewSong& song, const CellContext&) { return song.chartName; }, Rule {} },
-    TextColumn<STORED(Home::Record, ChartHeader, title)>(layout::ColTitle, "Title", nullptr,
+    TextColumn<STORED(Home::Record, ChartHeader, title)>(layout::ColTitle, TRAKDEX_TEXT("Columns", "Title"), nullptr,
         [](const NewSong& song, const CellContext&) { return song.chartName; }),
     // The side tables: shown as 0 for a song without an entry; apply writes the song's entry, making one
     // where the user typed values a save would keep (and shows 0 otherwise); a save rebuilds the tables
     // from these cells. A new row leaves them empty.
-    EntryColumn<STORED(Home::NewSong, NewSongEntry, newMark)>(layout::ColNewMark, "New", "E", 0),
-    EntryColumn<STORED(Home::NewSong, NewSongEntry, latestMark)>(layout::ColLatestMark, "最新歌曲", "N", 0),
-    EntryColumn<STORED(Home::NewSong, NewSongEntry, updateMark)>(layout::ColUpdateMark, "上次更新", "H", 0),
-    EntryColumn<STORED(Home::Price, PriceEntry, wonPrice)>(layout::ColWonPrice, "Won_Price", "E", 1),
-    EntryColumn<STORED(Home::Price, PriceEntry, gemPrice)>(layout::ColGemPrice, "Gem_Price", "N", 1),
-    EntryColumn<STORED(Home::Price, PriceEntry, nonePrice)>(layout::ColNonePrice, "None", "H", 1),
+    EntryColumn<STORED(Home::NewSong, NewSongEntry, newMark)>(layout::ColNewMark, TRAKDEX_TEXT("Columns", "New"), TRAKDEX_TEXT("Columns", "E"), 0),
+    EntryColumn<STORED(Home::NewSong, NewSongEntry, latestMark)>(layout::ColLatestMark, TRAKDEX_TEXT("Columns", "最新歌曲"), TRAKDEX_TEXT("Columns", "N"), 0),
+    EntryColumn<STORED(Home::NewSong, NewSongEntry, updateMark)>(layout::ColUpdateMark, TRAKDEX_TEXT("Columns", "上次更新"), TRAKDEX_TEXT("Columns", "H"), 0),
+    EntryColumn<STORED(Home::Price, PriceEntry, wonPrice)>(layout::ColWonPrice, TRAKDEX_TEXT("Columns", "Won_Price"), TRAKDEX_TEXT("Columns", "E"), 1),
+    EntryColumn<STORED(Home::Price, PriceEntry, gemPrice)>(layout::ColGemPrice, TRAKDEX_TEXT("Columns", "Gem_Price"), TRAKDEX_TEXT("Columns", "N"), 1),
+    EntryColumn<STORED(Home::Price, PriceEntry, nonePrice)>(layout::ColNonePrice, TRAKDEX_TEXT("Columns", "None"), TRAKDEX_TEXT("Columns", "H"), 1),
     // The fill rewrites a known artist's name to its canonical form in the record itself.
-    TextColumn<STORED(Home::Record, ChartHeader, artist)>(layout::ColArtist, "Artist", CanonicalArtist, Empty),
-    TextColumn<STORED(Home::Record, ChartHeader, editor)>(layout::ColEditor, "Editor", nullptr, Empty),
-    TextColumn<STORED(Home::Record, ChartHeader, qmdFileName)>(layout::ColQmdFile, "FileName(QMD)", nullptr,
+    TextColumn<STORED(Home::Record, ChartHeader, artist)>(layout::ColArtist, TRAKDEX_TEXT("Columns", "Artist"), CanonicalArtist, Empty),
+    TextColumn<STORED(Home::Record, ChartHeader, editor)>(layout::ColEditor, TRAKDEX_TEXT("Columns", "Editor"), nullptr, Empty),
+    TextColumn<STORED(Home::Record, ChartHeader, qmdFileName)>(layout::ColQmdFile, TRAKDEX_TEXT("Columns", "FileName(QMD)"), nullptr,
         [](const NewSong& song, const CellContext&) { return song.qmdName; }),
-    DecimalColumn<STORED(Home::Record, ChartHeader, qntVer), celltext::Fixed2>(layout::ColQntVer, "QNTVer.",
+    DecimalColumn<STORED(Home::Record, ChartHeader, qntVer), celltext::Fixed2>(layout::ColQntVer, TRAKDEX_TEXT("Columns", "QNTVer."),
         [](const NewSong&, const CellContext&) { return celltext::Fixed2(0.0f); }),
-    IntegerColumn<STORED(Home::Record, ChartHeader, fileVer)>(layout::ColFileVer, "FileVer", -1, Zero),
-    IntegerColumn<Element(STORED(Home::Record, ChartHeader, level), 0)>(layout::ColLevelE, "E", 2, Zero),
-    IntegerColumn<Element(STORED(Home::Record, ChartHeader, level), 1)>(layout::ColLevelN, "N", 2, Zero),
-    IntegerColumn<Element(STORED(Home::Record, ChartHeader, level), 2)>(layout::ColLevelH, "H", 2, Zero),
+    IntegerColumn<STORED(Home::Record, ChartHeader, fileVer)>(layout::ColFileVer, TRAKDEX_TEXT("Columns", "FileVer"), -1, Zero),
+    IntegerColumn<Element(STORED(Home::Record, ChartHeader, level), 0)>(layout::ColLevelE, TRAKDEX_TEXT("Columns", "E"), 2, Zero),
+    IntegerColumn<Element(STORED(Home::Record, ChartHeader, level), 1)>(layout::ColLevelN, TRAKDEX_TEXT("Columns", "N"), 2, Zero),
+    IntegerColumn<Element(STORED(Home::Record, ChartHeader, level), 2)>(layout::ColLevelH, TRAKDEX_TEXT("Columns", "H"), 2, Zero),
     // Shown by name (or by number beyond the genre table), stored by number; apply takes a name or a number
     // and shows the genre's name.
-    RecordColumn(layout::ColGenre, "GENRE", -1, Kind::Text, STORED(Home::Record, ChartHeader, genre),
+    RecordColumn(layout::ColGenre, TRAKDEX_TEXT("Columns", "GENRE"), -1, Kind::Text, STORED(Home::Record, ChartHeader, genre),
       [](const SongView& s, const CellContext&) { return layout::GenreName(s.record.genre); },
       [](std::string_view text, SongEdit& s, const CellContext&) -> Apply {
           if (const std::optional<std::uint16_t> genre = GenreOf(text))
@@ -487,17 +487,17 @@ constexpr Column kTable[layout::kColumnCount] = {
       },
       [](const NewSong&, const CellContext&) { return layout::GenreName(0); }, kGenreRule),
     // Shown as a whole number (truncated), read back as a decimal number.
-    DecimalColumn<STORED(Home::Record, ChartHeader, bpm), WholeNumber>(layout::ColBpm, "BPM",
+    DecimalColumn<STORED(Home::Record, ChartHeader, bpm), WholeNumber>(layout::ColBpm, TRAKDEX_TEXT("Columns", "BPM"),
         [](const NewSong&, const CellContext&) { return celltext::Fixed0(0.0f); }),
-    IntegerColumn<Element(STORED(Home::Record, ChartHeader, noteCount), 0)>(layout::ColNotesE, "E", 3, Zero),
-    IntegerColumn<Element(STORED(Home::Record, ChartHeader, noteCount), 1)>(layout::ColNotesN, "N", 3, Zero),
-    IntegerColumn<Element(STORED(Home::Record, ChartHeader, noteCount), 2)>(layout::ColNotesH, "H", 3, Zero),
-    DecimalColumn<STORED(Home::Record, ChartHeader, ver), celltext::Fixed2>(layout::ColVer, "Ver.",
+    IntegerColumn<Element(STORED(Home::Record, ChartHeader, noteCount), 0)>(layout::ColNotesE, TRAKDEX_TEXT("Columns", "E"), 3, Zero),
+    IntegerColumn<Element(STORED(Home::Record, ChartHeader, noteCount), 1)>(layout::ColNotesN, TRAKDEX_TEXT("Columns", "N"), 3, Zero),
+    IntegerColumn<Element(STORED(Home::Record, ChartHeader, noteCount), 2)>(layout::ColNotesH, TRAKDEX_TEXT("Columns", "H"), 3, Zero),
+    DecimalColumn<STORED(Home::Record, ChartHeader, ver), celltext::Fixed2>(layout::ColVer, TRAKDEX_TEXT("Columns", "Ver."),
         [](const NewSong&, const CellContext&) { return celltext::Fixed0(0.0f); }),
     // Dates belong to records by position. A record past the end of the date table shows today; apply
     // shows today in an empty cell without storing it (the next apply stores it), and a cell of a record
     // without an entry keeps its text until a save stores it. A save stores every row's date.
-    { layout::ColRegisterDate, "Register Date", "Register Date", -1, kRight, { false, false }, Kind::Text,
+    { layout::ColRegisterDate, TRAKDEX_TEXT("Columns", "Register Date"), TRAKDEX_TEXT("Columns", "Register Date"), -1, kRight, { false, false }, Kind::Text,
       STORED(Home::Date, RegisterDateEntry, registerDate), false, nullptr,
       [](const SongView& s, const CellContext& at) {
           return s.date ? std::string(FieldText(s.date->registerDate)) : std::string(at.today);

@@ -8,6 +8,7 @@
 #include "framework/shell.h"
 #include "grid/grid_csv.h"
 #include "view/trakdex_view.h"
+#include "framework/messages.h"
 
 #include <charconv>
 #include <optional>
@@ -78,7 +79,7 @@ std::string Listed(const std::vector<std::string>& items)
     for (std::size_t i = 0; i < items.size() && i < kMostListed; ++i)
         text += (i ? ", " : "") + items[i];
     if (items.size() > kMostListed)
-        text += " 외 " + std::to_string(items.size() - kMostListed) + " 개";
+        text = msg::Text(msg::Id::MoreItems, { text, items.size() - kMostListed });
     return text;
 }
 
@@ -88,9 +89,7 @@ std::string CsvImportResult::Report() const
 {
     if (refused)
         return refusal;
-    std::string text = "CSV 가져오기: 바뀐 칸 " + std::to_string(cellsChanged) + " 개, 바뀐 줄 " + std::to_string(rowsChanged) +
-                       " 개..";
-    return text;
+    return msg::Text(msg::Id::CsvImported, { cellsChanged, rowsChanged });
 }
 
 std::string CTrakdexView::GridText() const
@@ -154,23 +153,22 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
     CsvImportResult result;
     auto refuse = [&](std::string why) {
         result.refused = true;
-        result.refusal = std::move(why) + " 가져오지 않았습니다..";
+        result.refusal = msg::Text(msg::Id::CsvNotImported, { why });
         return result;
     };
-    auto lineText = [](int line) { return "CSV 파일 " + std::to_string(line) + "번째 줄"; };
     auto shownTitle = [&](int c) { return codepage::ToUtf8(m_grid.CellText(0, c)); };
 
     csv::Reader reader(text);
     csv::Record line;
     if (!reader.Next(line)) {
         if (!reader.Error().empty())
-            return refuse(lineText(reader.ErrorLine()) + "의 따옴표가 맞지 않습니다.");
-        return refuse("CSV 파일에 머리글이 없습니다.");
+            return refuse(msg::Text(msg::Id::CsvQuoteUnmatched, { reader.ErrorLine() }));
+        return refuse(msg::Text(msg::Id::CsvNoHeader));
     }
     if (m_grid.GetRows() < 1 || m_grid.GetColumns() != kColumns)
-        return refuse("표에 열 제목이 없습니다.");
+        return refuse(msg::Text(msg::Id::GridNoTitles));
 
-    // The header names the columns as the grid shows them, in either layout.
+    // The header names the columns as the grid shows them, in either layout and in either language.
     const std::vector<std::string>& header = line.fields;
     auto matches = [&](auto titleOf) {
         if (header.size() != static_cast<std::size_t>(kColumns))
@@ -180,15 +178,17 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
                 return false;
         return true;
     };
-    if (!matches(shownTitle) && !matches([](int c) { return std::string(kTable[c].Title(columns::Layout::Catalogue)); }) &&
-        !matches([](int c) { return std::string(kTable[c].Title(columns::Layout::Price)); })) {
+    bool known = matches(shownTitle);
+    for (msg::Language language : { msg::Language::BuiltIn, msg::Language::English })
+        for (columns::Layout titles : { columns::Layout::Catalogue, columns::Layout::Price })
+            known = known || matches([&](int c) { return msg::TranslateTo(language, msg::kColumns, kTable[c].Title(titles)); });
+    if (!known) {
         int c = 0;
         while (c < kColumns && static_cast<std::size_t>(c) < header.size() && header[static_cast<std::size_t>(c)] == shownTitle(c))
             ++c;
         const std::string given = static_cast<std::size_t>(c) < header.size() ? header[static_cast<std::size_t>(c)] : "";
         const std::string expected = c < kColumns ? shownTitle(c) : "";
-        return refuse("CSV 파일의 머리글이 표의 열 제목과 다릅니다: " + std::to_string(c + 1) + "번째 열 " + QuotedText(given) +
-                      " (표: " + QuotedText(expected) + ").");
+        return refuse(msg::Text(msg::Id::CsvHeaderDiffers, { c + 1, QuotedText(given), QuotedText(expected) }));
     }
 
     // Lines and rows pair one to one: the k-th line with a song id goes to the k-th row with it, and a line
@@ -225,9 +225,8 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
         int rowsWithId = 0;
         for (int r = m_grid.GetFixedRows(); r < m_grid.GetRows(); ++r)
             rowsWithId += WholeId(m_grid.CellText(r, idColumn)) == id ? 1 : 0;
-        const std::string idText = "곡 ID " + std::to_string(id);
         if (rowsWithId == 0)
-            return refuse(lineText(unpaired.line) + "의 " + idText + " 은(는) 표에 없습니다.");
+            return refuse(msg::Text(msg::Id::CsvIdNotInGrid, { unpaired.line, id }));
         std::vector<std::string> earlier;
         csv::Reader again(text);
         csv::Record other;
@@ -235,8 +234,7 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
         while (again.Next(other) && other.line < unpaired.line)
             if (other.fields.size() == static_cast<std::size_t>(kColumns) && WholeId(other.fields[static_cast<std::size_t>(idColumn)]) == id)
                 earlier.push_back(std::to_string(other.line));
-        return refuse(lineText(unpaired.line) + "의 " + idText + " 은(는) 표에 " + std::to_string(rowsWithId) +
-                      " 개뿐인데 앞선 줄이 이미 모두 차지했습니다 (줄 번호: " + Listed(earlier) + ").");
+        return refuse(msg::Text(msg::Id::CsvIdRowsTaken, { unpaired.line, id, rowsWithId, Listed(earlier) }));
     };
 
     // First every line is checked and its changes gathered, so that a bad line changes nothing.
@@ -246,19 +244,18 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
         std::string bytes;
     };
     std::vector<Change> changes;
-    std::optional<WorkProgress> progress(std::in_place, m_shell, "CSV 파일을 읽는 중..", text.size());
+    std::optional<WorkProgress> progress(std::in_place, m_shell, msg::Text(msg::Id::ReadingCsv), text.size());
     while (reader.Next(line)) {
         if (!progress->Done(reader.Offset())) {
             result.cancelled = true;
             return result;
         }
         if (line.fields.size() != static_cast<std::size_t>(kColumns))
-            return refuse(lineText(line.line) + "의 칸이 " + std::to_string(line.fields.size()) + " 개입니다 (" +
-                          std::to_string(kColumns) + " 개여야 합니다).");
+            return refuse(msg::Text(msg::Id::CsvFieldCount, { line.line, line.fields.size(), kColumns }));
         const std::string& idField = line.fields[static_cast<std::size_t>(idColumn)];
         const std::optional<std::int32_t> id = WholeId(idField);
         if (!id)
-            return refuse(lineText(line.line) + "의 곡 ID " + QuotedText(idField) + "를 읽을 수 없습니다.");
+            return refuse(msg::Text(msg::Id::CsvIdUnreadable, { line.line, QuotedText(idField) }));
         const int row = rowOfLine(*id);
         if (row < 0)
             return unmatched(line, *id);
@@ -275,13 +272,13 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
             if (check == CellEdit::ReadOnly || check == CellEdit::Unchanged)
                 continue;   // a read-only column is not imported
             if (check != CellEdit::Stored)
-                return refuse(lineText(line.line) + "의 " + ColumnName(c) + " 칸: " + RefusalReason(c, check) + ".");
+                return refuse(msg::Text(msg::Id::CsvCellRefused, { line.line, ColumnName(c), RefusalReason(c, check) }));
             changes.push_back({ row, c, std::move(*bytes) });
         }
     }
     progress.reset();   // what follows only stores the changes
     if (!reader.Error().empty())
-        return refuse(lineText(reader.ErrorLine()) + "의 따옴표가 맞지 않습니다.");
+        return refuse(msg::Text(msg::Id::CsvQuoteUnmatched, { reader.ErrorLine() }));
 
     int lastRow = -1;
     StepScope step(*this);   // the whole import is one step

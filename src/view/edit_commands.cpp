@@ -7,6 +7,7 @@
 #include "framework/shell.h"
 #include "framework/csv.h"
 #include "view/grid_layout.h"
+#include "framework/messages.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -215,7 +216,7 @@ Outcome CTrakdexView::FillDown(const CellBlock& block)
     const bool oneRow = top >= end || m_grid.NextShownRow(top + 1) >= end;
     const int source = oneRow ? m_grid.PreviousShownRow(std::min(top, end) - 1) : top;
     if (source < m_grid.GetFixedRows()) {
-        m_shell.ShowMessage("블록 위에 복사할 행이 없습니다..");
+        m_shell.ShowMessage(msg::Text(msg::Id::NoRowAboveBlock));
         return Outcome::Refused;
     }
     std::vector<std::string> tops;

@@ -3,12 +3,12 @@
 
 #include "framework/shell.h"
 #include "view/list_diff.h"
+#include "framework/messages.h"
 
 #include <utility>
 #include <vector>
 
 namespace {
-const char* const kFolderTitle = "Select the fodler that JMN files are included";
 const char* const kListFilter = "Trakdex.dat (*.dat)|*.dat||";
 const char* const kPriceFilter = "MusicPrice.dat (*.dat)|*.dat||";
 
@@ -25,7 +25,7 @@ FileDialogSpec OpenDialog(const char* filter)
 
 int CTrakdexView::PickChartFolder(std::string& path)
 {
-    std::optional<std::string> folder = m_shell.BrowseForFolder(kFolderTitle);
+    std::optional<std::string> folder = m_shell.BrowseForFolder(msg::Text(msg::Id::PickChartFolder));
     if (!folder || folder->empty())
         return 0;
     path = *folder;
@@ -39,7 +39,7 @@ Outcome CTrakdexView::OnScanFolder()
         return Outcome::Cancelled;
     std::string folder;
     if (!PickChartFolder(folder)) {
-        m_shell.ShowMessage("폴더 열기 실패..");
+        m_shell.ShowMessage(msg::Text(msg::Id::NoFolderPicked));
         return Outcome::Refused;
     }
     if (const Outcome asked = ConfirmScanTarget(); asked != Outcome::Done)
@@ -49,7 +49,7 @@ Outcome CTrakdexView::OnScanFolder()
     switch (m_catalogue.ScanChartFolder(folder)) {
     case 1: break;
     case CSongCatalogue::kCancelled: return ReportCancelled();
-    default: m_shell.ShowMessage("qnt 파일 로드 실패.."); return Outcome::Failed;
+    default: m_shell.ShowMessage(msg::Text(msg::Id::ChartsNotLoaded)); return Outcome::Failed;
     }
     try {
         m_catalogue.ReloadList();
@@ -85,7 +85,7 @@ Outcome CTrakdexView::OnOpenPriceFile()
     if (!path)
         return Outcome::Cancelled;
     if (m_catalogue.Records().empty()) {
-        m_shell.ShowMessage("Trakdex.dat 파일을 먼저 열어주세요..");
+        m_shell.ShowMessage(msg::Text(msg::Id::OpenListFirst));
         return Outcome::Refused;
     }
     StepScope step(*this);

@@ -5,6 +5,7 @@
 
 #include "framework/format_text.h"
 #include "framework/shell.h"
+#include "framework/messages.h"
 
 #include <algorithm>
 
@@ -63,7 +64,7 @@ Outcome CTrakdexView::ConfirmScanTarget()
     const std::string target = AbsolutePath(CSongCatalogue::kListFileName);
     if (!Exists(target) ||
         m_shell.ConfirmFileWrite(Shell::FileRisk::ReplacesOtherList,
-                                 FormatText("%s 파일이 이미 있습니다. 새 목록으로 바꾸시겠습니까..", target.c_str())))
+                                 msg::Text(msg::Id::AskReplaceOtherList, { target })))
         return Outcome::Done;
     return Outcome::Refused;
 }
@@ -79,17 +80,16 @@ Outcome CTrakdexView::ConfirmListWrite(const std::string& listPath, bool chosenB
     // user chose in the save dialog was asked about by the dialog.)
     if (!chosenByName && Exists(list) && !(!m_listFile.empty() && IsSameFile(list, m_listFile)) &&
         !ask(Shell::FileRisk::ReplacesOtherList,
-             FormatText("%s 파일은 지금 목록을 읽어 온 파일이 아닙니다. 이 파일을 지금 목록으로 바꾸시겠습니까..", list.c_str())))
+             msg::Text(msg::Id::AskReplaceUnreadList, { list })))
         return Outcome::Refused;
     if (m_catalogue.IsDamaged() && IsSameFile(list, m_catalogue.ListDamage().path) &&
         !ask(Shell::FileRisk::DamagedList,
-             FormatText("%s 파일은 손상되어 있습니다. 저장하면 이 파일이 읽을 수 있었던 내용만으로 바뀝니다. 저장하시겠습니까..",
-                        list.c_str())))
+             msg::Text(msg::Id::AskSaveDamagedList, { list })))
         return Outcome::Refused;
     for (const std::string& file : { list, prices })
         if (ChangedSinceSeen(file) &&
             !ask(Shell::FileRisk::ChangedOnDisk,
-                 FormatText("%s 파일을 마지막으로 읽거나 저장한 뒤에 다른 프로그램이 바꾸었습니다. 덮어쓰시겠습니까..", file.c_str())))
+                 msg::Text(msg::Id::AskOverwriteChanged, { file })))
             return Outcome::Refused;
     // One question a folder: the list and its price file usually share one.
     std::vector<std::string> folders;
@@ -98,8 +98,7 @@ Outcome CTrakdexView::ConfirmListWrite(const std::string& listPath, bool chosenB
             folders.push_back(FolderOfPath(file));
     for (const std::string& folder : folders)
         if (!ask(Shell::FileRisk::NoCopy,
-                 FormatText("%s 폴더에 쓸 수 없어서 저장하기 전에 사본을 만들 수 없습니다. 사본 없이 파일에 바로 쓰시겠습니까..",
-                            folder.c_str())))
+                 msg::Text(msg::Id::AskWriteWithoutCopy, { folder })))
             return Outcome::Refused;
     if (!folders.empty())
         uncopied = CAtomicFile::InPlace::Allowed;
@@ -115,11 +114,11 @@ void CTrakdexView::ListWritten(const std::string& listPath)
 Outcome CTrakdexView::RefuseWriteOverList(const std::string& path)
 {
     if (!m_listFile.empty() && IsSameFile(path, m_listFile)) {
-        m_shell.ShowMessage(FormatText("%s 파일은 지금 목록의 파일이라서 덮어쓸 수 없습니다..", AbsolutePath(path).c_str()));
+        m_shell.ShowMessage(msg::Text(msg::Id::ListFileNotTarget, { AbsolutePath(path) }));
         return Outcome::Refused;
     }
     if (m_grid.GetRows() > 0 && IsSameFile(path, PriceFilePath())) {
-        m_shell.ShowMessage(FormatText("%s 파일은 지금 목록의 가격 파일이라서 덮어쓸 수 없습니다..", AbsolutePath(path).c_str()));
+        m_shell.ShowMessage(msg::Text(msg::Id::PriceFileNotTarget, { AbsolutePath(path) }));
         return Outcome::Refused;
     }
     return Outcome::Done;

@@ -3,6 +3,7 @@
 
 #include "framework/shell.h"
 #include "view/columns.h"
+#include "framework/messages.h"
 
 // Here, beside the fill that sets every cell of a list, so that the compiler can inline it there.
 void CTrakdexView::SetColumnCell(int row, const columns::Column& column, TitleSet titles, const std::string* text)
@@ -58,7 +59,7 @@ void CTrakdexView::FillRows(TitleSet titles)
 
     // The list is in the catalogue already: the fill cannot stop half-way, but the window repaints and
     // shows how far it is.
-    WorkProgress progress(m_shell, "목록을 표에 채우는 중..", count, WorkProgress::Cancel::NotAllowed);
+    WorkProgress progress(m_shell, msg::Text(msg::Id::FillingGrid), count, WorkProgress::Cancel::NotAllowed);
     for (int r = 1; r < m_grid.GetRows(); ++r) {
         const std::size_t i = static_cast<std::size_t>(r - 1);
         progress.Done(i);

@@ -4,6 +4,7 @@
 
 #include "framework/format_text.h"
 #include "framework/shell.h"
+#include "framework/messages.h"
 
 Outcome CTrakdexView::SetColumnFilter(int column, std::string_view utf8)
 {
@@ -17,9 +18,9 @@ Outcome CTrakdexView::SetColumnFilter(int column, std::string_view utf8)
 std::optional<std::string> CTrakdexView::ChangeColumnFilter(int column, std::string_view utf8)
 {
     if (column < 0 || column >= layout::kColumnCount)
-        return FormatText("%d 번 열은 없습니다..", column);
+        return msg::Text(msg::Id::NoSuchColumnNumber, { column });
     if (const std::optional<std::string> why = m_filter.Set(column, utf8))
-        return FormatText("%s 열의 필터 \"%s\": %s..", ColumnName(column).c_str(), std::string(utf8).c_str(), why->c_str());
+        return msg::Text(msg::Id::FilterRefused, { ColumnName(column), utf8, *why });
     FilterRows();
     return std::nullopt;
 }
@@ -66,7 +67,7 @@ bool CTrakdexView::CheckRowShown(int row)
 {
     if (!m_grid.IsRowHidden(row))
         return true;
-    m_shell.ShowMessage(FormatText("%d행은 필터에 가려져 있습니다..", row));
+    m_shell.ShowMessage(msg::Text(msg::Id::RowHiddenByFilter, { row }));
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "grid/grid_ctrl.h"
 #include "view/grid_layout.h"
 #include "view/trakdex_view.h"
+#include "framework/messages.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -305,7 +306,7 @@ ReplaceResult CTrakdexView::ReplaceAll(const std::string& utf8, const std::strin
     // The new texts of the matching cells that can be edited, in reading order; read-only cells keep theirs.
     std::vector<std::pair<int, int>> cells;
     std::vector<std::string> texts;
-    WorkProgress progress(m_shell, "바꿀 칸을 찾는 중..", static_cast<std::uint64_t>(region->rows));
+    WorkProgress progress(m_shell, msg::Text(msg::Id::FindingReplacements), static_cast<std::uint64_t>(region->rows));
     for (int r = region->row; r < region->row + region->rows; ++r) {
         if (!progress.Done(static_cast<std::uint64_t>(r - region->row))) {
             result.outcome = ReportCancelled();

@@ -6,6 +6,7 @@
 #include "framework/shell.h"
 #include "view/columns.h"
 #include "view/grid_layout.h"
+#include "framework/messages.h"
 
 #include <algorithm>
 #include <limits>
@@ -15,9 +16,15 @@
 
 namespace {
 
-std::string AtEntry(const char* table, std::size_t entry, std::int32_t songId)
+std::string AtEntry(msg::Id table, std::size_t entry, std::int32_t songId)
 {
-    return FormatText("%s 항목 %zu, ID %d: ", table, entry + 1, songId);
+    return msg::Text(msg::Id::CheckAtEntry, { msg::Text(table), entry + 1, songId });
+}
+
+// A column's title in the words of the interface.
+std::string TitleOf(const columns::Column& column)
+{
+    return msg::Translate(msg::kColumns, column.catalogueTitle);
 }
 
 class Checker {
@@ -37,9 +44,9 @@ public:
             CheckRecord(static_cast<int>(i));
         }
         // A repeated entry leads to the first column of its table in the song's row.
-        CheckKeyedTable(m_catalogue.NewSongs(), "신곡", CheckFinding::Kind::NewSongNoSong,
+        CheckKeyedTable(m_catalogue.NewSongs(), msg::Id::NewSongTable, CheckFinding::Kind::NewSongNoSong,
                         CheckFinding::Kind::NewSongRepeated, layout::ColNewMark);
-        CheckKeyedTable(m_catalogue.Prices(), "가격", CheckFinding::Kind::PriceNoSong, CheckFinding::Kind::PriceRepeated,
+        CheckKeyedTable(m_catalogue.Prices(), msg::Id::PriceTable, CheckFinding::Kind::PriceNoSong, CheckFinding::Kind::PriceRepeated,
                         layout::ColWonPrice);
         CheckDates();
         if (m_progress && m_progress->Cancelled())
@@ -52,7 +59,7 @@ public:
         if (m_catalogue.IsDamaged()) {
             const CSongCatalogue::Damage& damage = m_catalogue.ListDamage();
             m_findings.insert(m_findings.begin(), CheckFinding { CheckFinding::Kind::DamagedFile, -1, 0,
-                                                                 damage.path + ": " + damage.what + ".." });
+                                                                 msg::Text(msg::Id::CheckDamagedFile, { damage.path, damage.what }) });
         }
         return std::move(m_findings);
     }
@@ -69,7 +76,7 @@ private:
     }
 
     // Where a finding is: a song's row, or an entry of a side table that belongs to no row.
-    std::string AtRow(int record, std::int32_t songId) const { return FormatText("%d 행, ID %d: ", RowOf(record), songId); }
+    std::string AtRow(int record, std::int32_t songId) const { return msg::Text(msg::Id::CheckAtRow, { RowOf(record), songId }); }
 
     void Add(CheckFinding::Kind kind, int record, std::int32_t songId, std::string text, int column = -1)
     {
@@ -82,12 +89,11 @@ private:
         std::string_view text = column.stored.TextIn(holder);
         if (!codepage::Decodes(text))
             Add(CheckFinding::Kind::Undecodable, record, songId,
-                where + FormatText("%s 의 바이트를 코드 페이지 %s 로 읽을 수 없습니다..", column.catalogueTitle,
-                                   codepage::Current().c_str()),
+                where + msg::Text(msg::Id::CheckNotInCodePage, { TitleOf(column), codepage::Current() }),
                 column.id);
         if (text.size() == column.stored.width)
             Add(CheckFinding::Kind::Unterminated, record, songId,
-                where + FormatText("%s 이(가) %zu 바이트를 NUL 없이 모두 채웁니다..", column.catalogueTitle, column.stored.width),
+                where + msg::Text(msg::Id::CheckFillsField, { TitleOf(column), column.stored.width }),
                 column.id);
     }
 
@@ -106,17 +112,17 @@ private:
         auto [first, inserted] = m_firstRecordOfId.try_emplace(record.songId, index);
         if (!inserted)
             Add(CheckFinding::Kind::RepeatedId, index, record.songId,
-                where + FormatText("곡 ID 가 %d 행의 곡과 같습니다..", RowOf(first->second)), layout::ColId);
+                where + msg::Text(msg::Id::CheckRepeatedId, { RowOf(first->second) }), layout::ColId);
         if (record.genre >= layout::kGenreCount)
             Add(CheckFinding::Kind::GenreOutside, index, record.songId,
-                where + FormatText("장르 번호 %u 은(는) 장르 표(0~%d)에 없습니다..", unsigned(record.genre), layout::kGenreCount - 1),
+                where + msg::Text(msg::Id::CheckUnknownGenre, { unsigned(record.genre), layout::kGenreCount - 1 }),
                 layout::ColGenre);
         CheckTexts(columns::Home::Record, &record, index, record.songId, where);
     }
 
     // New-song and price entries are found by id, the first one winning.
     template <typename Entry>
-    void CheckKeyedTable(const std::vector<Entry>& table, const char* name, CheckFinding::Kind noSong,
+    void CheckKeyedTable(const std::vector<Entry>& table, msg::Id name, CheckFinding::Kind noSong,
                          CheckFinding::Kind repeated, int column)
     {
         std::unordered_map<std::int32_t, std::size_t> firstEntry;
@@ -126,11 +132,10 @@ private:
             auto song = m_firstRecordOfId.find(id);
             const int record = song == m_firstRecordOfId.end() ? -1 : song->second;
             if (record < 0)
-                Add(noSong, -1, id, AtEntry(name, i, id) + "이 ID 의 곡이 없습니다..");
+                Add(noSong, -1, id, AtEntry(name, i, id) + msg::Text(msg::Id::CheckEntryNoSong));
             auto [first, inserted] = firstEntry.try_emplace(id, i);
             if (!inserted) {
-                std::string what = FormatText("%s 항목 %zu 은(는) 항목 %zu 과(와) ID 가 같아 읽히지 않습니다..", name, i + 1,
-                                          first->second + 1);
+                std::string what = msg::Text(msg::Id::CheckEntryRepeated, { msg::Text(name), i + 1, first->second + 1 });
                 if (record >= 0)
                     Add(repeated, record, id, AtRow(record, id) + what, column);
                 else
@@ -149,17 +154,17 @@ private:
             const bool hasSong = i < records.size();
             const int record = hasSong ? static_cast<int>(i) : -1;
             const std::int32_t songId = hasSong ? records[i].songId : date.songId;
-            const std::string where = hasSong ? AtRow(record, songId) : AtEntry("등록일", i, date.songId);
+            const std::string where = hasSong ? AtRow(record, songId) : AtEntry(msg::Id::DateTable, i, date.songId);
             if (!hasSong)
                 Add(CheckFinding::Kind::DateBeyondLast, -1, date.songId,
-                    where + FormatText("곡이 %zu 개뿐이라 이 등록일은 어느 곡의 것도 아닙니다..", records.size()));
+                    where + msg::Text(msg::Id::CheckDateOfNoSong, { records.size() }));
             else if (date.songId != songId)
                 Add(CheckFinding::Kind::DateOtherSong, record, songId,
-                    where + FormatText("등록일 항목 %zu 의 ID 가 %d 입니다..", i + 1, date.songId), layout::ColRegisterDate);
+                    where + msg::Text(msg::Id::CheckDateId, { i + 1, date.songId }), layout::ColRegisterDate);
             const std::string text(FieldText(date.registerDate));
             if (!IsCalendarDate(text))
                 Add(CheckFinding::Kind::DateNotCalendar, record, songId,
-                    where + FormatText("등록일이 YYYY-MM-DD 형식의 실제 날짜가 아닙니다 (%s)..", codepage::ToUtf8(text).c_str()),
+                    where + msg::Text(msg::Id::CheckDateForm, { codepage::ToUtf8(text) }),
                     layout::ColRegisterDate);
             CheckTexts(columns::Home::Date, &date, record, songId, where);
         }
@@ -169,7 +174,7 @@ private:
             for (std::size_t i = dates.size(); i < records.size(); ++i)
                 Add(CheckFinding::Kind::DateMissing, static_cast<int>(i), records[i].songId,
                     AtRow(static_cast<int>(i), records[i].songId) +
-                        FormatText("등록일 항목이 없습니다 (등록일 표는 %zu 개뿐입니다; 저장하면 오늘 날짜가 들어갑니다)..", dates.size()),
+                        msg::Text(msg::Id::CheckDateMissing, { dates.size() }),
                     layout::ColRegisterDate);
     }
 

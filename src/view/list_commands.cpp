@@ -5,24 +5,23 @@
 #include "framework/shell.h"
 #include "view/list_check.h"
 #include "view/list_diff.h"
+#include "framework/messages.h"
 
 #include <utility>
 #include <vector>
 
 namespace {
-const char* const kCheckTitle = "检查";
-const char* const kCompareTitle = "比较";
 
 // The kind of a change as the compare's table names it, in the words of the menus.
-const char* ChangeKindWord(ListChange::Kind kind)
+std::string ChangeKindWord(ListChange::Kind kind)
 {
     switch (kind) {
-    case ListChange::Kind::Removed: return "删除";
-    case ListChange::Kind::Added: return "添加";
-    case ListChange::Kind::Changed: return "修改";
-    case ListChange::Kind::Moved: return "移动";
-    case ListChange::Kind::EntryRemoved: return "删除条目";
-    case ListChange::Kind::EntryAdded: return "添加条目";
+    case ListChange::Kind::Removed: return msg::Text(msg::Id::ChangeRemoved);
+    case ListChange::Kind::Added: return msg::Text(msg::Id::ChangeAdded);
+    case ListChange::Kind::Changed: return msg::Text(msg::Id::ChangeChanged);
+    case ListChange::Kind::Moved: return msg::Text(msg::Id::ChangeMoved);
+    case ListChange::Kind::EntryRemoved: return msg::Text(msg::Id::ChangeEntryRemoved);
+    case ListChange::Kind::EntryAdded: return msg::Text(msg::Id::ChangeEntryAdded);
     }
     return "";
 }
@@ -50,7 +49,7 @@ std::optional<std::vector<CheckFinding>> CTrakdexView::CheckList()
 {
     const CSongCatalogue& list = m_catalogue;
     const std::size_t units = list.Records().size() + list.NewSongs().size() + list.Prices().size() + list.RegisterDates().size();
-    WorkProgress progress(m_shell, "목록을 검사하는 중..", units);
+    WorkProgress progress(m_shell, msg::Text(msg::Id::CheckingList), units);
     std::vector<CheckFinding> findings =
         CheckCatalogue(m_catalogue, [this](int record) { return RowOfRecord(record); }, &progress);
     if (progress.Cancelled())
@@ -60,7 +59,7 @@ std::optional<std::vector<CheckFinding>> CTrakdexView::CheckList()
 
 std::optional<std::vector<ListChange>> CTrakdexView::CompareWith(const CSongCatalogue& other)
 {
-    WorkProgress progress(m_shell, "두 목록을 비교하는 중..", m_catalogue.Records().size());
+    WorkProgress progress(m_shell, msg::Text(msg::Id::ComparingLists), m_catalogue.Records().size());
     std::vector<ListChange> changes = DiffCatalogues(m_catalogue, other, &progress);
     if (progress.Cancelled())
         return std::nullopt;
@@ -74,14 +73,14 @@ Outcome CTrakdexView::OnCheckList()
         return ReportCancelled();
     std::vector<CheckFinding>& findings = *checked;
     if (findings.empty()) {
-        m_shell.ShowMessage("목록에서 문제를 찾지 못했습니다..");
+        m_shell.ShowMessage(msg::Text(msg::Id::CheckClean));
         return Outcome::Done;
     }
     std::vector<std::string> lines;
     lines.reserve(findings.size());
     for (CheckFinding& finding : findings)
         lines.push_back(std::move(finding.text));
-    m_shell.ShowList(kCheckTitle, lines, [this, &findings](std::size_t i) {
+    m_shell.ShowList(msg::Text(msg::Id::CheckTitle), lines, [this, &findings](std::size_t i) {
         if (i < findings.size())
             FocusRecord(findings[i].record, findings[i].column);
     });
@@ -91,20 +90,22 @@ Outcome CTrakdexView::OnCheckList()
 Outcome CTrakdexView::ShowChanges(const std::string& otherPath, const std::vector<ListChange>& changes)
 {
     if (changes.empty()) {
-        m_shell.ShowMessage(otherPath + " 파일과 목록이 같습니다..");
+        m_shell.ShowMessage(msg::Text(msg::Id::ListsSame, { otherPath }));
         return Outcome::Done;
     }
     ReportTable table;
-    table.header = { "变更", "行", "对方行", "ID", "列", "旧值", "新值" };
+    for (msg::Id title : { msg::Id::ChangeKind, msg::Id::ChangeRow, msg::Id::ChangeOtherRow, msg::Id::ChangeId, msg::Id::ChangeColumn,
+                           msg::Id::ChangeOld, msg::Id::ChangeNew })
+        table.header.push_back(msg::Text(title));
     table.rows = changes.size();
     table.field = [&changes](std::size_t i, std::size_t column) {
         if (column == 0)
-            return std::string(ChangeKindWord(changes[i].kind));
+            return ChangeKindWord(changes[i].kind);
         std::vector<std::string> fields = ChangeFields(changes[i]);
         return column < fields.size() ? std::move(fields[column]) : std::string();
     };
     table.line = [&changes](std::size_t i) { return ChangeLine(changes[i]); };
-    m_shell.ShowTable(std::string(kCompareTitle) + ": " + otherPath, table, [this, &changes](std::size_t i) {
+    m_shell.ShowTable(msg::Text(msg::Id::CompareTitle) + ": " + otherPath, table, [this, &changes](std::size_t i) {
         if (i < changes.size())
             FocusRecord(changes[i].oldRecord, changes[i].gridColumn);
     });

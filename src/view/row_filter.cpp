@@ -2,6 +2,7 @@
 
 #include "grid/grid_ctrl.h"
 #include "view/cell_text.h"
+#include "framework/messages.h"
 
 #include <algorithm>
 
@@ -67,7 +68,7 @@ std::variant<ColumnFilter, std::string> ColumnFilter::Read(const columns::Column
             return std::nullopt;
         return value;
     };
-    const std::string forms = "숫자 N, 비교 <N, >N, <=N, >=N, 범위 N..M, 빈 칸을 찾는 = 중 하나여야 합니다";
+    const std::string forms = msg::Text(msg::Id::FilterForms);
 
     filter.m_test = Test::Value;
     filter.m_low = -kInfinity;
@@ -79,7 +80,7 @@ std::variant<ColumnFilter, std::string> ColumnFilter::Read(const columns::Column
         if (!low || !high)
             return forms;
         if (*low > *high)
-            return std::string("범위 N..M 의 N 이 M 보다 큽니다");
+            return msg::Text(msg::Id::FilterRangeReversed);
         filter.m_lowIncluded = filter.m_highIncluded = true;
     } else if (text.starts_with("<=") || text.starts_with(">=")) {
         (text[0] == '<' ? high : low) = bound(text.substr(2));
@@ -138,7 +139,7 @@ void Put(std::vector<std::pair<int, Value>>& entries, int column, std::optional<
 std::optional<std::string> RowFilter::Set(int column, std::string_view utf8)
 {
     if (column < 0 || column >= layout::kColumnCount)
-        return std::string("그런 열이 없습니다");
+        return msg::Text(msg::Id::NoSuchColumn);
     std::variant<ColumnFilter, std::string> read = ColumnFilter::Read(columns::kTable[column], utf8);
     if (std::string* why = std::get_if<std::string>(&read))
         return std::move(*why);

@@ -3,6 +3,7 @@
 #include "framework/code_page.h"
 #include "framework/shell.h"
 #include "view/grid_layout.h"
+#include "framework/messages.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -211,15 +212,23 @@ void CTrakdexView::SetTitles(TitleSet titles)
     for (const columns::Column& column : columns::kTable) {
         m_grid.SetCellState(0, column.id, CGridCtrl::CellReadOnly);
         m_grid.SetCellFormat(0, column.id, CGridCtrl::FormatCentred);
-        // Titles are ours in UTF-8; the grid holds text in the code page of the records.
-        const char* name = column.Title(titles);
+        // Titles are ours in UTF-8, in the header's language; the grid holds text in the code page of the records.
+        const std::string name = msg::TranslateTo(m_titleLanguage, msg::kColumns, column.Title(titles));
         std::optional<std::string> title = codepage::FromUtf8(name);
-        StoreCellText(0, column.id, title ? *title : std::string(name));
+        StoreCellText(0, column.id, title ? *title : name);
     }
+}
+
+void CTrakdexView::SetTitleLanguage(msg::Language language)
+{
+    const TitleSet shown = ShownTitles();
+    m_titleLanguage = language;
+    if (m_grid.GetRows() > 0 && m_grid.GetColumns() == layout::kColumnCount)
+        SetTitles(shown);
 }
 
 Outcome CTrakdexView::ReportCancelled()
 {
-    m_shell.ShowMessage("작업을 취소했습니다. 목록과 파일은 그대로입니다..");
+    m_shell.ShowMessage(msg::Text(msg::Id::WorkCancelled));
     return Outcome::Cancelled;
 }

@@ -5,6 +5,7 @@
 #include "catalogue/song_catalogue.h"
 #include "framework/csv.h"
 #include "framework/commands.h"
+#include "framework/messages.h"
 #include "grid/grid_ctrl.h"
 #include "view/cell_edit.h"
 #include "view/csv_exchange.h"
@@ -48,6 +49,9 @@ public:
     // Layout and fills.
     using TitleSet = columns::Layout;
     void LayOutGrid(TitleSet titles, int totalRows);
+    // The language of the header's titles: the built-in titles (what the command-line tool shows and
+    // scripts read) unless the window chose its own. A change retitles the header; the rows stay as they are.
+    void SetTitleLanguage(msg::Language language);
     void FillCatalogueGrid();
     void FillPriceGrid();
 
@@ -420,6 +424,7 @@ private:
     CommandTable m_commands;
     int m_clientWidth = 0;
     int m_clientHeight = 0;
+    msg::Language m_titleLanguage = msg::Language::BuiltIn;
 
     CEditMarks m_editMarks;
     Listener m_listener;

@@ -5,6 +5,7 @@
 #include "framework/shell.h"
 #include "view/columns.h"
 #include "view/grid_layout.h"
+#include "framework/messages.h"
 
 #include <filesystem>
 
@@ -44,7 +45,7 @@ int CTrakdexView::SaveModified()
 
 int CTrakdexView::AskToSave()
 {
-    switch (m_shell.AskSaveChanges("변경 내용을 " + SaveTarget() + " 파일에 저장하시겠습니까..")) {
+    switch (m_shell.AskSaveChanges(msg::Text(msg::Id::AskSaveChanges, { SaveTarget() }))) {
     case Shell::SaveAnswer::Save: return OnFileSave() == Outcome::Done ? 1 : 0;   // a refusal or a no keeps the work
     case Shell::SaveAnswer::Discard: return 1;
     case Shell::SaveAnswer::Cancel: break;

@@ -13,12 +13,13 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <functional>
 #include <set>
 
 namespace {
 
 struct ExpectedItem {
-    int id;             // 0: separator
+    int id;             // 0: separator; -1: a submenu (kLanguageItems)
     const char* text;
     const char* prompt; // nullptr: none
 };
@@ -87,11 +88,18 @@ const std::vector<ExpectedMenu> kMenu = {
           { 59392, "按钮(&T)", "도구 모음을 보이거나 감춥니다\n도구 모음 전환" },
           { 59393, "状态栏(&S)", "상태 표시줄을 표시하거나 감춥니다\n상태 표시줄 전환" },
           { 59394, "筛选行(&F)\tCtrl+Shift+L", "열마다 필터 칸이 있는 줄을 표 머리글 아래에 보이거나 감춥니다\n필터 줄 전환" },
+          { -1, "语言(&L)", nullptr },
       } },
     { "帮助(&H)",
       {
           { 57664, "Trakdex 关于(&A)...", "프로그램 정보와 버전 정보, 저작권 정보를 표시합니다\n정보" },
       } },
+};
+
+// The Language submenu of the View menu: items that are checked as they are chosen.
+const std::vector<ExpectedItem> kLanguageItems = {
+    { 59395, "内置文字(&B)", "창의 글자를 기본 글자로 보입니다\n기본 글자" },
+    { 59396, "English(&E)", "창의 글자를 영어로 보입니다\n영어" },
 };
 
 // Toolbar: command per button, 0 for a separator.
@@ -125,6 +133,23 @@ TEST_F(CommandSetTest, MenuTreeTextsSeparatorsAndPrompts)
             SCOPED_TRACE(i);
             if (!expected.id) {
                 EXPECT_TRUE(action->isSeparator());
+                continue;
+            }
+            if (expected.id < 0) {
+                ASSERT_NE(action->menu(), nullptr);
+                EXPECT_EQ(action->menu()->title(), QString::fromUtf8(expected.text));
+                const QList<QAction*> subitems = action->menu()->actions();
+                ASSERT_EQ(subitems.size(), static_cast<qsizetype>(kLanguageItems.size()));
+                for (std::size_t s = 0; s < kLanguageItems.size(); ++s) {
+                    const ExpectedItem& language = kLanguageItems[s];
+                    QAction* item = subitems[static_cast<qsizetype>(s)];
+                    EXPECT_EQ(item, Frame().Action(language.id));
+                    EXPECT_EQ(item->text(), QString::fromUtf8(language.text));
+                    EXPECT_EQ(item->statusTip(), Part(language.prompt, 0));
+                    EXPECT_EQ(item->toolTip(), Part(language.prompt, 1));
+                    EXPECT_TRUE(item->isCheckable());
+                    EXPECT_EQ(item->isChecked(), language.id == 59395);   // the built-in texts by default
+                }
                 continue;
             }
             EXPECT_FALSE(action->isSeparator());
@@ -191,14 +216,16 @@ QChar Mnemonic(const QString& text)
     return count == 1 ? letter : QChar();
 }
 
-// Every item of every menu, the context menus' too, is reached by a letter of its own in its menu, and
-// the menus by letters of their own on the menu bar; the key an item shows after its tab runs it.
+// Every item of every menu, the context menus' and the submenus' too, is reached by a letter of its own in
+// its menu, and the menus by letters of their own on the menu bar; the key an item shows after its tab runs
+// it. So in either language.
 TEST_F(CommandSetTest, EveryItemHasAMnemonicOfItsOwnAndShowsTheKeyThatRunsIt)
 {
     ASSERT_TRUE(Start());
     app->AddToRecentFileList((dir.path() / "a.dat").string());
     app->AddToRecentFileList((dir.path() / "b.dat").string());
-    auto checkMenu = [](const QString& name, const QList<QAction*>& items) {
+    std::function<void(const QString&, const QList<QAction*>&)> checkMenu = [&checkMenu](const QString& name,
+                                                                                       const QList<QAction*>& items) {
         SCOPED_TRACE(name.toStdString());
         std::set<QChar> letters;
         for (QAction* action : items) {
@@ -215,20 +242,26 @@ TEST_F(CommandSetTest, EveryItemHasAMnemonicOfItsOwnAndShowsTheKeyThatRunsIt)
                 ASSERT_EQ(key.count(), 1);
                 EXPECT_EQ(appres::CommandForKey(key[0]), action->data().toInt()) << "the hint names another key";
             }
+            if (action->menu())
+                checkMenu(action->menu()->title(), action->menu()->actions());
         }
     };
-    std::set<QChar> titles;
-    for (QMenu* menu : Frame().Menus()) {
-        emit menu->aboutToShow();   // the recent lists take their texts
-        EXPECT_TRUE(titles.insert(Mnemonic(menu->title())).second) << menu->title().toStdString();
-        checkMenu(menu->title(), menu->actions());
+    for (int language : { 59396, 59395 }) {
+        Frame().RunCommand(language);
+        SCOPED_TRACE(language);
+        std::set<QChar> titles;
+        for (QMenu* menu : Frame().Menus()) {
+            emit menu->aboutToShow();   // the recent lists take their texts
+            EXPECT_TRUE(titles.insert(Mnemonic(menu->title())).second) << menu->title().toStdString();
+            checkMenu(menu->title(), menu->actions());
+        }
+        EXPECT_FALSE(titles.count(QChar()));
+        EXPECT_TRUE(Frame().Action(57616)->isVisible());   // the recent lists were among them, &1 and &2
+        checkMenu(QStringLiteral("cell menu"), Frame().CellMenu()->actions());
+        checkMenu(QStringLiteral("header menu"), Frame().HeaderMenu()->actions());
+        for (QAction* action : Frame().HeaderMenu()->actions())
+            EXPECT_TRUE(action->isSeparator() || !action->statusTip().isEmpty()) << action->text().toStdString();
     }
-    EXPECT_FALSE(titles.count(QChar()));
-    EXPECT_TRUE(Frame().Action(57616)->isVisible());   // the recent lists were among them, &1 and &2
-    checkMenu(QStringLiteral("cell menu"), Frame().CellMenu()->actions());
-    checkMenu(QStringLiteral("header menu"), Frame().HeaderMenu()->actions());
-    for (QAction* action : Frame().HeaderMenu()->actions())
-        EXPECT_TRUE(action->isSeparator() || !action->statusTip().isEmpty()) << action->text().toStdString();
 }
 
 TEST(CommandKeys, AcceleratorTableWithExactModifiers)

@@ -282,6 +282,53 @@ TEST_F(CliTest, CsvLeavesForASpreadsheetAndComesBack)
     EXPECT_NE(missing.err.find("none.csv"), std::string::npos);
 }
 
+// --language en: the editor's messages in English, what the tool prints as data (the grid, the CSV
+// export) with the built-in titles that scripts read; a CSV file with the window's English titles comes
+// back in.
+TEST_F(CliTest, LanguageEnPrintsEnglishMessagesAndKeepsTheDataInTheBuiltInTitles)
+{
+    WriteFileBytes(dir / "nodates.dat", ListFileImage({ MakeRecord(1, "One") }, {}, {}, {}));
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;   // stdout exactly
+        std::string inErr;
+    };
+    const std::vector<Case> cases = {
+        { { "--language", "en", "save" }, 3, "There is nothing to save.\n", "" },
+        { { "--language", "builtin", "save" }, 3, "저장 할 내용이 없습니다..\n", "" },
+        { { "--language", "en", "open", "nodates.dat" }, 0, "No song has a price and none is new.\n", "" },
+        { { "--language", "en", "open", "nodates.dat", "set", "1", "14", "x" }, 3, "No song has a price and none is new.\n",
+          "set 1 14: Row 1, FileVer: only whole numbers from 0 to 255 can be entered.\n" },
+        { { "--language", "en", "open", "missing.dat" }, 1, "", "File not found: " + (dir / "missing.dat") + "." },
+        { { "--language", "fr", "save" }, 2, "", "--language takes en or builtin" },
+        { { "--language" }, 2, "", "--language needs a value" },
+    };
+    for (const Case& c : cases) {
+        const CliRun run = Cli(c.args);
+        SCOPED_TRACE(c.args.back());
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_NE(run.err.find(c.inErr), std::string::npos) << run.err;
+    }
+
+    const CliRun grid = Cli({ "--language", "en", "--quiet", "open", "nodates.dat", "grid", "export-csv", "list.csv" });
+    ASSERT_EQ(grid.status, 0) << grid.err;
+    EXPECT_EQ(grid.out.rfind("#**#,ID,FileName(QNT),Title,New,最新歌曲,上次更新,", 0), 0u) << grid.out;
+    EXPECT_NE(ReadFileBytes(dir / "list.csv").find(",最新歌曲,上次更新,"), std::string::npos);
+
+    // The same file with the English titles the window writes is imported in either language.
+    std::string english = ReadFileBytes(dir / "list.csv");
+    english.replace(english.find("最新歌曲,上次更新"), std::string("最新歌曲,上次更新").size(), "Latest,Updated");
+    english.replace(english.find(",One,"), 5, ",Uno,");
+    WriteFileBytes(dir / "english.csv", english);
+    for (const char* language : { "builtin", "en" }) {
+        const CliRun imported = Cli({ "--language", language, "--quiet", "open", "nodates.dat", "import-csv", "english.csv", "grid" });
+        EXPECT_EQ(imported.status, 0) << language << ": " << imported.err;
+        EXPECT_NE(imported.out.find(",Uno,"), std::string::npos) << language;
+    }
+}
+
 // Each find goes on after the last one's match and round the end; Korean text and Latin letters in either
 // case; a text found nowhere prints "not found", ends the run with 4 and nothing after it runs.
 TEST_F(CliTest, FindGoesOnRoundTheEndAndEndsTheRunWhenNothingMatches)

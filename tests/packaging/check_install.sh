@@ -103,7 +103,7 @@ if [ $gui = 1 ]; then
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || true
   [ -z "$warnings" ] || fail "trakdex(1) renders with warnings: $warnings"
   man_text=$(MANWIDTH=200 man -l "$page" 2>/dev/null | col -b)
-  for name in --codepage --version Trakdex.dat MusicPrice.dat MUSICINFO.txt Trakdex.conf Settings/CodePage "EXIT STATUS"; do
+  for name in --codepage --language --version Trakdex.dat MusicPrice.dat MUSICINFO.txt Trakdex.conf Settings/CodePage Settings/Language "EXIT STATUS"; do
     grep -qF -- "$name" <<<"$man_text" || fail "trakdex(1) lacks $name"
   done
 fi
@@ -120,13 +120,14 @@ complete_words() {   # the words typed so far, the last one being completed
   PATH="$prefix/bin:$PATH"
   cd "$work"
   mkdir -p charts
-  for action in scan open prices set sort grid apply append save save-as export --codepage --today --quiet --help; do
+  for action in scan open prices set sort grid apply append save save-as export --codepage --language --today --quiet --help; do
     complete_words "" | grep -qx -- "$action" || { echo "no completion offers $action"; exit 1; }
   done
   [ "$(complete_words sa)" = "$(printf 'save\nsave-as')" ] || { echo "'sa' completes to $(complete_words sa)"; exit 1; }
   [ "$(complete_words open Trak)" = Trakdex.dat ] || { echo "open's FILE completes to $(complete_words open Trak)"; exit 1; }
   [ "$(complete_words scan c)" = "$(printf 'charts\ncopy')" ] || { echo "scan's DIR completes to $(complete_words scan c)"; exit 1; }
   complete_words --codepage CP94 | grep -qx CP949 || { echo "--codepage does not complete CP949"; exit 1; }
+  [ "$(complete_words --language "")" = "$(printf 'builtin\nen')" ] || { echo "--language completes to $(complete_words --language "")"; exit 1; }
   [ "$(complete_words --codepage CP949 set 1 2 x gr)" = grid ] || { echo "set's operands are not skipped"; exit 1; }
   [ "$(complete_words --quiet gr)" = grid ] || { echo "--quiet takes an operand: $(complete_words --quiet gr)"; exit 1; }
   ! complete_words --codepage ISO-10646 | grep -q / || { echo "--codepage offers names with a slash"; exit 1; }
@@ -158,7 +159,7 @@ for file in "${expected[@]}"; do
 done
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 $([ $gui = 1 ] && echo libqt6widgets6 libqt6printsupport6); do
+for library in libc6 libstdc++6 $([ $gui = 1 ] && echo libqt6widgets6 libqt6printsupport6 qt6-translations-l10n); do
   grep -q "$library" <<<"$depends" || fail "the package does not depend on $library: $depends"
 done
 dpkg-deb -e "$deb" "$scratch/control"
