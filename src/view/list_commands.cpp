@@ -78,6 +78,8 @@ Outcome CTrakdexView::ShowChanges(const std::string& otherPath, const std::vecto
         if (column == 0)
             return ChangeKindWord(changes[i].kind);
         std::vector<std::string> fields = ChangeFields(changes[i]);
+        if (column == 4 && column < fields.size())   // a column's title in the words of the interface
+            return msg::Translate(msg::kColumns, fields[column]);
         return column < fields.size() ? std::move(fields[column]) : std::string();
     };
     table.line = [&changes](std::size_t i) { return ChangeLine(changes[i]); };
