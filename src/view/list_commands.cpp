@@ -83,7 +83,7 @@ Outcome CTrakdexView::ShowChanges(const std::string& otherPath, const std::vecto
         return column < fields.size() ? std::move(fields[column]) : std::string();
     };
     table.line = [&changes](std::size_t i) { return ChangeLine(changes[i]); };
-    m_shell.ShowTable(msg::Text(msg::Id::CompareTitle) + ": " + otherPath, table, [this, &changes](std::size_t i) {
+    m_shell.ShowTable(msg::Text(msg::Id::CompareTitle, { otherPath }), table, [this, &changes](std::size_t i) {
         if (i < changes.size())
             FocusRecord(changes[i].oldRecord, changes[i].gridColumn);
     });
