@@ -4,10 +4,10 @@
 #include "view/trakdex_view.h"
 
 #include "framework/format_text.h"
+#include "framework/messages.h"
 #include "framework/shell.h"
 #include "view/grid_layout.h"
 #include "view/list_diff.h"
-#include "framework/messages.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,10 +2,10 @@
 // the rows they name.
 #include "view/trakdex_view.h"
 
+#include "framework/messages.h"
 #include "framework/shell.h"
 #include "view/list_check.h"
 #include "view/list_diff.h"
-#include "framework/messages.h"
 
 #include <utility>
 #include <vector>
