@@ -551,10 +551,6 @@
         <translation>%1: %2.</translation>
     </message>
     <message>
-        <source>比较</source>
-        <translation>Compare</translation>
-    </message>
-    <message>
         <source>%1 파일과 목록이 같습니다..</source>
         <translation>The list is the same as %1.</translation>
     </message>
@@ -653,6 +649,10 @@
     <message>
         <source>未变</source>
         <translation>Unchanged</translation>
+    </message>
+    <message>
+        <source>比较: %1</source>
+        <translation>Compare: %1</translation>
     </message>
 </context>
 <context>

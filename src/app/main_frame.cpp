@@ -266,6 +266,8 @@ void CMainFrame::Retranslate()
     UpdateTitle();
     UpdateReopenOffer();
     UpdateShownRowsPane();
+    if (m_statusBar)
+        m_statusBar->clearMessage();   // a passing note said in the other language
     ShowIdlePrompt();
 }
 

@@ -3,8 +3,8 @@
 #include "catalogue/raw_file_reader.h"
 #include "framework/file.h"
 #include "framework/format_text.h"
-#include "framework/shell.h"
 #include "framework/messages.h"
+#include "framework/shell.h"
 
 #include <algorithm>
 #include <bit>

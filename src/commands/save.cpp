@@ -2,9 +2,9 @@
 // rebuilt from the grid), then the list and price files are written. The grid itself stays as it is.
 #include "view/trakdex_view.h"
 
+#include "framework/messages.h"
 #include "framework/shell.h"
 #include "view/columns.h"
-#include "framework/messages.h"
 
 #include <vector>
 

@@ -110,7 +110,7 @@ constexpr Entry kTable[] = {
     { Id::CheckDateMissing, TRAKDEX_TEXT("Messages", "등록일 항목이 없습니다 (등록일 표는 %1 개뿐입니다; 저장하면 오늘 날짜가 들어갑니다)..") },
     { Id::CheckDamagedFile, TRAKDEX_TEXT("Messages", "%1: %2..") },
 
-    { Id::CompareTitle, TRAKDEX_TEXT("Messages", "比较") },
+    { Id::CompareTitle, TRAKDEX_TEXT("Messages", "比较: %1") },
     { Id::ListsSame, TRAKDEX_TEXT("Messages", "%1 파일과 목록이 같습니다..") },
     { Id::ChangeKind, TRAKDEX_TEXT("Messages", "变更") },
     { Id::ChangeRow, TRAKDEX_TEXT("Messages", "行") },

@@ -4,10 +4,10 @@
 #include "view/trakdex_view.h"
 
 #include "framework/format_text.h"
+#include "framework/messages.h"
 #include "framework/shell.h"
 #include "view/grid_layout.h"
 #include "view/list_diff.h"
-#include "framework/messages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -219,7 +219,7 @@ Outcome CTrakdexView::AddCharts(const std::vector<std::string>& paths)
         case 1: return std::to_string(line.song->row);
         case 2: return pack.charts[line.song->chart].path;
         case 3: return std::to_string(line.song->header.songId);
-        case 4: return line.change ? line.change->column : std::string();
+        case 4: return line.change ? msg::Translate(msg::kColumns, line.change->column) : std::string();
         case 5: return line.change ? line.change->oldText : std::string();
         case 6: return line.change ? line.change->newText : std::string();
         }

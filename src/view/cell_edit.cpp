@@ -4,8 +4,8 @@
 #include "view/trakdex_view.h"
 
 #include "framework/code_page.h"
-#include "view/grid_layout.h"
 #include "framework/messages.h"
+#include "view/grid_layout.h"
 
 #include <algorithm>
 #include <optional>

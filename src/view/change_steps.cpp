@@ -217,6 +217,8 @@ void CTrakdexView::Replay(bool undo)
         m_stack.Clear();
         m_stack.ForgetSavedPoint();
     }
+    // Titles a step put back are in the language they were shown in then; the header keeps today's.
+    SetTitleLanguage(m_titleLanguage);
     m_grid.Redraw();
     StateMayHaveChanged();
 }

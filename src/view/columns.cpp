@@ -2,9 +2,9 @@
 
 #include "catalogue/song_catalogue.h"
 #include "framework/code_page.h"
+#include "framework/messages.h"
 #include "grid/grid_ctrl.h"
 #include "view/cell_text.h"
-#include "framework/messages.h"
 
 #include <algorithm>
 #include <cstring>

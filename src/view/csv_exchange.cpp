@@ -5,10 +5,10 @@
 #include "framework/code_page.h"
 #include "framework/file.h"
 #include "framework/format_text.h"
+#include "framework/messages.h"
 #include "framework/shell.h"
 #include "grid/grid_csv.h"
 #include "view/trakdex_view.h"
-#include "framework/messages.h"
 
 #include <charconv>
 #include <optional>

@@ -4,10 +4,10 @@
 #include "view/trakdex_view.h"
 
 #include "framework/code_page.h"
+#include "framework/messages.h"
 #include "framework/shell.h"
 #include "framework/csv.h"
 #include "view/grid_layout.h"
-#include "framework/messages.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // The commands that bring data in: a new list from a chart folder, a list file, a price file.
 #include "view/trakdex_view.h"
 
+#include "framework/messages.h"
 #include "framework/shell.h"
 #include "view/list_diff.h"
-#include "framework/messages.h"
 
 #include <utility>
 #include <vector>

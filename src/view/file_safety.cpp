@@ -4,8 +4,8 @@
 #include "view/trakdex_view.h"
 
 #include "framework/format_text.h"
-#include "framework/shell.h"
 #include "framework/messages.h"
+#include "framework/shell.h"
 
 #include <algorithm>
 

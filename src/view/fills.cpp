@@ -1,9 +1,9 @@
 // The two fills: the catalogue as the grid shows it, in the catalogue or the price layout.
 #include "view/trakdex_view.h"
 
+#include "framework/messages.h"
 #include "framework/shell.h"
 #include "view/columns.h"
-#include "framework/messages.h"
 
 // Here, beside the fill that sets every cell of a list, so that the compiler can inline it there.
 void CTrakdexView::SetColumnCell(int row, const columns::Column& column, TitleSet titles, const std::string* text)

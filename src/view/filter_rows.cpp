@@ -3,8 +3,8 @@
 #include "view/trakdex_view.h"
 
 #include "framework/format_text.h"
-#include "framework/shell.h"
 #include "framework/messages.h"
+#include "framework/shell.h"
 
 Outcome CTrakdexView::SetColumnFilter(int column, std::string_view utf8)
 {

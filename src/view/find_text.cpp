@@ -1,11 +1,11 @@
 #include "view/find_text.h"
 
 #include "framework/code_page.h"
+#include "framework/messages.h"
 #include "framework/shell.h"
 #include "grid/grid_ctrl.h"
 #include "view/grid_layout.h"
 #include "view/trakdex_view.h"
-#include "framework/messages.h"
 
 #include <algorithm>
 #include <cwchar>

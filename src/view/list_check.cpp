@@ -3,10 +3,10 @@
 #include "catalogue/song_catalogue.h"
 #include "framework/code_page.h"
 #include "framework/format_text.h"
+#include "framework/messages.h"
 #include "framework/shell.h"
 #include "view/columns.h"
 #include "view/grid_layout.h"
-#include "framework/messages.h"
 
 #include <algorithm>
 #include <limits>

@@ -2,10 +2,10 @@
 // the rows they name.
 #include "view/trakdex_view.h"
 
+#include "framework/messages.h"
 #include "framework/shell.h"
 #include "view/list_check.h"
 #include "view/list_diff.h"
-#include "framework/messages.h"
 
 #include <utility>
 #include <vector>
@@ -102,10 +102,12 @@ Outcome CTrakdexView::ShowChanges(const std::string& otherPath, const std::vecto
         if (column == 0)
             return ChangeKindWord(changes[i].kind);
         std::vector<std::string> fields = ChangeFields(changes[i]);
+        if (column == 4 && column < fields.size())   // a column's title in the words of the interface
+            return msg::Translate(msg::kColumns, fields[column]);
         return column < fields.size() ? std::move(fields[column]) : std::string();
     };
     table.line = [&changes](std::size_t i) { return ChangeLine(changes[i]); };
-    m_shell.ShowTable(msg::Text(msg::Id::CompareTitle) + ": " + otherPath, table, [this, &changes](std::size_t i) {
+    m_shell.ShowTable(msg::Text(msg::Id::CompareTitle, { otherPath }), table, [this, &changes](std::size_t i) {
         if (i < changes.size())
             FocusRecord(changes[i].oldRecord, changes[i].gridColumn);
     });

@@ -1,8 +1,8 @@
 #include "view/row_filter.h"
 
+#include "framework/messages.h"
 #include "grid/grid_ctrl.h"
 #include "view/cell_text.h"
-#include "framework/messages.h"
 
 #include <algorithm>
 

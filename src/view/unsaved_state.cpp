@@ -2,10 +2,10 @@
 // point, the question asked before a command would lose the changes, and the save that answers it.
 #include "view/trakdex_view.h"
 
+#include "framework/messages.h"
 #include "framework/shell.h"
 #include "view/columns.h"
 #include "view/grid_layout.h"
-#include "framework/messages.h"
 
 #include <filesystem>
 

@@ -142,4 +142,39 @@ TEST_F(LanguageTest, CsvExportWritesTheShownTitlesAndImportTakesEither)
     }
 }
 
+// The compare's table in the window: its title, its column titles, the kinds of change and the grid's
+// column a change names, in the language of the window.
+TEST_F(LanguageTest, TheComparesTableSpeaksTheWindowsLanguage)
+{
+    ASSERT_TRUE(Start());
+    const std::string list = WriteList("Trakdex.dat", { MakeRecord(1, "Alpha") });
+    const std::string other = dir / "other.dat";
+    WriteFileBytes(other, ListFileImage({ MakeRecord(1, "Alpha") }, { { 1, 0, 1, 0 } }, { { 1, 100, 5, 0 } },
+                                        { MakeDate(1, "2005-05-05") }));
+    OpenList(list);
+    struct Case {
+        int command;
+        const char* title;
+        std::vector<std::string> header;
+        std::vector<std::string> change;   // the kind and the column of the one change
+    };
+    const Case cases[] = {
+        { cmd::LanguageEnglish, "Compare: ", { "Change", "Row", "Other row", "ID", "Column", "Old value", "New value" }, { "Changed", "Latest" } },
+        { cmd::LanguageBuiltIn, "比较: ", { "变更", "行", "对方行", "ID", "列", "旧值", "新值" }, { "修改", "最新歌曲" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Frame().RunCommand(c.command);
+        shell.tables.clear();
+        shell.openAnswers.push_back(other);
+        Frame().RunCommand(cmd::CompareList);
+        ASSERT_EQ(shell.tables.size(), 1u);
+        EXPECT_EQ(shell.tables[0].title, c.title + other);
+        EXPECT_EQ(shell.tables[0].header, c.header);
+        ASSERT_EQ(shell.tables[0].rows.size(), 1u);
+        EXPECT_EQ(shell.tables[0].rows[0][0], c.change[0]);
+        EXPECT_EQ(shell.tables[0].rows[0][4], c.change[1]);
+    }
+}
+
 } // namespace

@@ -1,5 +1,5 @@
 // Pictures of the window for a person to look at: empty, with a list, with prices, with a menu open, the
-// find bar and the about box. Written only when TRAKDEX_SCREENSHOT_DIR names a folder; otherwise skipped.
+// find bar and the about box; then the list, two menus and the about box in English. Written only when TRAKDEX_SCREENSHOT_DIR names a folder; otherwise skipped.
 #include "app_fixture.h"
 
 #include "app/about_box.h"
@@ -113,6 +113,17 @@ TEST_F(Screenshots, Capture)
     about.show();
     settle();
     save(about.grab(), "about.png");
+    about.hide();
+
+    Frame().RunCommand(59396);   // View > Language > English
+    settle();
+    save(Frame().grab(), "list-en.png");
+    menuPicture(0, 57601, "menu-en.png");
+    menuPicture(2, 59394, "menu-view-en.png");
+    CAboutBox aboutInEnglish(&Frame());
+    aboutInEnglish.show();
+    settle();
+    save(aboutInEnglish.grab(), "about-en.png");
 }
 
 } // namespace

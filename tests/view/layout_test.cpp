@@ -1,6 +1,8 @@
 // The grid layout every fill starts with: shape, titles, groups, settings and the header height rule.
 #include "view_test_helpers.h"
 
+#include "cli/english.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -77,6 +79,53 @@ TEST_F(LayoutTest, BothTitleSetsShapeAndSettings)
         EXPECT_EQ(last, 22);
         EXPECT_FALSE(grid.FindColumnGroup(18, title, first, last));
     }
+}
+
+// The header's titles in English (as the window chooses) and back, with the rows untouched: no refill, no
+// step; a step that puts titles back (an apply's change of layout) shows them in the language of the day.
+TEST_F(LayoutTest, TheTitlesFollowTheirLanguageWithoutARefillAndThroughUndo)
+{
+    const EnglishTable english;
+    msg::SetEnglish(&english);
+    struct Restore {
+        ~Restore() { msg::SetEnglish(nullptr); }
+    } restore;
+    auto inEnglish = [](std::vector<std::string> titles) {
+        for (std::string& title : titles)
+            title = title == "最新歌曲" ? "Latest" : title == "上次更新" ? "Updated" : title;
+        return titles;
+    };
+    auto titles = [this] {
+        std::vector<std::string> shown;
+        for (int c = 0; c < view.Grid().GetColumns(); ++c)
+            shown.push_back(codepage::ToUtf8(view.Grid().CellText(0, c)));
+        return shown;
+    };
+    ShowCatalogue(view, { MakeRecord(1, "One"), MakeRecord(2, "Two") });
+    ASSERT_EQ(view.TypeCellText(1, layout::ColTitle, "Uno"), CellEdit::Stored);
+
+    view.SetTitleLanguage(msg::Language::English);
+    EXPECT_EQ(titles(), inEnglish(kCatalogueTitles));
+    EXPECT_EQ(view.Grid().CellText(1, layout::ColTitle), "Uno");
+    // The switch is no step of its own: undo takes back the typing, redo makes it again.
+    view.Undo();
+    EXPECT_EQ(view.Grid().CellText(1, layout::ColTitle), "One");
+    EXPECT_EQ(titles(), inEnglish(kCatalogueTitles));
+    view.Redo();
+    EXPECT_EQ(view.Grid().CellText(1, layout::ColTitle), "Uno");
+
+    // An apply with the built-in titles changes to the price layout; undone after a switch to English, the
+    // catalogue layout comes back in English.
+    view.SetTitleLanguage(msg::Language::BuiltIn);
+    EXPECT_EQ(titles(), kCatalogueTitles);
+    view.OnApplyEdits();
+    EXPECT_EQ(titles(), kPriceTitles);
+    view.SetTitleLanguage(msg::Language::English);
+    view.Undo();
+    EXPECT_EQ(titles(), inEnglish(kCatalogueTitles));
+    EXPECT_EQ(view.Grid().CellText(1, layout::ColTitle), "Uno");
+    view.Redo();
+    EXPECT_EQ(titles(), inEnglish(kPriceTitles));
 }
 
 TEST_F(LayoutTest, SettingsAreSetAgainOnEveryLayout)
