@@ -315,6 +315,10 @@ private:
     // The user's change of a cell that CheckCellText found Stored: the text, the edited mark, the step.
     void StoreTakenCellText(int row, int column, const std::string& bytes);
     bool ShowsStoredValue(int row, int column, std::string_view bytes) const;
+    // The last part of CheckCellText: whether the cell's column takes the new text (or the cell's song
+    // shows it for its stored value): Stored or BreaksRule. `anyRow` tells whether the column's rule took
+    // it, so that the same text is taken in every row of the column.
+    CellEdit CheckRule(int row, int column, std::string_view bytes, bool* anyRow = nullptr) const;
     TitleSet ShownTitles() const;   // the title set the grid's header shows
     // A column as a refusal names it: its title, with its group's where titles repeat ("Level E").
     std::string ColumnName(int column) const;
@@ -388,7 +392,7 @@ private:
     CellsChanged ChangeCells(const std::vector<CellChange>& changes);
     // Pastes the lines from (row, column) on, `times` over one below the other (lines of 24 fields are
     // whole rows and start at column 1); values past the grid are dropped.
-    bool PasteLines(int row, int column, const csv::Lines& lines, std::size_t times);
+    bool PasteLines(int row, int column, const csv::PastedFields& lines, std::size_t times);
     // Whether the block lies inside the data cells; a message says so when it does not.
     bool CheckBlock(const CellBlock& block);
     Outcome BlockOutcome(const CellBlock& block, CellsChanged changed);
