@@ -89,6 +89,28 @@ public:
 
     bool usable() const { return m_usable; }
 
+    // Whether no character of the text decodes from more than one byte sequence (a byte that does not
+    // decode counts as one for U+FFFD).
+    bool WrittenOneWay(std::u32string_view text) const
+    {
+        if (!m_manyWaysMade) {   // once, when first asked
+            m_manyWaysMade = true;
+            std::vector<char32_t> all;
+            auto shown = [](char32_t c) { return c == kInvalid || c == kInvalidPair ? char32_t(0xFFFD) : c; };
+            for (int b = 0; b < 256; ++b)
+                if (m_single[b] != kLead)
+                    all.push_back(shown(m_single[b]));
+            for (char32_t c : m_pairs)
+                all.push_back(shown(c));
+            std::sort(all.begin(), all.end());
+            for (std::size_t i = 1; i < all.size(); ++i)
+                if (all[i] == all[i - 1] && (m_manyWays.empty() || m_manyWays.back() != all[i]))
+                    m_manyWays.push_back(all[i]);
+        }
+        return std::none_of(text.begin(), text.end(),
+                            [this](char32_t c) { return std::binary_search(m_manyWays.begin(), m_manyWays.end(), c); });
+    }
+
     // As Decode does it: a byte that starts no character, or a lead byte without its second byte,
     // becomes U+FFFD and the next byte starts afresh.
     void Decode(std::string_view bytes, std::u32string& out) const
@@ -185,6 +207,8 @@ private:
     char32_t m_single[256] = {};
     std::vector<char32_t> m_pairs;
     bool m_usable = false;
+    mutable bool m_manyWaysMade = false;
+    mutable std::vector<char32_t> m_manyWays;   // sorted: the characters more than one sequence decodes to
 };
 
 struct Converters {
@@ -510,6 +534,12 @@ locale_t Utf8Locale()
 }
 
 } // namespace
+
+bool WrittenOneWay(std::u32string_view text)
+{
+    const ByteTable* table = UsableTable();
+    return table && table->WrittenOneWay(text);
+}
 
 std::optional<std::u32string> DecodeUtf8(std::string_view utf8)
 {
