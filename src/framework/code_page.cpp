@@ -89,6 +89,24 @@ public:
 
     bool usable() const { return m_usable; }
 
+    // Whether every byte of the text decodes (as iconv would) and no character is one that `refused` names.
+    template <typename Refused>
+    bool DecodesWithout(std::string_view bytes, Refused refused) const
+    {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+        for (std::size_t i = 0, n = bytes.size(); i < n;) {
+            char32_t c = m_single[p[i]];
+            if (c == kLead) {
+                c = i + 1 < n ? m_pairs[p[i] * 256u + p[i + 1]] : kInvalid;
+                ++i;
+            }
+            ++i;
+            if (c == kInvalid || c == kInvalidPair || refused(c))
+                return false;
+        }
+        return true;
+    }
+
     // Whether no character of the text decodes from more than one byte sequence (a byte that does not
     // decode counts as one for U+FFFD).
     bool WrittenOneWay(std::u32string_view text) const
@@ -453,6 +471,8 @@ bool IsPlainText(std::string_view bytes)
     auto control = [](char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); };
     if (IsAscii(bytes))
         return std::none_of(bytes.begin(), bytes.end(), [&](char b) { return control(static_cast<unsigned char>(b)); });
+    if (const ByteTable* table = UsableTable())
+        return table->DecodesWithout(bytes, control);   // one pass, without iconv
     if (!Decodes(bytes))
         return false;
     thread_local std::u32string wide;

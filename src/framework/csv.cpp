@@ -1,5 +1,6 @@
 #include "framework/csv.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace csv {
@@ -187,9 +188,9 @@ PastedFields SplitPastedFields(std::string_view text, char separator)
         single.remove_suffix(2);
     else if (single.ends_with('\n') || single.ends_with('\r'))
         single.remove_suffix(1);
-    const char stops[] = { separator, '\r', '\n' };
-    const std::string_view lineStops(stops, sizeof stops);
-    if (single.find_first_of(lineStops) == std::string_view::npos) {
+    // (Each byte against the three at once: find_first_of would call memchr for every byte.)
+    const auto ends = [separator](char c) { return c == separator || c == '\r' || c == '\n'; };
+    if (std::none_of(single.begin(), single.end(), ends)) {
         if (!text.empty()) {
             pasted.lineStarts.push_back(0);
             pasted.fields.push_back(single);
@@ -214,9 +215,9 @@ PastedFields SplitPastedFields(std::string_view text, char separator)
     while (text.find_first_not_of("\r\n", at) != std::string_view::npos) {
         pasted.lineStarts.push_back(pasted.fields.size());
         for (;;) {
-            std::size_t stop = text.find_first_of(lineStops, at);
-            if (stop == std::string_view::npos)
-                stop = text.size();
+            std::size_t stop = at;
+            while (stop < text.size() && !ends(text[stop]))
+                ++stop;
             pasted.fields.push_back(text.substr(at, stop - at));
             at = stop;
             if (at < text.size() && text[at] == separator) {

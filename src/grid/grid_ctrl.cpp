@@ -227,6 +227,18 @@ std::string_view CGridCtrl::CellText(int row, int column) const
 
 CGridCtrl::FoundCell CGridCtrl::FindCell(int row, int column)
 {
+    // A change of many cells mostly walks down its columns: the cell some rows further down is asked
+    // for now, and its text a little later (as the sort does), so that memory is read while the rows
+    // before are handled.
+    constexpr int kCellsAhead = 16, kTextsAhead = 8;
+    cellstore::CellStore& store = d->store;
+    if (store.InRange(row, column)) {
+        const int rowsAfter = static_cast<int>(store.rows.size()) - 1 - row;
+        if (rowsAfter >= kCellsAhead)
+            __builtin_prefetch(store.At(row + kCellsAhead, column));
+        if (const Cell* ahead = rowsAfter >= kTextsAhead ? store.At(row + kTextsAhead, column) : nullptr; ahead && ahead->length != 0)
+            __builtin_prefetch(store.arena.At(ahead->text));
+    }
     FoundCell found;
     found.cell = d->store.At(row, column);
     if (!found.cell)

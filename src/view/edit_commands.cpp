@@ -18,6 +18,19 @@ constexpr int kFirstCopiedColumn = 1;   // whole rows: columns 1 to 24, the row 
 constexpr int kWholeRowFields = layout::kColumnCount - kFirstCopiedColumn;
 const csv::Dialect kTabs { '\t', "\n" };
 
+// Whether two texts are the same, without a call for the short texts most cells hold.
+inline bool SameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    if (a.size() > 16)
+        return a == b;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool CTrakdexView::HasCopySource() const
@@ -145,6 +158,7 @@ CTrakdexView::CellsChanged CTrakdexView::ChangeCells(const std::vector<CellChang
     struct Taken {
         CGridCtrl::FoundCell found;
         const CellChange* change;
+        std::string_view old;   // the cell's text, which stays where it is until the cell changes
     };
     std::vector<Taken> stored;
     stored.reserve(changes.size());
@@ -159,7 +173,8 @@ CTrakdexView::CellsChanged CTrakdexView::ChangeCells(const std::vector<CellChang
         editable = true;
         // As CheckCellText decides for a cell that can be edited.
         CellEdit check = CellEdit::NotInCodePage;
-        if (change.bytes && m_grid.TextOf(found) == *change.bytes) {
+        const std::string_view old = m_grid.TextOf(found);
+        if (change.bytes && SameText(old, *change.bytes)) {
             continue;   // Unchanged
         } else if (change.bytes && change.bytes == ruled && change.column == ruledColumn) {
             check = CellEdit::Stored;
@@ -173,7 +188,7 @@ CTrakdexView::CellsChanged CTrakdexView::ChangeCells(const std::vector<CellChang
             m_shell.ShowMessage(RefusalText(change.row, change.column, check));
             return CellsChanged::Refused;
         }
-        stored.push_back({ found, &change });
+        stored.push_back({ found, &change, old });
         bytes += change.bytes->size();
     }
     if (!editable)
@@ -181,13 +196,16 @@ CTrakdexView::CellsChanged CTrakdexView::ChangeCells(const std::vector<CellChang
     // The cells are stored as StoreTakenCellText stores one, within one step, and redrawn once.
     StepScope step(*this);
     m_step.Reserve(stored.size(), 2 * bytes);   // the old texts, about as long as the new ones
+    const std::string* noted = nullptr;   // the text of the cell the step noted last
     for (const Taken& taken : stored) {
         const CellChange& change = *taken.change;
-        const std::string_view old = m_grid.TextOf(taken.found);
-        if (old == *change.bytes)
-            continue;   // a cell named twice
-        if (change.row < m_step.shapeBefore.rows)   // rows the step adds are kept whole at its end
-            m_step.AddCell(taken.found.item, change.column, -1, old, *change.bytes);
+        if (change.row < m_step.shapeBefore.rows) {   // rows the step adds are kept whole at its end
+            if (change.bytes == noted)
+                m_step.AddCellAfterLast(taken.found.item, change.column, -1, taken.old);
+            else
+                m_step.AddCell(taken.found.item, change.column, -1, taken.old, *change.bytes);
+            noted = change.bytes;
+        }
         m_grid.StoreText(taken.found, *change.bytes);
         if (change.row >= 1 && change.column >= 1)   // as SetCellEdited marks a data cell
             SetMark(taken.found.item, change.column, true);

@@ -136,10 +136,13 @@ CellTextMatcher::Found CellTextMatcher::Find(std::string_view cellBytes, bool wi
         if (codepage::IsAscii(cellBytes))
             return Found::InBytes;
         // Bytes that look like the text may be the second halves of double-byte characters: decode.
+    } else if (!m_bytes.empty()) {
+        // See the constructor (an ASCII cell never holds the bytes); where the bytes are, they may still
+        // straddle characters: decode.
+        if (cellBytes.find(m_bytes) == std::string_view::npos)
+            return Found::No;
     } else if (codepage::IsAscii(cellBytes)) {
         return Found::No;   // a character beyond ASCII cannot be in ASCII text
-    } else if (!m_bytes.empty() && cellBytes.find(m_bytes) == std::string_view::npos) {
-        return Found::No;   // see the constructor; where the bytes are, they may still straddle characters
     }
     Decode(cellBytes, withStarts);
     const bool found = m_wholeCell ? m_decoded == m_folded : m_decoded.find(m_folded) != std::u32string::npos;

@@ -382,8 +382,8 @@ private:
     static std::string PriceFilePath();             // the price file Save writes, full path
     // The cells SelectionText copies, in its order; `emptying` leaves out the ID column of rows taken whole.
     std::vector<std::pair<int, int>> SelectionCells(bool emptying) const;
-    // A change of many cells (paste, fill, fill down): every new text is checked first, then all are made
-    // as one step. `bytes` are the cell's 8-bit text, or nothing for a value the code page cannot hold.
+    // A change of many cells (paste, fill, fill down, Replace All), each cell named once: every new text is
+    // checked first, then all are made as one step. `bytes` are the cell's 8-bit text, or nothing for a value the code page cannot hold.
     struct CellChange {
         int row, column;
         const std::string* bytes;
