@@ -89,6 +89,46 @@ public:
 
     bool usable() const { return m_usable; }
 
+    // Whether every byte of the text decodes (as iconv would) and no character is one that `refused` names.
+    template <typename Refused>
+    bool DecodesWithout(std::string_view bytes, Refused refused) const
+    {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+        for (std::size_t i = 0, n = bytes.size(); i < n;) {
+            char32_t c = m_single[p[i]];
+            if (c == kLead) {
+                c = i + 1 < n ? m_pairs[p[i] * 256u + p[i + 1]] : kInvalid;
+                ++i;
+            }
+            ++i;
+            if (c == kInvalid || c == kInvalidPair || refused(c))
+                return false;
+        }
+        return true;
+    }
+
+    // Whether no character of the text decodes from more than one byte sequence (a byte that does not
+    // decode counts as one for U+FFFD).
+    bool WrittenOneWay(std::u32string_view text) const
+    {
+        if (!m_manyWaysMade) {   // once, when first asked
+            m_manyWaysMade = true;
+            std::vector<char32_t> all;
+            auto shown = [](char32_t c) { return c == kInvalid || c == kInvalidPair ? char32_t(0xFFFD) : c; };
+            for (int b = 0; b < 256; ++b)
+                if (m_single[b] != kLead)
+                    all.push_back(shown(m_single[b]));
+            for (char32_t c : m_pairs)
+                all.push_back(shown(c));
+            std::sort(all.begin(), all.end());
+            for (std::size_t i = 1; i < all.size(); ++i)
+                if (all[i] == all[i - 1] && (m_manyWays.empty() || m_manyWays.back() != all[i]))
+                    m_manyWays.push_back(all[i]);
+        }
+        return std::none_of(text.begin(), text.end(),
+                            [this](char32_t c) { return std::binary_search(m_manyWays.begin(), m_manyWays.end(), c); });
+    }
+
     // As Decode does it: a byte that starts no character, or a lead byte without its second byte,
     // becomes U+FFFD and the next byte starts afresh.
     void Decode(std::string_view bytes, std::u32string& out) const
@@ -185,6 +225,8 @@ private:
     char32_t m_single[256] = {};
     std::vector<char32_t> m_pairs;
     bool m_usable = false;
+    mutable bool m_manyWaysMade = false;
+    mutable std::vector<char32_t> m_manyWays;   // sorted: the characters more than one sequence decodes to
 };
 
 struct Converters {
@@ -429,6 +471,8 @@ bool IsPlainText(std::string_view bytes)
     auto control = [](char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); };
     if (IsAscii(bytes))
         return std::none_of(bytes.begin(), bytes.end(), [&](char b) { return control(static_cast<unsigned char>(b)); });
+    if (const ByteTable* table = UsableTable())
+        return table->DecodesWithout(bytes, control);   // one pass, without iconv
     if (!Decodes(bytes))
         return false;
     thread_local std::u32string wide;
@@ -510,6 +554,12 @@ locale_t Utf8Locale()
 }
 
 } // namespace
+
+bool WrittenOneWay(std::u32string_view text)
+{
+    const ByteTable* table = UsableTable();
+    return table && table->WrittenOneWay(text);
+}
 
 std::optional<std::u32string> DecodeUtf8(std::string_view utf8)
 {

@@ -56,6 +56,11 @@ void ToUtf32(std::string_view bytes, std::u32string& out);
 // do not decode included, stay as they are.
 void ToUtf32(std::string_view bytes, std::u32string& out, std::vector<std::size_t>& starts);
 
+// Whether the current code page writes each character of the text with one byte sequence only (no other
+// bytes decode to it), so that every text that decodes to hold the text holds its bytes. False where
+// that is not known (a code page that is decoded by iconv, character by character).
+bool WrittenOneWay(std::u32string_view text);
+
 // Decodes UTF-8 text to UTF-32 (for text typed or pasted by the user). Returns nothing when the text is
 // not valid UTF-8.
 std::optional<std::u32string> DecodeUtf8(std::string_view utf8);

@@ -1,5 +1,6 @@
 #include "framework/csv.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace csv {
@@ -140,16 +141,11 @@ ReadResult Read(std::string_view text, const Dialect& dialect)
     return result;
 }
 
-Lines SplitPastedText(std::string_view text, char separator)
-{
-    std::string_view single = text;
-    if (single.ends_with("\r\n"))
-        single.remove_suffix(2);
-    else if (single.ends_with('\n') || single.ends_with('\r'))
-        single.remove_suffix(1);
-    if (single.find_first_of(std::string { separator, '\r', '\n' }) == std::string_view::npos)
-        return text.empty() ? Lines {} : Lines { { std::string(single) } };
+namespace {
 
+// The pasted text as Read takes it, or split as it stands where Read cannot take it (a stray quote).
+Lines ReadPastedLines(std::string_view text, char separator)
+{
     Lines lines;
     ReadResult read = Read(text, Dialect { separator, "\n" });
     if (read.Ok()) {
@@ -179,6 +175,70 @@ Lines SplitPastedText(std::string_view text, char separator)
     }
     while (!lines.empty() && lines.back().size() == 1 && lines.back()[0].empty())
         lines.pop_back();
+    return lines;
+}
+
+} // namespace
+
+PastedFields SplitPastedFields(std::string_view text, char separator)
+{
+    PastedFields pasted;
+    std::string_view single = text;
+    if (single.ends_with("\r\n"))
+        single.remove_suffix(2);
+    else if (single.ends_with('\n') || single.ends_with('\r'))
+        single.remove_suffix(1);
+    // (Each byte against the three at once: find_first_of would call memchr for every byte.)
+    const auto ends = [separator](char c) { return c == separator || c == '\r' || c == '\n'; };
+    if (std::none_of(single.begin(), single.end(), ends)) {
+        if (!text.empty()) {
+            pasted.lineStarts.push_back(0);
+            pasted.fields.push_back(single);
+        }
+        return pasted;
+    }
+
+    if (text.find('"') != std::string_view::npos) {
+        // Quotes: the fields are read out of them into strings of their own.
+        pasted.owned = ReadPastedLines(text, separator);
+        for (const std::vector<std::string>& line : pasted.owned) {
+            pasted.lineStarts.push_back(pasted.fields.size());
+            pasted.fields.insert(pasted.fields.end(), line.begin(), line.end());
+        }
+        return pasted;
+    }
+    // Without quotes, Read's records are the text's lines cut at each separator: the fields are views of
+    // the text. As Read does, a byte-order mark at the start is skipped and blank lines at the end are no
+    // lines.
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    std::size_t at = text.starts_with(kBom) ? kBom.size() : 0;
+    while (text.find_first_not_of("\r\n", at) != std::string_view::npos) {
+        pasted.lineStarts.push_back(pasted.fields.size());
+        for (;;) {
+            std::size_t stop = at;
+            while (stop < text.size() && !ends(text[stop]))
+                ++stop;
+            pasted.fields.push_back(text.substr(at, stop - at));
+            at = stop;
+            if (at < text.size() && text[at] == separator) {
+                ++at;
+                continue;   // a separator at the very end leaves an empty last field
+            }
+            break;
+        }
+        if (at < text.size())   // a line break: CRLF, LF or CR
+            at += text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+    }
+    return pasted;
+}
+
+Lines SplitPastedText(std::string_view text, char separator)
+{
+    const PastedFields pasted = SplitPastedFields(text, separator);
+    Lines lines(pasted.LineCount());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        for (std::size_t j = 0; j < pasted.LineSize(i); ++j)
+            lines[i].emplace_back(pasted.Field(i, j));
     return lines;
 }
 

@@ -64,9 +64,30 @@ ReadResult Read(std::string_view text, const Dialect& dialect = {});
 // Lines of fields, as pasted text splits into them.
 using Lines = std::vector<std::vector<std::string>>;
 
+// Pasted text split into its fields without a string for each: every field views the pasted text, or
+// the text of its own that a quoted field needs (kept here). Valid while the pasted text lives.
+struct PastedFields {
+    PastedFields() = default;
+    PastedFields(PastedFields&&) = default;   // a copy would view the other's texts
+    PastedFields& operator=(PastedFields&&) = default;
+
+    std::vector<std::string_view> fields;   // line after line
+    std::vector<std::size_t> lineStarts;    // where each line's fields begin in `fields`
+    Lines owned;                            // the fields read out of quotes, where the views point
+
+    std::size_t LineCount() const { return lineStarts.size(); }
+    std::size_t LineSize(std::size_t line) const
+    {
+        return (line + 1 < lineStarts.size() ? lineStarts[line + 1] : fields.size()) - lineStarts[line];
+    }
+    std::string_view Field(std::size_t line, std::size_t i) const { return fields[lineStarts[line] + i]; }
+};
+
 // Splits pasted text into lines of fields. Text without a separator or a line break (one line break at
 // its end aside) is one value as it stands, quotes and all. Otherwise it is read as spreadsheets write
 // it; text that is not in that form (a stray quote) is split as it stands.
+PastedFields SplitPastedFields(std::string_view text, char separator);
+// The same as strings.
 Lines SplitPastedText(std::string_view text, char separator);
 
 } // namespace csv

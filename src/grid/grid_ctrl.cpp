@@ -225,6 +225,42 @@ std::string_view CGridCtrl::CellText(int row, int column) const
     return cell ? d->store.Text(*cell) : std::string_view();
 }
 
+CGridCtrl::FoundCell CGridCtrl::FindCell(int row, int column)
+{
+    // A change of many cells mostly walks down its columns: the cell some rows further down is asked
+    // for now, and its text a little later (as the sort does), so that memory is read while the rows
+    // before are handled.
+    constexpr int kCellsAhead = 16, kTextsAhead = 8;
+    cellstore::CellStore& store = d->store;
+    if (store.InRange(row, column)) {
+        const int rowsAfter = static_cast<int>(store.rows.size()) - 1 - row;
+        if (rowsAfter >= kCellsAhead)
+            __builtin_prefetch(store.At(row + kCellsAhead, column));
+        if (const Cell* ahead = rowsAfter >= kTextsAhead ? store.At(row + kTextsAhead, column) : nullptr; ahead && ahead->length != 0)
+            __builtin_prefetch(store.arena.At(ahead->text));
+    }
+    FoundCell found;
+    found.cell = d->store.At(row, column);
+    if (!found.cell)
+        return found;
+    const cellstore::Row& at = d->store.rows[static_cast<std::size_t>(row)];
+    found.item = at.itemData;
+    found.hidden = d->hiddenRows > 0 && row >= d->fixedRows && at.hidden;
+    found.editable = d->Editable(row, column, *found.cell);
+    return found;
+}
+
+std::string_view CGridCtrl::TextOf(const FoundCell& found) const
+{
+    return found.cell ? d->store.Text(*found.cell) : std::string_view();
+}
+
+void CGridCtrl::StoreText(const FoundCell& found, std::string_view text)
+{
+    d->store.SetText(*found.cell, text);
+    ++d->revision;
+}
+
 bool CGridCtrl::SetCellState(int row, int column, unsigned state)
 {
     Cell* cell = d->store.At(row, column);
@@ -370,10 +406,7 @@ bool CGridCtrl::HasCellBackground() const { return d->hasCellBackground; }
 bool CGridCtrl::CanEditCell(int row, int column) const
 {
     const Cell* cell = d->store.At(row, column);
-    if (!d->editing || !cell || row < d->fixedRows || (d->store.LookOf(*cell).state & CellReadOnly))
-        return false;
-    // A fixed-column cell of a data row opens an editor only in row-select mode.
-    return column >= d->fixedColumns || d->rowSelectMode;
+    return cell && d->Editable(row, column, *cell);
 }
 
 bool CGridCtrl::EditCell(int row, int column, const std::string& text)

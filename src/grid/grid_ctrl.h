@@ -51,6 +51,9 @@ constexpr std::uint32_t WS_BORDER = 0x00800000;
 constexpr std::uint32_t WS_TABSTOP = 0x00010000;
 
 class CGridCtrl;
+namespace cellstore {
+struct Cell;
+}
 
 // The on-screen side of a grid: created by a factory that the application installs.
 class GridWindow {
@@ -265,6 +268,17 @@ private:
     bool SetCellTextAndFormat(int row, int column, std::string_view text, unsigned format);
     // Stores the text (8-bit) where CanEditCell allows it; returns whether it did.
     bool EditCell(int row, int column, const std::string& text);
+    // The view's change of many cells looks each cell up once, for its check and for its store.
+    struct FoundCell {
+        cellstore::Cell* cell = nullptr;   // null: no such cell
+        std::int64_t item = 0;             // its row's item value
+        bool editable = false;             // as CanEditCell says
+        bool hidden = false;               // as IsRowHidden says
+    };
+    FoundCell FindCell(int row, int column);
+    std::string_view TextOf(const FoundCell& found) const;   // empty for no cell
+    // Stores the text into a cell FindCell found, as SetCellText does; the grid's shape has not changed since.
+    void StoreText(const FoundCell& found, std::string_view text);
 
     void Changed();   // bumps the revision and asks the window to repaint
 

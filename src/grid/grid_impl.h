@@ -66,6 +66,15 @@ struct CGridCtrl::Impl {
             block = CellBlock { firstRow, firstColumn, endRow - firstRow, endColumn - firstColumn };
     }
 
+    // Whether an editor may open on the cell (row, column) of the store: see CGridCtrl::CanEditCell.
+    bool Editable(int row, int column, const cellstore::Cell& cell) const
+    {
+        if (!editing || row < fixedRows || (store.LookOf(cell).state & CGridCtrl::CellReadOnly))
+            return false;
+        // A fixed-column cell of a data row opens an editor only in row-select mode.
+        return column >= fixedColumns || rowSelectMode;
+    }
+
     bool IsHidden(int row) const
     {
         return hiddenRows > 0 && row >= fixedRows && row < static_cast<int>(store.rows.size()) && store.rows[row].hidden;

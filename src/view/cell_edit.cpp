@@ -38,9 +38,15 @@ CellEdit CTrakdexView::CheckCellText(int row, int column, std::string_view bytes
         return CellEdit::ReadOnly;
     if (m_grid.CellText(row, column) == bytes)
         return CellEdit::Unchanged;
-    if (column < layout::kColumnCount && !columns::kTable[column].Takes(bytes) && !ShowsStoredValue(row, column, bytes))
-        return CellEdit::BreaksRule;
-    return CellEdit::Stored;
+    return CheckRule(row, column, bytes);
+}
+
+CellEdit CTrakdexView::CheckRule(int row, int column, std::string_view bytes, bool* anyRow) const
+{
+    const bool takes = column >= layout::kColumnCount || columns::kTable[column].Takes(bytes);
+    if (anyRow)
+        *anyRow = takes;
+    return takes || ShowsStoredValue(row, column, bytes) ? CellEdit::Stored : CellEdit::BreaksRule;
 }
 
 void CTrakdexView::StoreTakenCellText(int row, int column, const std::string& bytes)

@@ -98,12 +98,10 @@ void CTrakdexView::StoreCellText(int row, int column, std::string_view text)
 
 void CTrakdexView::SetMark(std::int64_t item, int column, bool marked)
 {
-    const bool was = m_editMarks.IsMarked(item, column);
-    if (was == marked)
-        return;
-    m_editMarks.SetMark(item, column, marked);
+    if (!m_editMarks.SetMark(item, column, marked))
+        return;   // it was so already
     if (m_stepDepth > 0)
-        m_step.marks.push_back({ item, column, was, marked });
+        m_step.marks.push_back({ item, column, !marked, marked });
     StateMayHaveChanged();
 }
 

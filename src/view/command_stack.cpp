@@ -17,6 +17,14 @@ void ChangeStep::AddCell(std::int64_t item, int column, int fixedRow, std::strin
                       static_cast<std::uint32_t>(after.size()) });
 }
 
+void ChangeStep::AddCellAfterLast(std::int64_t item, int column, int fixedRow, std::string_view before)
+{
+    const Cell& last = cells.back();
+    const auto at = static_cast<std::uint32_t>(texts.size());
+    texts.append(before);
+    cells.push_back({ item, column, fixedRow, at, static_cast<std::uint32_t>(before.size()), last.after, last.afterLength });
+}
+
 void ChangeStep::Reserve(std::size_t moreCells, std::size_t moreTextBytes)
 {
     cells.reserve(cells.size() + moreCells);

@@ -63,6 +63,8 @@ struct ChangeStep {
     bool widthsChanged = false;
 
     void AddCell(std::int64_t item, int column, int fixedRow, std::string_view before, std::string_view after);
+    // The same for a cell that got the text of the cell added last (a fill): the text is kept once.
+    void AddCellAfterLast(std::int64_t item, int column, int fixedRow, std::string_view before);
     // Room for `moreCells` cells and marks with about `moreTextBytes` of their texts, before an action that
     // changes many cells adds them one by one.
     void Reserve(std::size_t moreCells, std::size_t moreTextBytes);

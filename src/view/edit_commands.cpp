@@ -19,6 +19,19 @@ constexpr int kFirstCopiedColumn = 1;   // whole rows: columns 1 to 24, the row 
 constexpr int kWholeRowFields = layout::kColumnCount - kFirstCopiedColumn;
 const csv::Dialect kTabs { '\t', "\n" };
 
+// Whether two texts are the same, without a call for the short texts most cells hold.
+inline bool SameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    if (a.size() > 16)
+        return a == b;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool CTrakdexView::HasCopySource() const
@@ -140,33 +153,63 @@ std::optional<std::string> CTrakdexView::BlockText(int row, int column, int rows
 
 CTrakdexView::CellsChanged CTrakdexView::ChangeCells(const std::vector<CellChange>& changes)
 {
-    // Every text is checked before any cell changes, so a refusal leaves the grid as it was.
-    std::vector<const CellChange*> stored;
+    // Every text is checked before any cell changes, so a refusal leaves the grid as it was. Each cell is
+    // looked up once, for its check and for its store, and a text that many cells of a column get in a
+    // row (a fill) is put to the column's rule once.
+    struct Taken {
+        CGridCtrl::FoundCell found;
+        const CellChange* change;
+        std::string_view old;   // the cell's text, which stays where it is until the cell changes
+    };
+    std::vector<Taken> stored;
+    stored.reserve(changes.size());
     bool editable = false;
+    const std::string* ruled = nullptr;   // the last text the rule took, in the column `ruledColumn`
+    int ruledColumn = -1;
+    std::size_t bytes = 0;
     for (const CellChange& change : changes) {
-        if (!m_grid.CanEditCell(change.row, change.column) || m_grid.IsRowHidden(change.row))
+        const CGridCtrl::FoundCell found = m_grid.FindCell(change.row, change.column);
+        if (!found.editable || found.hidden)
             continue;   // kept as it is
         editable = true;
-        const CellEdit check = change.bytes ? CheckCellText(change.row, change.column, *change.bytes) : CellEdit::NotInCodePage;
-        if (check == CellEdit::Unchanged)
-            continue;
+        // As CheckCellText decides for a cell that can be edited.
+        CellEdit check = CellEdit::NotInCodePage;
+        const std::string_view old = m_grid.TextOf(found);
+        if (change.bytes && SameText(old, *change.bytes)) {
+            continue;   // Unchanged
+        } else if (change.bytes && change.bytes == ruled && change.column == ruledColumn) {
+            check = CellEdit::Stored;
+        } else if (change.bytes) {
+            bool anyRow = false;   // taken by the rule, not for one song's stored value
+            check = CheckRule(change.row, change.column, *change.bytes, &anyRow);
+            ruled = anyRow ? change.bytes : nullptr;
+            ruledColumn = change.column;
+        }
         if (check != CellEdit::Stored) {
             m_shell.ShowMessage(RefusalText(change.row, change.column, check));
             return CellsChanged::Refused;
         }
-        stored.push_back(&change);
+        stored.push_back({ found, &change, old });
+        bytes += change.bytes->size();
     }
     if (!editable)
         return CellsChanged::NoneEditable;
     // The cells are stored as StoreTakenCellText stores one, within one step, and redrawn once.
     StepScope step(*this);
-    std::size_t bytes = 0;
-    for (const CellChange* change : stored)
-        bytes += change->bytes->size();
     m_step.Reserve(stored.size(), 2 * bytes);   // the old texts, about as long as the new ones
-    for (const CellChange* change : stored) {
-        StoreCellText(change->row, change->column, *change->bytes);
-        SetCellEdited(change->row, change->column, true);
+    const std::string* noted = nullptr;   // the text of the cell the step noted last
+    for (const Taken& taken : stored) {
+        const CellChange& change = *taken.change;
+        if (change.row < m_step.shapeBefore.rows) {   // rows the step adds are kept whole at its end
+            if (change.bytes == noted)
+                m_step.AddCellAfterLast(taken.found.item, change.column, -1, taken.old);
+            else
+                m_step.AddCell(taken.found.item, change.column, -1, taken.old, *change.bytes);
+            noted = change.bytes;
+        }
+        m_grid.StoreText(taken.found, *change.bytes);
+        if (change.row >= 1 && change.column >= 1)   // as SetCellEdited marks a data cell
+            SetMark(taken.found.item, change.column, true);
     }
     m_grid.Redraw();
     return CellsChanged::Done;
@@ -231,62 +274,54 @@ Outcome CTrakdexView::FillDown(const CellBlock& block)
 
 bool CTrakdexView::PasteText(int row, int column, std::string_view utf8, char separator)
 {
-    return PasteLines(row, column, csv::SplitPastedText(utf8, separator), 1);
+    return PasteLines(row, column, csv::SplitPastedFields(utf8, separator), 1);
 }
 
 bool CTrakdexView::PasteText(const CellBlock& into, std::string_view utf8, char separator)
 {
     if (!CheckBlock(into))
         return false;
-    const csv::Lines lines = csv::SplitPastedText(utf8, separator);
-    if (lines.size() == 1 && lines[0].size() == 1)
-        return FillBlock(into, lines[0][0]) == Outcome::Done;
-    const bool asWide = !lines.empty() && std::all_of(lines.begin(), lines.end(), [&](const auto& line) {
-        return line.size() == static_cast<std::size_t>(into.columns);
-    });
+    const csv::PastedFields lines = csv::SplitPastedFields(utf8, separator);
+    if (lines.LineCount() == 1 && lines.LineSize(0) == 1)
+        return FillBlock(into, lines.Field(0, 0)) == Outcome::Done;
+    bool asWide = lines.LineCount() > 0;
+    for (std::size_t i = 0; i < lines.LineCount() && asWide; ++i)
+        asWide = lines.LineSize(i) == static_cast<std::size_t>(into.columns);
     std::size_t height = 0;   // the block's shown rows
     for (int r = m_grid.NextShownRow(into.row); r < into.row + into.rows; r = m_grid.NextShownRow(r + 1))
         ++height;
-    const bool tiles = asWide && height > lines.size() && height % lines.size() == 0;
-    return PasteLines(into.row, into.column, lines, tiles ? height / lines.size() : 1);
+    const bool tiles = asWide && height > lines.LineCount() && height % lines.LineCount() == 0;
+    return PasteLines(into.row, into.column, lines, tiles ? height / lines.LineCount() : 1);
 }
 
-bool CTrakdexView::PasteLines(int row, int column, const csv::Lines& lines, std::size_t times)
+bool CTrakdexView::PasteLines(int row, int column, const csv::PastedFields& lines, std::size_t times)
 {
-    const bool wholeRows = !lines.empty() && std::all_of(lines.begin(), lines.end(), [](const auto& line) {
-        return line.size() == static_cast<std::size_t>(kWholeRowFields);
-    });
+    bool wholeRows = lines.LineCount() > 0;
+    for (std::size_t i = 0; i < lines.LineCount() && wholeRows; ++i)
+        wholeRows = lines.LineSize(i) == static_cast<std::size_t>(kWholeRowFields);
     if (wholeRows)
         column = kFirstCopiedColumn;
 
     // Each value is encoded once, however often it lands; nothing where the code page cannot hold it.
     std::vector<std::optional<std::string>> encoded;
-    std::vector<std::size_t> lineStart;   // where each line's values begin in `encoded`
-    lineStart.reserve(lines.size());
-    std::size_t values = 0;
-    for (const auto& line : lines)
-        values += line.size();
-    encoded.reserve(values);
-    for (const auto& line : lines) {
-        lineStart.push_back(encoded.size());
-        for (const std::string& value : line)
-            encoded.push_back(codepage::FromUtf8(value));
-    }
+    encoded.reserve(lines.fields.size());
+    for (const std::string_view value : lines.fields)
+        encoded.push_back(codepage::FromUtf8(value));
     // Each line goes to the next shown row; values past the grid's edge are dropped.
     std::vector<CellChange> changes;
-    changes.reserve(values * times);
+    changes.reserve(lines.fields.size() * times);
     int r = row;   // the first line's row, then the shown rows after it
     for (std::size_t t = 0; t < times; ++t) {
-        for (std::size_t i = 0; i < lines.size(); ++i) {
+        for (std::size_t i = 0; i < lines.LineCount(); ++i) {
             if (t + i > 0 && r < m_grid.GetRows())
                 r = m_grid.NextShownRow(r + 1);
             if (r >= m_grid.GetRows())
                 break;
-            for (std::size_t j = 0; j < lines[i].size(); ++j) {
+            for (std::size_t j = 0; j < lines.LineSize(i); ++j) {
                 const std::int64_t c = std::int64_t { column } + static_cast<std::int64_t>(j);
                 if (c >= m_grid.GetColumns())
                     break;
-                const std::optional<std::string>& bytes = encoded[lineStart[i] + j];
+                const std::optional<std::string>& bytes = encoded[lines.lineStarts[i] + j];
                 changes.push_back({ r, static_cast<int>(c), bytes ? &*bytes : nullptr });
             }
         }

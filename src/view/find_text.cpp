@@ -28,6 +28,27 @@ inline unsigned char LowerAscii(unsigned char b)
     return b >= 'A' && b <= 'Z' ? static_cast<unsigned char>(b + ('a' - 'A')) : b;
 }
 
+// Whether another character folds onto c (an upper-case Latin letter onto its lower case): then a cell may
+// hold c in another form. Characters no other folds onto match only themselves, whatever the case.
+bool IsFoldTarget(char32_t c)
+{
+    static const std::vector<char32_t> targets = [] {
+        std::vector<char32_t> folded;
+        for (char32_t from = 'A'; from <= 0xFF3A; ++from) {
+            if (from == 0x250)
+                from = 0x1E00;
+            else if (from == 0x1F00)
+                from = 0xFF21;
+            if (const char32_t to = FoldLatinCase(from); to != from)
+                folded.push_back(to);
+        }
+        std::sort(folded.begin(), folded.end());
+        folded.erase(std::unique(folded.begin(), folded.end()), folded.end());
+        return folded;
+    }();
+    return std::binary_search(targets.begin(), targets.end(), c);
+}
+
 } // namespace
 
 char32_t FoldLatinCase(char32_t c)
@@ -60,6 +81,14 @@ CellTextMatcher::CellTextMatcher(std::string_view utf8, bool matchCase, bool who
         m_first[0] = static_cast<unsigned char>(m_ascii[0]);
         const bool letter = !m_matchCase && m_first[0] >= 'a' && m_first[0] <= 'z';
         m_first[1] = letter ? static_cast<unsigned char>(m_first[0] - ('a' - 'A')) : m_first[0];
+    } else if (!m_folded.empty() && (m_matchCase || std::none_of(m_folded.begin(), m_folded.end(), IsFoldTarget)) &&
+               codepage::WrittenOneWay(m_folded)) {
+        // The text's characters match only themselves (the case must match, or no letter has another
+        // case) and each has one byte sequence in the code page: a cell holds the text only where it holds
+        // these bytes. (Bytes that decode back to the text are those sequences, one after the other.)
+        std::optional<std::string> bytes = codepage::FromUtf8(utf8);
+        if (bytes && codepage::ToUtf32(*bytes) == m_folded)
+            m_bytes = std::move(*bytes);
     }
 }
 
@@ -84,46 +113,57 @@ std::size_t CellTextMatcher::FindAsciiBytes(std::string_view bytes, std::size_t 
     return std::string_view::npos;
 }
 
-void CellTextMatcher::Decode(std::string_view cellBytes) const
+void CellTextMatcher::Decode(std::string_view cellBytes, bool withStarts) const
 {
-    codepage::ToUtf32(cellBytes, m_decoded, m_starts);
+    if (withStarts)
+        codepage::ToUtf32(cellBytes, m_decoded, m_starts);
+    else
+        codepage::ToUtf32(cellBytes, m_decoded);
     if (!m_matchCase)
         for (char32_t& c : m_decoded)
             c = FoldLatinCase(c);
 }
 
-bool CellTextMatcher::Matches(std::string_view cellBytes) const
+CellTextMatcher::Found CellTextMatcher::Find(std::string_view cellBytes, bool withStarts) const
 {
     if (m_folded.empty())
-        return false;
+        return Found::No;
     if (!m_ascii.empty()) {
         // A cell of other bytes than the text's never reads as ASCII text.
         if (m_wholeCell)
-            return cellBytes.size() == m_ascii.size() && FindAsciiBytes(cellBytes, 0) == 0;
+            return cellBytes.size() == m_ascii.size() && FindAsciiBytes(cellBytes, 0) == 0 ? Found::InBytes : Found::No;
         if (FindAsciiBytes(cellBytes, 0) == std::string_view::npos)
-            return false;
+            return Found::No;
         if (codepage::IsAscii(cellBytes))
-            return true;
+            return Found::InBytes;
         // Bytes that look like the text may be the second halves of double-byte characters: decode.
+    } else if (!m_bytes.empty()) {
+        // See the constructor (an ASCII cell never holds the bytes); where the bytes are, they may still
+        // straddle characters: decode.
+        if (cellBytes.find(m_bytes) == std::string_view::npos)
+            return Found::No;
     } else if (codepage::IsAscii(cellBytes)) {
-        return false;   // a character beyond ASCII cannot be in ASCII text
+        return Found::No;   // a character beyond ASCII cannot be in ASCII text
     }
-    std::u32string& text = m_decoded;
-    codepage::ToUtf32(cellBytes, text);
-    if (!m_matchCase)
-        for (char32_t& c : text)
-            c = FoldLatinCase(c);
-    return m_wholeCell ? text == m_folded : text.find(m_folded) != std::u32string::npos;
+    Decode(cellBytes, withStarts);
+    const bool found = m_wholeCell ? m_decoded == m_folded : m_decoded.find(m_folded) != std::u32string::npos;
+    return found ? Found::InCharacters : Found::No;
+}
+
+bool CellTextMatcher::Matches(std::string_view cellBytes) const
+{
+    return Find(cellBytes, false) != Found::No;
 }
 
 std::optional<std::string> CellTextMatcher::Replaced(std::string_view cellBytes, std::string_view replacement) const
 {
-    if (!Matches(cellBytes))
+    const Found found = Find(cellBytes, true);
+    if (found == Found::No)
         return std::nullopt;
     if (m_wholeCell)
         return std::string(replacement);
     std::string out;
-    if (!m_ascii.empty() && codepage::IsAscii(cellBytes)) {
+    if (found == Found::InBytes) {
         std::size_t from = 0;
         for (std::size_t at; (at = FindAsciiBytes(cellBytes, from)) != std::string_view::npos; from = at + m_ascii.size()) {
             out.append(cellBytes.substr(from, at - from));
@@ -132,8 +172,8 @@ std::optional<std::string> CellTextMatcher::Replaced(std::string_view cellBytes,
         out.append(cellBytes.substr(from));
         return out;
     }
-    // Character by character: each match's bytes give way to the replacement, every other byte stays.
-    Decode(cellBytes);
+    // Character by character (Find decoded the cell): each match's bytes give way to the replacement, every
+    // other byte stays.
     std::size_t from = 0;
     for (std::size_t at; (at = m_decoded.find(m_folded, from)) != std::u32string::npos; from = at + m_folded.size()) {
         out.append(cellBytes.substr(m_starts[from], m_starts[at] - m_starts[from]));
@@ -316,11 +356,14 @@ ReplaceResult CTrakdexView::ReplaceAll(const std::string& utf8, const std::strin
             continue;
         for (int c = region->column; c < region->column + region->columns; ++c) {
             const std::string_view text = m_grid.CellText(r, c);
-            if (!matcher.Matches(text) || !m_grid.CanEditCell(r, c))
+            std::optional<std::string> replaced = bytes ? matcher.Replaced(text, *bytes) : std::nullopt;
+            if (!(bytes ? replaced.has_value() : matcher.Matches(text)) || !m_grid.CanEditCell(r, c))
                 continue;
             cells.emplace_back(r, c);
-            if (bytes)
-                texts.push_back(*matcher.Replaced(text, *bytes));
+            if (replaced) {
+                result.replaced += *replaced != text;
+                texts.push_back(std::move(*replaced));
+            }
         }
     }
     if (cells.empty())
@@ -329,12 +372,8 @@ ReplaceResult CTrakdexView::ReplaceAll(const std::string& utf8, const std::strin
     // One step through the one change of many cells: a text one cell does not take refuses them all.
     std::vector<CellChange> changes;
     changes.reserve(cells.size());
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const std::string* text = bytes ? &texts[i] : nullptr;
-        changes.push_back({ cells[i].first, cells[i].second, text });
-        if (text && m_grid.CellText(cells[i].first, cells[i].second) != *text)
-            ++result.replaced;
-    }
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        changes.push_back({ cells[i].first, cells[i].second, bytes ? &texts[i] : nullptr });
     result.outcome = ChangeCells(changes) == CellsChanged::Done ? Outcome::Done : Outcome::Refused;
     if (result.outcome != Outcome::Done)
         result.replaced = 0;

@@ -40,11 +40,18 @@ private:
     // case must match), or npos. For an ASCII text this is necessary for a match in any cell (an ASCII
     // character is one byte of its own in the code page), and enough in a cell of ASCII bytes alone.
     std::size_t FindAsciiBytes(std::string_view bytes, std::size_t from) const;
-    // The cell's characters, case-folded unless the case must match, with where each starts.
-    void Decode(std::string_view cellBytes) const;
+    // The cell's characters, case-folded unless the case must match, into m_decoded, and where each starts
+    // into m_starts when asked.
+    void Decode(std::string_view cellBytes, bool withStarts) const;
+    // Whether the cell holds the text: in its bytes (ASCII text in an ASCII cell), or in its characters,
+    // which are then in m_decoded (and m_starts when asked).
+    enum class Found { No, InBytes, InCharacters };
+    Found Find(std::string_view cellBytes, bool withStarts) const;
 
     std::u32string m_folded;   // the text, each character case-folded unless the case must match
     std::string m_ascii;       // the same when every character is ASCII, else empty
+    // Otherwise the text's bytes in the code page when every cell that holds the text holds them, else empty.
+    std::string m_bytes;
     unsigned char m_first[2] = {};   // the first ASCII byte in both cases (once when the case must match)
     bool m_matchCase = false;
     bool m_wholeCell = false;

@@ -326,6 +326,10 @@ private:
     // The user's change of a cell that CheckCellText found Stored: the text, the edited mark, the step.
     void StoreTakenCellText(int row, int column, const std::string& bytes);
     bool ShowsStoredValue(int row, int column, std::string_view bytes) const;
+    // The last part of CheckCellText: whether the cell's column takes the new text (or the cell's song
+    // shows it for its stored value): Stored or BreaksRule. `anyRow` tells whether the column's rule took
+    // it, so that the same text is taken in every row of the column.
+    CellEdit CheckRule(int row, int column, std::string_view bytes, bool* anyRow = nullptr) const;
     TitleSet ShownTitles() const;   // the title set the grid's header shows
     // A column as a refusal names it: its title, with its group's where titles repeat ("Level E").
     std::string ColumnName(int column) const;
@@ -389,8 +393,8 @@ private:
     static std::string PriceFilePath();             // the price file Save writes, full path
     // The cells SelectionText copies, in its order; `emptying` leaves out the ID column of rows taken whole.
     std::vector<std::pair<int, int>> SelectionCells(bool emptying) const;
-    // A change of many cells (paste, fill, fill down): every new text is checked first, then all are made
-    // as one step. `bytes` are the cell's 8-bit text, or nothing for a value the code page cannot hold.
+    // A change of many cells (paste, fill, fill down, Replace All), each cell named once: every new text is
+    // checked first, then all are made as one step. `bytes` are the cell's 8-bit text, or nothing for a value the code page cannot hold.
     struct CellChange {
         int row, column;
         const std::string* bytes;
@@ -399,7 +403,7 @@ private:
     CellsChanged ChangeCells(const std::vector<CellChange>& changes);
     // Pastes the lines from (row, column) on, `times` over one below the other (lines of 24 fields are
     // whole rows and start at column 1); values past the grid are dropped.
-    bool PasteLines(int row, int column, const csv::Lines& lines, std::size_t times);
+    bool PasteLines(int row, int column, const csv::PastedFields& lines, std::size_t times);
     // Whether the block lies inside the data cells; a message says so when it does not.
     bool CheckBlock(const CellBlock& block);
     Outcome BlockOutcome(const CellBlock& block, CellsChanged changed);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,11 +66,39 @@ TEST(CodePageTest, PlainTextDecodesAndHasNoControlCharacters)
         { "CP949", "a\x7F", false }, { "CP949", kGaNaDa949 + "\x1B", false },
         { "CP949", "a\xB0", false },     // a cut lead byte
         { "CP949", "\xA2\xE8", false },  // an unassigned code
+        { "CP949", "\xB0\n", false },     // a lead byte before a control character
+        { "CP949", "\xFF" "a", false },    // a byte that starts no character
         { "ISO-8859-1", "caf\xE9", true }, { "ISO-8859-1", "a\x85" "b", false }, { "ISO-8859-1", "\x9F", false },
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(codepage::SetCurrent(c.codePage));
         EXPECT_EQ(codepage::IsPlainText(c.bytes), c.plain) << c.codePage << " " << c.bytes;
+    }
+}
+
+// The test above runs through the code page's table of characters; it must say what iconv says of
+// every one- and two-byte text, characters after ASCII letters too.
+TEST(CodePageTest, PlainTextAsIconvDecodesIt)
+{
+    CodePageGuard guard;
+    for (const char* codePage : { "CP949", "ISO-8859-1" }) {
+        ASSERT_TRUE(codepage::SetCurrent(codePage));
+        auto plain = [](const std::string& bytes) {
+            const std::u32string wide = codepage::ToUtf32(bytes);
+            return codepage::Decodes(bytes) &&
+                   std::none_of(wide.begin(), wide.end(), [](char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); });
+        };
+        std::size_t differ = 0;
+        for (int first = 0; first < 256; ++first)
+            for (int second = -1; second < 256; ++second) {
+                std::string bytes(1, static_cast<char>(first));
+                if (second >= 0)
+                    bytes += static_cast<char>(second);
+                for (const std::string& text : { bytes, "a" + bytes })
+                    if (codepage::IsPlainText(text) != plain(text) && ++differ <= 5)
+                        ADD_FAILURE() << codePage << " " << testing::PrintToString(text);
+            }
+        EXPECT_EQ(differ, 0u) << codePage;
     }
 }
 

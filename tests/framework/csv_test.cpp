@@ -148,3 +148,24 @@ TEST(PastedTextTest, SplitsIntoLinesOfFields)
         EXPECT_EQ(csv::SplitPastedText(c.text, '\t'), c.expected) << testing::PrintToString(std::string(c.text));
     EXPECT_EQ(csv::SplitPastedText("a,b", ','), (Rows { { "a", "b" } }));
 }
+
+// Text without quotes is split without the reader (the fields view the text), and must split as the
+// reader reads it: line ends of every kind, blank lines, a separator at a line's end, a byte-order mark.
+TEST(PastedTextTest, TextWithoutQuotesSplitsAsTheReaderReadsIt)
+{
+    const char* const texts[] = {
+        "a\tb\nc\td",
+        "a\tb\r\nc\td\r\n\r\n\n",
+        "a\rb\tc\r",
+        "a\t\n\n\tb\n",
+        "\n\na\tb",
+        "\xEF\xBB\xBF" "a\tb\n",
+        "\t\t\n",
+        "노래\t1\n사랑\t2\n",
+    };
+    for (const char* text : texts) {
+        const csv::ReadResult read = csv::Read(text, csv::Dialect { '\t', "\n" });
+        ASSERT_TRUE(read.Ok()) << read.error;
+        EXPECT_EQ(csv::SplitPastedText(text, '\t'), FieldsOf(read)) << testing::PrintToString(std::string(text));
+    }
+}

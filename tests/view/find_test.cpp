@@ -179,6 +179,7 @@ TEST(CellTextMatcherTest, ReplacedKeepsTheBytesAroundEachMatch)
         std::optional<std::string> after;
     };
     const std::string gakA = "\x81\x41";   // U+AC02, whose second byte is 'A'
+    const std::string straddling = codepage::ToUtf8(Cp("가각").substr(1, 2));   // as in the test above
     const Case cases[] = {
         { "every occurrence, either case", "blue", "red", false, false, "Blue sky, BLUE sea", "red sky, red sea" },
         { "the case must match", "blue", "red", true, false, "Blue sky, blue sea", "Blue sky, red sea" },
@@ -197,6 +198,10 @@ TEST(CellTextMatcherTest, ReplacedKeepsTheBytesAroundEachMatch)
         { "Latin beyond ASCII", "æ", "ae", false, false, Cp("Æ!"), "ae!" },
         { "an empty replacement removes", "-", "", false, false, "a-b-c", "abc" },
         { "empty text matches nothing", "", "x", false, false, "abc", std::nullopt },
+        // Korean text is looked for by its bytes first; the cells that hold them are decoded to be sure.
+        { "Korean bytes across two characters, the case must match", straddling, "x", true, false, Cp("가각"), std::nullopt },
+        { "Korean and a letter in another case", "노래a", "x", false, false, Cp("새 노래A"), Cp("새 x") },
+        { "a byte that does not decode is U+FFFD", "\uFFFD", "?", true, false, "a\xFF", "a?" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
