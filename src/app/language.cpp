@@ -17,8 +17,11 @@ CLanguage::~CLanguage()
 {
     QCoreApplication::removeTranslator(&m_english);
     QCoreApplication::removeTranslator(&m_qtKorean);
-    msg::SetLanguage(msg::Language::BuiltIn);
-    msg::SetEnglish(nullptr);
+    // The editor's messages go back to the built-in texts, unless another language object took over.
+    if (msg::English() == this) {
+        msg::SetLanguage(msg::Language::BuiltIn);
+        msg::SetEnglish(nullptr);
+    }
 }
 
 void CLanguage::Apply(msg::Language language)

@@ -199,6 +199,11 @@ void SetEnglish(const Translations* english)
     g_english = english;
 }
 
+const Translations* English()
+{
+    return g_english;
+}
+
 void SetLanguage(Language language)
 {
     g_language = language;

@@ -191,6 +191,7 @@ public:
 // The English texts (null: none, the built-in texts show in every language) and the language in use. Both
 // are the process's, as a window has one language at a time.
 void SetEnglish(const Translations* english);
+const Translations* English();
 void SetLanguage(Language language);
 Language CurrentLanguage();
 

@@ -98,10 +98,14 @@ TEST_F(LanguageTest, TheProfileKeepsTheMenusChoiceAndTheCommandLineChoosesForOne
     app.reset();
     EXPECT_EQ(msg::CurrentLanguage(), msg::Language::BuiltIn) << "the application's end restores the built-in texts";
 
-    // The profile's English at the next start.
-    ASSERT_TRUE(Start());
-    EXPECT_EQ(Frame().Menus().front()->title(), QString::fromUtf8(kEnglish.fileMenu));
-    EXPECT_EQ(msg::CurrentLanguage(), msg::Language::English);
+    // The profile's English at the next start; so too when the next application starts before the last
+    // one has gone.
+    for (int start = 0; start < 2; ++start) {
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(Frame().Menus().front()->title(), QString::fromUtf8(kEnglish.fileMenu));
+        EXPECT_EQ(msg::CurrentLanguage(), msg::Language::English);
+        EXPECT_EQ(msg::Text(msg::Id::NothingToSave), "There is nothing to save.");
+    }
     app.reset();
 
     // The command line's choice for its run, the profile's left as it was.
