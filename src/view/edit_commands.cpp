@@ -202,7 +202,8 @@ CTrakdexView::CellsChanged CTrakdexView::ChangeCells(const std::vector<CellChang
     }
     if (!editable)
         return CellsChanged::NoneEditable;
-    // The cells are stored as StoreTakenCellText stores one, within one step, and redrawn once.
+    // The cells are stored as StoreCellText and SetCellEdited store and mark one, each noted in the one
+    // step, with the cells and old texts the check found; the grid is redrawn once.
     StepScope step(*this);
     m_step.Reserve(stored.size(), 2 * bytes);   // the old texts, about as long as the new ones
     const std::string* noted = nullptr;   // the text of the cell the step noted last
