@@ -227,18 +227,6 @@ std::string_view CGridCtrl::CellText(int row, int column) const
 
 CGridCtrl::FoundCell CGridCtrl::FindCell(int row, int column)
 {
-    // A change of many cells mostly walks down its columns: the cell some rows further down is asked
-    // for now, and its text a little later (as the sort does), so that memory is read while the rows
-    // before are handled.
-    constexpr int kCellsAhead = 16, kTextsAhead = 8;
-    cellstore::CellStore& store = d->store;
-    if (store.InRange(row, column)) {
-        const int rowsAfter = static_cast<int>(store.rows.size()) - 1 - row;
-        if (rowsAfter >= kCellsAhead)
-            __builtin_prefetch(store.At(row + kCellsAhead, column));
-        if (const Cell* ahead = rowsAfter >= kTextsAhead ? store.At(row + kTextsAhead, column) : nullptr; ahead && ahead->length != 0)
-            __builtin_prefetch(store.arena.At(ahead->text));
-    }
     FoundCell found;
     found.cell = d->store.At(row, column);
     if (!found.cell)
@@ -248,6 +236,15 @@ CGridCtrl::FoundCell CGridCtrl::FindCell(int row, int column)
     found.hidden = d->hiddenRows > 0 && row >= d->fixedRows && at.hidden;
     found.editable = d->Editable(row, column, *found.cell);
     return found;
+}
+
+void CGridCtrl::PrefetchCell(int row, int column, bool text) const
+{
+    const Cell* cell = d->store.At(row, column);
+    if (cell && !text)
+        __builtin_prefetch(cell);
+    else if (cell && cell->length != 0)
+        __builtin_prefetch(d->store.arena.At(cell->text));
 }
 
 std::string_view CGridCtrl::TextOf(const FoundCell& found) const

@@ -276,6 +276,8 @@ private:
         bool hidden = false;               // as IsRowHidden says
     };
     FoundCell FindCell(int row, int column);
+    // Asks for the memory of a cell, or of its text, before FindCell (which then need not wait for it).
+    void PrefetchCell(int row, int column, bool text) const;
     std::string_view TextOf(const FoundCell& found) const;   // empty for no cell
     // Stores the text into a cell FindCell found, as SetCellText does; the grid's shape has not changed since.
     void StoreText(const FoundCell& found, std::string_view text);

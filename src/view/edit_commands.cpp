@@ -167,7 +167,16 @@ CTrakdexView::CellsChanged CTrakdexView::ChangeCells(const std::vector<CellChang
     const std::string* ruled = nullptr;   // the last text the rule took, in the column `ruledColumn`
     int ruledColumn = -1;
     std::size_t bytes = 0;
-    for (const CellChange& change : changes) {
+    // Many cells lie beyond the processor's caches: each cell, then its text, is asked for some cells
+    // ahead, so that memory is read while the cells before are handled.
+    constexpr std::size_t kCellsAhead = 16, kTextsAhead = 8, kPrefetchedFrom = 4096;
+    const bool prefetch = changes.size() >= kPrefetchedFrom;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const CellChange& change = changes[i];
+        if (prefetch && i + kCellsAhead < changes.size())
+            m_grid.PrefetchCell(changes[i + kCellsAhead].row, changes[i + kCellsAhead].column, false);
+        if (prefetch && i + kTextsAhead < changes.size())
+            m_grid.PrefetchCell(changes[i + kTextsAhead].row, changes[i + kTextsAhead].column, true);
         const CGridCtrl::FoundCell found = m_grid.FindCell(change.row, change.column);
         if (!found.editable || found.hidden)
             continue;   // kept as it is
@@ -194,7 +203,8 @@ CTrakdexView::CellsChanged CTrakdexView::ChangeCells(const std::vector<CellChang
     }
     if (!editable)
         return CellsChanged::NoneEditable;
-    // The cells are stored as StoreTakenCellText stores one, within one step, and redrawn once.
+    // The cells are stored as StoreCellText and SetCellEdited store and mark one, each noted in the one
+    // step, with the cells and old texts the check found; the grid is redrawn once.
     StepScope step(*this);
     m_step.Reserve(stored.size(), 2 * bytes);   // the old texts, about as long as the new ones
     const std::string* noted = nullptr;   // the text of the cell the step noted last
@@ -208,8 +218,8 @@ CTrakdexView::CellsChanged CTrakdexView::ChangeCells(const std::vector<CellChang
             noted = change.bytes;
         }
         m_grid.StoreText(taken.found, *change.bytes);
-        if (change.row >= 1 && change.column >= 1)   // as SetCellEdited marks a data cell
-            SetMark(taken.found.item, change.column, true);
+        if (change.row >= 1 && change.column >= 1 && !m_editMarks.IsMarked(taken.found.item, change.column))
+            SetMark(taken.found.item, change.column, true);   // as SetCellEdited marks a data cell
     }
     m_grid.Redraw();
     return CellsChanged::Done;

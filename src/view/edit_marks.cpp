@@ -2,14 +2,9 @@
 
 #include <algorithm>
 
-bool CEditMarks::IsMarked(std::int64_t item, int column) const
+bool CEditMarks::IsMarkedElsewhere(std::int64_t item, int column) const
 {
-    if (column < 0 || m_count == 0)
-        return false;
-    if (!InBits(item))
-        return m_others.count(Key { item, column }) != 0;
-    const auto c = static_cast<std::size_t>(column), word = static_cast<std::size_t>(item) / 64;
-    return c < m_bits.size() && word < m_bits[c].size() && (m_bits[c][word] >> (item % 64) & 1) != 0;
+    return m_others.count(Key { item, column }) != 0;
 }
 
 bool CEditMarks::SetMark(std::int64_t item, int column, bool marked)

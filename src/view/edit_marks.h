@@ -10,7 +10,15 @@
 
 class CEditMarks {
 public:
-    bool IsMarked(std::int64_t item, int column) const;
+    bool IsMarked(std::int64_t item, int column) const
+    {
+        if (column < 0 || m_count == 0)
+            return false;
+        if (!InBits(item))
+            return IsMarkedElsewhere(item, column);
+        const auto c = static_cast<std::size_t>(column), word = static_cast<std::size_t>(item) / 64;
+        return c < m_bits.size() && word < m_bits[c].size() && (m_bits[c][word] >> (item % 64) & 1) != 0;
+    }
     // Sets or clears one mark; returns whether that changed anything.
     bool SetMark(std::int64_t item, int column, bool marked);
     void Clear();
@@ -35,6 +43,7 @@ private:
     // column, so that marking every cell of a long column costs a bit each. Other items' marks are keys.
     static constexpr std::int64_t kBitItems = std::int64_t(1) << 26;
     static bool InBits(std::int64_t item) { return item >= 0 && item < kBitItems; }
+    bool IsMarkedElsewhere(std::int64_t item, int column) const;
 
     struct Key {
         std::int64_t item;

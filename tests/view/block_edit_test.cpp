@@ -140,6 +140,23 @@ TEST_F(BlockEditTest, FillAndFillDownAreRefusedWholeNamingTheFirstCell)
     }
 }
 
+// A fill puts a text to the column's rule once for all its rows, but a text taken only because a row's
+// own song shows it (a title filling its whole field) is taken in that row alone.
+TEST_F(BlockEditTest, AFillTakesATextItsOwnSongShowsInThatRowAlone)
+{
+    std::vector<ChartHeader> records = { MakeRecord(10, "One"), MakeRecord(20, "Two") };
+    std::memset(records[0].title, 'T', sizeof records[0].title);
+    ShowCatalogue(view, records);
+    const std::string whole(sizeof records[0].title, 'T');
+    Type(view, 1, ColTitle, "x");
+    shell.messages.clear();
+    EXPECT_EQ(view.FillBlock({ 1, ColTitle, 2, 1 }, whole), Outcome::Refused);
+    EXPECT_EQ(shell.messages, std::vector<std::string> { "2행 Title 칸: " + columns::kTable[ColTitle].rule.words() + ".." });
+    EXPECT_EQ(grid.GetCellText(1, ColTitle), "x");
+    EXPECT_EQ(view.FillBlock({ 1, ColTitle, 1, 1 }, whole), Outcome::Done);
+    EXPECT_EQ(grid.GetCellText(1, ColTitle), whole);
+}
+
 TEST_F(BlockEditTest, BlocksOutsideTheDataCellsAreRefused)
 {
     const int rows = grid.GetRows(), columns = grid.GetColumns();
