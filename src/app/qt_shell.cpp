@@ -20,10 +20,10 @@
 #endif
 
 namespace {
-// A report's lines (a million findings are a million small blocks) are let go when the command that showed
-// them ends. The allocator keeps freed small blocks for later, so that the window would stay at the
-// report's size; once the command has returned, the free pages go back to the system.
-void GiveBackReportMemory()
+// A report's lines, or what long work made and dropped (a cancelled check's findings), are let go when
+// the command ends: a million small blocks, which the allocator keeps for later, so that the window
+// would stay at their size. Once the command has returned, the free pages go back to the system.
+void GiveBackFreedMemory()
 {
 #if defined(__GLIBC__)
     QTimer::singleShot(0, [] { ::malloc_trim(0); });
@@ -63,7 +63,7 @@ void QtShell::ShowList(const std::string& title, const std::vector<std::string>&
         CListDialog dialog(title, lines, activate, m_owner);
         dialog.exec();
     }
-    GiveBackReportMemory();
+    GiveBackFreedMemory();
 }
 
 void QtShell::BeginWork(const std::string& what, std::uint64_t units, bool cancellable)
@@ -114,10 +114,11 @@ void QtShell::EndWork()
 {
     if (m_workDepth == 0 || --m_workDepth > 0)
         return;
-    if (m_progress) {
+    if (m_progress) {   // work long enough to show its progress
         delete m_progress.data();
         if (m_workListener)
             m_workListener(false);
+        GiveBackFreedMemory();
     }
     m_cancelAsked = false;
 }
@@ -128,7 +129,7 @@ void QtShell::ShowTable(const std::string& title, const ReportTable& table, cons
         CListDialog dialog(title, table, activate, m_owner);
         dialog.exec();
     }
-    GiveBackReportMemory();
+    GiveBackFreedMemory();
 }
 
 Shell::SaveAnswer QtShell::AskSaveChanges(const std::string& text)
