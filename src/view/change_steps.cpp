@@ -198,9 +198,13 @@ void CTrakdexView::Replay(bool undo)
 {
     if (undo ? !m_stack.CanUndo() : !m_stack.CanRedo())
         return;
+    const ChangeStep& step = undo ? m_stack.NextUndo() : m_stack.NextRedo();
+    // Titles a step puts back are in the language they were shown in then; the header keeps today's.
+    const bool titlesBack = step.shapeBefore != step.shapeAfter ||
+                            std::any_of(step.cells.begin(), step.cells.end(), [](const ChangeStep::Cell& cell) { return cell.fixedRow >= 0; });
     bool replayed = false;
     try {
-        replayed = ReplayStep(undo ? m_stack.NextUndo() : m_stack.NextRedo(), undo);
+        replayed = ReplayStep(step, undo);
     } catch (...) {
         m_stack.Clear();
         m_stack.ForgetSavedPoint();
@@ -215,8 +219,8 @@ void CTrakdexView::Replay(bool undo)
         m_stack.Clear();
         m_stack.ForgetSavedPoint();
     }
-    // Titles a step put back are in the language they were shown in then; the header keeps today's.
-    SetTitleLanguage(m_titleLanguage);
+    if (titlesBack)
+        SetTitleLanguage(m_titleLanguage);
     m_grid.Redraw();
     StateMayHaveChanged();
 }
