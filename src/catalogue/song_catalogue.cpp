@@ -244,6 +244,7 @@ void CSongCatalogue::ReplaceTable(std::vector<Entry>& table, std::vector<Entry> 
         }
     }
     table = std::move(with);
+    ++m_lookupChanges;
 }
 
 void CSongCatalogue::RemoveEntries(SongTable table, const std::vector<std::size_t>& positions)
@@ -261,6 +262,7 @@ void CSongCatalogue::RemoveAt(std::vector<Entry>& table, const std::vector<std::
 {
     if (positions.empty())
         return;
+    ++m_lookupChanges;
     if (m_journal) {
         // The last run first: each change then names the places of the entries before it as they were,
         // and undo, newest first, puts the first run back first.
@@ -289,6 +291,7 @@ bool CSongCatalogue::Splice(const TableSplice& splice, bool undo)
 {
     const std::string& out = undo ? splice.inserted : splice.removed;
     const std::string& in = undo ? splice.removed : splice.inserted;
+    ++m_lookupChanges;
     auto apply = [&](auto& table) {
         using Entry = typename std::decay_t<decltype(table)>::value_type;
         const std::size_t outCount = out.size() / sizeof(Entry);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class CRawFileReader;
@@ -107,6 +108,10 @@ public:
 
     // While a journal is set, every change of the tables is noted in it (a change that leaves the bytes
     // as they were is none); null stops the noting. The journal must outlive its use here.
+    // Moves on with every change of the tables that may change which entry a song id finds first (an id
+    // rewritten, entries removed, inserted or replaced), but for entries appended at a table's end.
+    std::uint64_t LookupChanges() const { return m_lookupChanges; }
+
     void SetJournal(CatalogueJournal* journal) { m_journal = journal; }
     // Puts a noted change back (undo) or makes it again. Splices are undone newest first and redone in
     // the order they were noted; each finds its table as it left it. Returns false, changing nothing,
@@ -189,6 +194,7 @@ private:
 
     Shell& m_shell;
     CatalogueJournal* m_journal = nullptr;
+    std::uint64_t m_lookupChanges = 0;
 };
 
 template <typename Entry>
@@ -217,6 +223,6 @@ void CSongCatalogue::Put(std::vector<Entry>& table, std::size_t index, const Ent
     }
     if (appended)
         table.push_back(entry);
-    else
-        table[index] = entry;
+    else if (std::exchange(table[index], entry).songId != entry.songId)
+        ++m_lookupChanges;
 }

@@ -91,6 +91,10 @@ void CTrakdexView::ApplyGridToCatalogue(bool appendRow)
         return typed.HasValues(home);
     };
 
+    // Rows are applied one after the other: a row shown from the catalogue must not pick up what a row
+    // before it writes into the entries they share.
+    KeepRowsSharingEntries();
+
     for (int r = 1; r < m_grid.GetRows() && r <= n; ++r) {
         const int record = RecordOfRow(r);
         if (record < 0)

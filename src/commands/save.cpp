@@ -30,6 +30,7 @@ void CTrakdexView::StoreGridInCatalogue()
     // Part of the state the stack is at, not a step: undoing the newest step puts these changes back too,
     // so that a save after an undo writes what the grid then shows.
     StepScope join(*this, StepScope::Kind::Join);
+    KeepRowsSharingEntries();   // the rebuilt tables may give a shared id another first entry
     ApplyEditedRecordCells();
     RebuildSideTablesFromGrid();
 }

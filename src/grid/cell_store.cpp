@@ -30,33 +30,48 @@ char* RawBlock(std::size_t bytes)
     return static_cast<char*>(block);
 }
 
+Cell* CellBlocks::Take(std::size_t count)
+{
+    if (count == 0)
+        count = 1;   // a row of no columns still names cells of its own
+    if (m_blocks.empty() || m_capacity - m_used < count) {
+        // Blocks grow with the grid, so that a small grid stays small and a large one takes few.
+        std::size_t capacity = m_blocks.empty() ? kFirstBlock : std::min(m_capacity * 2, kBlockMax);
+        capacity = std::max(capacity, count);
+        Block block;
+        block.cells = static_cast<Cell*>(ZeroedBlock(capacity * sizeof(Cell), block.base));
+        m_blocks.push_back(std::move(block));
+        m_capacity = capacity;
+        m_used = 0;
+    }
+    Cell* cells = m_blocks.back().cells + m_used;
+    m_used += count;
+    return cells;
+}
+
 void CellStore::Relayout(int newColumns, bool compactTexts)
 {
-    const std::size_t count = rows.size() * static_cast<std::size_t>(newColumns);
-    if (count > UINT32_MAX)
-        throw std::bad_alloc();
-    CellArray fresh(count);
+    CellBlocks fresh;
     TextArena freshArena;
-    std::unordered_map<std::size_t, Look> freshOverflow;
+    std::unordered_map<const Cell*, Look> freshOverflow;
     const int kept = std::min(columns, newColumns);
     std::size_t live = 0;
-    std::size_t next = 0;
     for (Row& row : rows) {
-        Cell* to = fresh.get() + next;
+        if (!row.cells)
+            continue;
+        Cell* to = fresh.Take(static_cast<std::size_t>(newColumns));
         for (int c = 0; c < kept; ++c) {
-            Cell& from = cells[row.first + static_cast<std::size_t>(c)];
+            const Cell& from = row.cells[c];
             to[c] = from;
             if (compactTexts)
                 StoreText(to[c], Text(from), freshArena);
             live += Footprint(to[c], Text(from));
             if ((from.look & kLookMask) == kLookElsewhere)
-                freshOverflow[next + static_cast<std::size_t>(c)] = overflowLooks.at(CellIndex(from));
+                freshOverflow[&to[c]] = overflowLooks.at(&from);
         }
-        row.first = static_cast<std::uint32_t>(next);
-        next += static_cast<std::size_t>(newColumns);
+        row.cells = to;
     }
-    cells = std::move(fresh);
-    cellsUsed = cellCapacity = count;
+    blocks.Swap(fresh);
     overflowLooks.swap(freshOverflow);
     if (compactTexts) {
         arena.Swap(freshArena);
@@ -76,32 +91,17 @@ void CellStore::CompactTextsIfWorthIt()
 
 void CellStore::AddRows(std::size_t added, int height)
 {
-    const std::size_t width = static_cast<std::size_t>(columns);
-    const std::size_t needed = cellsUsed + added * width;
-    if (needed > UINT32_MAX || rows.size() + added > static_cast<std::size_t>(INT32_MAX))
+    if (rows.size() + added > static_cast<std::size_t>(INT32_MAX))
         throw std::bad_alloc();
-    if (needed > cellCapacity) {
-        // Grown by half at least, so that adding rows one at a time stays linear.
-        std::size_t capacity = std::max(needed, cellCapacity + cellCapacity / 2);
-        capacity = std::min<std::size_t>(capacity, UINT32_MAX);
-        CellArray grown(capacity);
-        if (cellsUsed > 0)
-            std::memcpy(grown.get(), cells.get(), cellsUsed * sizeof(Cell));
-        cells = std::move(grown);
-        cellCapacity = capacity;
-    }
-    // Cells past cellsUsed are still zero (empty): they come from calloc and are never handed back.
-    rows.reserve(rows.size() + added);
-    for (std::size_t i = 0; i < added; ++i) {
-        rows.push_back({ static_cast<std::uint32_t>(cellsUsed), height, 0 });
-        cellsUsed += width;
-    }
+    Row row;
+    row.height = height;
+    rows.resize(rows.size() + added, row);
 }
 
 void CellStore::RemoveRows(std::size_t count)
 {
     rows.resize(count);
-    // The rows left may lie anywhere in the cell array after a sort: lay them out again.
+    // The cells of the rows taken away are left behind: lay the others out again.
     Relayout(columns, false);
 }
 
@@ -109,8 +109,7 @@ void CellStore::Clear()
 {
     rows.clear();
     rows.shrink_to_fit();
-    cells.reset();
-    cellsUsed = cellCapacity = 0;
+    blocks.Clear();
     arena.Clear();
     liveBytes = deadBytes = 0;
     looks.assign(1, Look { 0, 0 });

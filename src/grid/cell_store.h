@@ -18,9 +18,9 @@
 
 namespace cellstore {
 
-// A list of 100,000 songs has 2.5 million cells, so a cell is 8 bytes: where its text lies in the grid's
-// text arena, the text's length, and which (state, format) pair it has. All cells live in one array,
-// a row's cells side by side; a row names where its cells start, so a sort moves rows, not cells.
+// A cell is 8 bytes: where its text lies in the grid's text arena, the text's length, and which (state,
+// format) pair it has. A row's cells lie side by side; a row names where they are, so a sort moves rows,
+// not cells.
 
 // Fresh memory costs a page fault per 4 KiB page on first touch, which for a large grid weighs more than
 // writing the cells. Large blocks are placed on 2 MiB boundaries and ask the system for huge pages (it
@@ -113,65 +113,80 @@ struct Look {
     std::uint64_t Key() const { return std::uint64_t(state) << 32 | format; }
 };
 
-// A row's cells start at `first` in the cell array; its height, item value and hidden state travel with it.
+// A row: its cells, its height, its item value and whether it is hidden. A row keeps cells of its own only
+// once one of them is written: until then its cells are empty, or, when it shows its item from the grid's
+// source, they are what the source gives. Cells never move while their row has them, so a cell found
+// stays where it is until the grid's shape changes.
 struct Row {
-    std::uint32_t first;
-    int height;
-    std::int64_t itemData;
+    Cell* cells = nullptr;   // the row's cells, side by side; null: none of its own
+    std::int64_t itemData = 0;
+    int height = 0;
     bool hidden = false;
+    bool fromSource = false;   // no cells of its own: the source gives them from the item value
 };
 
-// The cell array, zeroed (all cells empty) when made.
-class CellArray {
+// Cells for rows, in zeroed blocks that grow with the grid and never move.
+class CellBlocks {
 public:
-    CellArray() = default;
-    explicit CellArray(std::size_t count)
-        : m_cells(count ? static_cast<Cell*>(ZeroedBlock(count * sizeof(Cell), m_block)) : nullptr)
+    // `count` empty cells side by side.
+    Cell* Take(std::size_t count);
+    void Clear()
     {
+        m_blocks.clear();
+        m_blocks.shrink_to_fit();
+        m_used = m_capacity = 0;
     }
-    Cell* get() const { return m_cells; }
-    Cell& operator[](std::size_t i) const { return m_cells[i]; }
-    void reset()
+    void Swap(CellBlocks& other) noexcept
     {
-        m_block.reset();
-        m_cells = nullptr;
+        m_blocks.swap(other.m_blocks);
+        std::swap(m_used, other.m_used);
+        std::swap(m_capacity, other.m_capacity);
     }
 
 private:
-    std::unique_ptr<void, FreeDeleter> m_block;
-    Cell* m_cells = nullptr;
+    static constexpr std::size_t kFirstBlock = 1024, kBlockMax = std::size_t(1) << 19;   // cells
+    struct Block {
+        std::unique_ptr<void, FreeDeleter> base;
+        Cell* cells;
+    };
+    std::vector<Block> m_blocks;
+    std::size_t m_used = 0, m_capacity = 0;   // of the last block
 };
 
-// A grid's cells: the rows, each naming where its cells start in the one cell array, the texts in the
-// arena and the (state, format) pairs kept once each.
+// A grid's cells: the rows, each with its cells (or none), the texts in the arena and the (state, format)
+// pairs kept once each.
 class CellStore {
 public:
     std::vector<Row> rows;
-    CellArray cells;
-    std::size_t cellsUsed = 0;       // cells handed out to rows
-    std::size_t cellCapacity = 0;
+    CellBlocks blocks;
     TextArena arena;
     std::size_t liveBytes = 0;       // arena bytes of the cells' texts
     std::size_t deadBytes = 0;       // arena bytes of texts since replaced
     std::vector<Look> looks { Look { 0, 0 } };
     std::unordered_map<std::uint64_t, std::size_t> lookIndex { { 0, 0 } };
     std::size_t lastLook = 0;        // the pair found last: a fill sets the same few again and again
-    std::unordered_map<std::size_t, Look> overflowLooks;   // by cell index, for kLookElsewhere
+    std::unordered_map<const Cell*, Look> overflowLooks;   // by cell, for kLookElsewhere
     int columns = 0;
 
     bool InRange(int row, int column) const
     {
         return row >= 0 && row < static_cast<int>(rows.size()) && column >= 0 && column < columns;
     }
+    // The cell of a row that has cells of its own; null otherwise and out of range.
     const Cell* At(int row, int column) const
     {
-        return InRange(row, column) ? &cells[rows[row].first + static_cast<std::size_t>(column)] : nullptr;
+        return InRange(row, column) && rows[row].cells ? &rows[row].cells[column] : nullptr;
     }
     Cell* At(int row, int column)
     {
-        return InRange(row, column) ? &cells[rows[row].first + static_cast<std::size_t>(column)] : nullptr;
+        return InRange(row, column) && rows[row].cells ? &rows[row].cells[column] : nullptr;
     }
-    const Cell* RowCells(int row) const { return &cells[rows[row].first]; }
+    // Gives a row empty cells of its own (it must have none).
+    Cell* GiveCells(Row& row)
+    {
+        row.cells = blocks.Take(static_cast<std::size_t>(columns));
+        return row.cells;
+    }
 
     // ---- Texts
 
@@ -193,7 +208,7 @@ public:
     }
 
     // Writes the text into the arena for the cell. `text` may view the arena itself (blocks never move).
-    void StoreText(Cell& cell, std::string_view text, TextArena& into)
+    static void StoreText(Cell& cell, std::string_view text, TextArena& into)
     {
         if (text.empty()) {
             cell.text = 0;
@@ -229,25 +244,32 @@ public:
         liveBytes = liveBytes - old + Footprint(cell, text);
     }
 
+    // The same, but the text always goes to a new place: the old bytes stay for any copy of the cell.
+    void SetTextElsewhere(Cell& cell, std::string_view text)
+    {
+        const std::size_t old = Footprint(cell, Text(cell));
+        StoreText(cell, text, arena);
+        deadBytes += old;
+        liveBytes = liveBytes - old + Footprint(cell, text);
+    }
+
     // ---- States and formats
 
     // A grid has few distinct pairs (a list uses three); each is kept once and cells name it. Should a
     // grid use more than a cell can name, the further pairs are kept per cell in a map.
-    std::size_t CellIndex(const Cell& cell) const { return static_cast<std::size_t>(&cell - cells.get()); }
-
     Look LookOf(const Cell& cell) const
     {
         const unsigned index = cell.look & kLookMask;
-        return index == kLookElsewhere ? overflowLooks.at(CellIndex(cell)) : looks[index];
+        return index == kLookElsewhere ? overflowLooks.at(&cell) : looks[index];
     }
 
     void SetLook(Cell& cell, Look look)
     {
         std::size_t index = FindLook(look);
         if ((cell.look & kLookMask) == kLookElsewhere)
-            overflowLooks.erase(CellIndex(cell));
+            overflowLooks.erase(&cell);
         if (index == kLookElsewhere)
-            overflowLooks[CellIndex(cell)] = look;
+            overflowLooks[&cell] = look;
         cell.look = static_cast<std::uint16_t>((cell.look & ~kLookMask) | index);
     }
 
@@ -269,14 +291,15 @@ public:
 
     // ---- Shape
 
-    // Lays the cells out again in row order with `newColumns` columns (kept columns keep their cells,
-    // new ones start empty) and, when asked, copies the texts into a fresh arena without the dead ones.
+    // Gives the rows with cells fresh cells, `newColumns` of them (kept columns keep their cells, new ones
+    // start empty) and, when asked, copies the texts into a fresh arena without the dead ones.
     void Relayout(int newColumns, bool compactTexts);
 
     // Texts replaced by longer ones leave dead bytes behind; shape changes (which move cells anyway)
     // drop them once they outweigh the live ones.
     void CompactTextsIfWorthIt();
 
+    // Rows without cells of their own, empty until written.
     void AddRows(std::size_t added, int height);
 
     void RemoveRows(std::size_t count);

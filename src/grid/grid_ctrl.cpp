@@ -192,19 +192,81 @@ void CGridCtrl::ClearGrid()
 
 // ---- Cells
 
+cellstore::Cell* CGridCtrl::Impl::OwnCells(int row)
+{
+    cellstore::Row& at = store.rows[static_cast<std::size_t>(row)];
+    if (at.cells)
+        return at.cells;
+    const bool fromSource = at.fromSource;
+    Cell* cells = store.GiveCells(at);
+    at.fromSource = false;
+    if (fromSource) {
+        std::string scratch;
+        for (int c = 0; c < store.columns; ++c) {
+            scratch.clear();
+            const std::string_view text = source->Text(at.itemData, row, c, scratch);
+            cellstore::CellStore::StoreText(cells[c], text, store.arena);
+            store.liveBytes += cellstore::CellStore::Footprint(cells[c], text);
+            store.SetLook(cells[c], { source->State(c), source->Format(c) });
+        }
+    }
+    return cells;
+}
+
+void CGridCtrl::SetCellSource(const CellSource* source)
+{
+    // Rows shown from the source there was keep what it showed.
+    for (int r = 0; r < GetRows(); ++r)
+        if (d->store.rows[static_cast<std::size_t>(r)].fromSource && source != d->source)
+            d->OwnCells(r);
+    d->source = source;
+}
+
+bool CGridCtrl::ShowRowsFromSource(int firstRow, int endRow)
+{
+    if (!d->source || firstRow < 0 || endRow > GetRows() || firstRow > endRow)
+        return false;
+    bool hadCells = false;
+    for (int r = firstRow; r < endRow; ++r) {
+        cellstore::Row& row = d->store.rows[static_cast<std::size_t>(r)];
+        hadCells = hadCells || row.cells;
+        row.cells = nullptr;
+        row.fromSource = true;
+    }
+    if (hadCells)   // their cells are left behind: lay out the others again
+        d->store.Relayout(d->store.columns, d->store.deadBytes > 64 * 1024);
+    Changed();
+    return true;
+}
+
+bool CGridCtrl::IsRowFromSource(int row) const
+{
+    return row >= 0 && row < GetRows() && d->store.rows[static_cast<std::size_t>(row)].fromSource;
+}
+
+void CGridCtrl::KeepRowCells(int row)
+{
+    if (row >= 0 && row < GetRows())
+        d->OwnCells(row);
+}
+
 bool CGridCtrl::SetCellText(int row, int column, std::string_view text)
 {
-    Cell* cell = d->store.At(row, column);
-    if (!cell)
+    if (!d->store.InRange(row, column))
         return false;
-    d->store.SetText(*cell, text);
+    if (!d->store.rows[static_cast<std::size_t>(row)].cells) {
+        std::string scratch;
+        if (d->TextAt(row, column, scratch) == text)
+            return true;   // a row without cells of its own keeps none for a text it shows already
+    }
+    d->store.SetText(*d->WritableCell(row, column), text);
     ++d->revision;
     return true;
 }
 
 bool CGridCtrl::SetCellTextAndFormat(int row, int column, std::string_view text, unsigned format)
 {
-    Cell* cell = d->store.At(row, column);
+    Cell* cell = d->WritableCell(row, column);
     if (!cell)
         return false;
     if (d->store.LookOf(*cell).format != format)
@@ -216,25 +278,38 @@ bool CGridCtrl::SetCellTextAndFormat(int row, int column, std::string_view text,
 
 std::string CGridCtrl::GetCellText(int row, int column) const
 {
-    return std::string(CellText(row, column));
+    if (!d->store.InRange(row, column))
+        return {};
+    std::string scratch;
+    const std::string_view text = d->TextAt(row, column, scratch);
+    return text.data() == scratch.data() ? std::move(scratch) : std::string(text);
 }
 
 std::string_view CGridCtrl::CellText(int row, int column) const
 {
-    const Cell* cell = d->store.At(row, column);
-    return cell ? d->store.Text(*cell) : std::string_view();
+    if (!d->store.InRange(row, column))
+        return {};
+    const cellstore::Row& at = d->store.rows[static_cast<std::size_t>(row)];
+    if (at.cells)
+        return d->store.Text(at.cells[column]);
+    if (!at.fromSource)
+        return cellstore::kEmptyText;
+    std::string& scratch = d->sourceTexts[d->nextSourceText++ % Impl::kSourceTexts];
+    scratch.clear();
+    return d->source->Text(at.itemData, row, column, scratch);
 }
 
 CGridCtrl::FoundCell CGridCtrl::FindCell(int row, int column)
 {
     FoundCell found;
-    found.cell = d->store.At(row, column);
-    if (!found.cell)
+    if (!d->store.InRange(row, column))
         return found;
     const cellstore::Row& at = d->store.rows[static_cast<std::size_t>(row)];
     found.item = at.itemData;
     found.hidden = d->hiddenRows > 0 && row >= d->fixedRows && at.hidden;
-    found.editable = d->Editable(row, column, *found.cell);
+    found.editable = d->Editable(row, column, d->LookAt(row, column).state);
+    if (found.editable && !found.hidden)
+        found.cell = d->WritableCell(row, column);
     return found;
 }
 
@@ -260,34 +335,34 @@ void CGridCtrl::StoreText(const FoundCell& found, std::string_view text)
 
 bool CGridCtrl::SetCellState(int row, int column, unsigned state)
 {
-    Cell* cell = d->store.At(row, column);
-    if (!cell)
+    if (!d->store.InRange(row, column))
         return false;
-    d->store.SetLook(*cell, { state, d->store.LookOf(*cell).format });
+    const cellstore::Look look = d->LookAt(row, column);
+    if (look.state != state)   // a row without cells of its own keeps none for the state it shows
+        d->store.SetLook(*d->WritableCell(row, column), { state, look.format });
     ++d->revision;
     return true;
 }
 
 unsigned CGridCtrl::GetCellState(int row, int column) const
 {
-    const Cell* cell = d->store.At(row, column);
-    return cell ? d->store.LookOf(*cell).state : 0;
+    return d->store.InRange(row, column) ? d->LookAt(row, column).state : 0;
 }
 
 bool CGridCtrl::SetCellFormat(int row, int column, unsigned format)
 {
-    Cell* cell = d->store.At(row, column);
-    if (!cell)
+    if (!d->store.InRange(row, column))
         return false;
-    d->store.SetLook(*cell, { d->store.LookOf(*cell).state, format });
+    const cellstore::Look look = d->LookAt(row, column);
+    if (look.format != format)
+        d->store.SetLook(*d->WritableCell(row, column), { look.state, format });
     ++d->revision;
     return true;
 }
 
 unsigned CGridCtrl::GetCellFormat(int row, int column) const
 {
-    const Cell* cell = d->store.At(row, column);
-    return cell ? d->store.LookOf(*cell).format : 0;
+    return d->store.InRange(row, column) ? d->LookAt(row, column).format : 0;
 }
 
 bool CGridCtrl::SetItemData(int row, std::int64_t value)
@@ -402,15 +477,14 @@ bool CGridCtrl::HasCellBackground() const { return d->hasCellBackground; }
 
 bool CGridCtrl::CanEditCell(int row, int column) const
 {
-    const Cell* cell = d->store.At(row, column);
-    return cell && d->Editable(row, column, *cell);
+    return d->store.InRange(row, column) && d->Editable(row, column, d->LookAt(row, column).state);
 }
 
 bool CGridCtrl::EditCell(int row, int column, const std::string& text)
 {
     if (!CanEditCell(row, column))
         return false;
-    d->store.SetText(*d->store.At(row, column), text);
+    d->store.SetText(*d->WritableCell(row, column), text);
     Changed();
     return true;
 }

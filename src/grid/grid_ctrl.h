@@ -75,6 +75,23 @@ struct CellBlock {
     friend bool operator==(const CellBlock&, const CellBlock&) = default;
 };
 
+// What rows shown from a source show (CGridCtrl::ShowRowsFromSource): a list the grid shows without keeping
+// a copy of every cell. The grid asks it for the cells of such a row whenever they are read; a row keeps
+// cells of its own from the first write to one of them, filled from the source then.
+class CellSource {
+public:
+    virtual ~CellSource() = default;
+    // The text of the cell in `column` of grid row `row`, whose item value is `item`: a view of `scratch`
+    // (which it may fill), or of text that stays as it is while the source's data do.
+    virtual std::string_view Text(std::int64_t item, int row, int column, std::string& scratch) const = 0;
+    // The state and format of the column's cells.
+    virtual unsigned State(int column) const = 0;
+    virtual unsigned Format(int column) const = 0;
+    // Offers texts of the column, among which lie its widest as any text metrics measure them, over every
+    // row the source can show (FitColumnWidths measures those).
+    virtual void OfferWidest(int column, const std::function<void(std::string_view)>& offer) const = 0;
+};
+
 // One column group: a shared title over several adjacent header cells.
 struct ColumnGroup {
     std::string groupTitle;
@@ -124,13 +141,23 @@ public:
     // Cells. Their texts are written only by the view's fills and its one cell-change operation (private,
     // below), so that no change of a cell's text escapes the view's edited marks and history.
     std::string GetCellText(int row, int column) const;
-    // The cell's text in place, valid until the cell changes or the grid changes shape (rows, columns);
-    // empty out of range.
+    // The cell's text in place, valid until the cell changes or the grid changes shape (rows, columns), and
+    // for a row shown from a source until 64 more such texts were read; empty out of range.
     std::string_view CellText(int row, int column) const;
     bool SetCellState(int row, int column, unsigned state);
     unsigned GetCellState(int row, int column) const;
     bool SetCellFormat(int row, int column, unsigned format);
     unsigned GetCellFormat(int row, int column) const;
+
+    // Rows that show their item values from a source: the grid asks the source for their cells whenever
+    // they are read, until a cell of theirs is written (the row then keeps cells of its own, filled from
+    // the source). The source stays set (and must outlive the grid's rows that use it) until replaced.
+    void SetCellSource(const CellSource* source);
+    // Rows firstRow to endRow - 1 drop the cells they have and show their item values from the source.
+    bool ShowRowsFromSource(int firstRow, int endRow);
+    bool IsRowFromSource(int row) const;   // false out of range
+    // The row keeps what it shows in cells of its own: it no longer follows the source.
+    void KeepRowCells(int row);
 
     // Every row carries a value of the caller's (it moves with the row when rows are sorted).
     bool SetItemData(int row, std::int64_t value);
@@ -269,8 +296,10 @@ private:
     // Stores the text (8-bit) where CanEditCell allows it; returns whether it did.
     bool EditCell(int row, int column, const std::string& text);
     // The view's change of many cells looks each cell up once, for its check and for its store.
+    // A cell that can be edited and is shown gets cells of its own in its row; cells found stay where they
+    // are until the grid's shape changes.
     struct FoundCell {
-        cellstore::Cell* cell = nullptr;   // null: no such cell
+        cellstore::Cell* cell = nullptr;   // null: no such cell, or one that is not edited (read-only, hidden)
         std::int64_t item = 0;             // its row's item value
         bool editable = false;             // as CanEditCell says
         bool hidden = false;               // as IsRowHidden says

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -117,8 +118,12 @@ void CGridCtrl::Impl::FitColumns(TextMetrics& m, const std::vector<int>& columns
     AdvanceCache faces[2] { { m, false }, { m, true } };
     std::vector<Candidates> candidates(columns.size());
     const int rowCount = static_cast<int>(store.rows.size());
+    bool anyFromSource = false;
     for (int r = 0; r < rowCount; ++r) {
-        const Cell* cells = store.RowCells(r);
+        const Cell* cells = store.rows[static_cast<std::size_t>(r)].cells;
+        anyFromSource = anyFromSource || store.rows[static_cast<std::size_t>(r)].fromSource;
+        if (!cells)
+            continue;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const int c = columns[i];
             const std::string_view text = store.Text(cells[c]);
@@ -129,6 +134,23 @@ void CGridCtrl::Impl::FitColumns(TextMetrics& m, const std::vector<int>& columns
             if (estimate > candidates[i].Lowest())
                 candidates[i].Offer(estimate, text, semibold);
         }
+    }
+    // The rows shown from the source: the texts it offers as the widest of each column, copied (the
+    // candidates view them until the end).
+    cellstore::TextArena offered;
+    for (std::size_t i = 0; i < columns.size() && anyFromSource; ++i) {
+        const int c = columns[i];
+        const bool semibold = c < fixedColumns;   // rows shown from a source are data rows
+        source->OfferWidest(c, [&](std::string_view text) {
+            if (text.empty())
+                return;
+            const int estimate = faces[semibold].Estimate(text);
+            if (estimate <= candidates[i].Lowest())
+                return;
+            char* copy = offered.At(offered.Allocate(text.size()));
+            std::memcpy(copy, text.data(), text.size());
+            candidates[i].Offer(estimate, std::string_view(copy, text.size()), semibold);
+        });
     }
     std::map<std::pair<std::string_view, bool>, int> exact;   // a text in several columns is measured once
     for (std::size_t i = 0; i < columns.size(); ++i) {

@@ -7,13 +7,21 @@
 #include "grid/grid_ctrl.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <optional>
 #include <utility>
 #include <vector>
 
 struct CGridCtrl::Impl {
     cellstore::CellStore store;
+    const CellSource* source = nullptr;   // what rows shown from a source show
+    // The texts of source cells that CellText handed out: each stays until this many more are asked for.
+    static constexpr std::size_t kSourceTexts = 64;
+    mutable std::array<std::string, kSourceTexts> sourceTexts;
+    mutable std::size_t nextSourceText = 0;
     std::vector<int> columnWidths;
     std::vector<bool> userWidths;   // per column: the user set its width
     int fixedRows = 0;
@@ -66,10 +74,31 @@ struct CGridCtrl::Impl {
             block = CellBlock { firstRow, firstColumn, endRow - firstRow, endColumn - firstColumn };
     }
 
-    // Whether an editor may open on the cell (row, column) of the store: see CGridCtrl::CanEditCell.
-    bool Editable(int row, int column, const cellstore::Cell& cell) const
+    // A cell's text and look, whether its row has cells of its own, shows its item from the source, or is
+    // empty. `scratch` may receive the text. In range only.
+    std::string_view TextAt(int row, int column, std::string& scratch) const
     {
-        if (!editing || row < fixedRows || (store.LookOf(cell).state & CGridCtrl::CellReadOnly))
+        const cellstore::Row& at = store.rows[static_cast<std::size_t>(row)];
+        if (at.cells)
+            return store.Text(at.cells[column]);
+        return at.fromSource ? source->Text(at.itemData, row, column, scratch) : cellstore::kEmptyText;
+    }
+    cellstore::Look LookAt(int row, int column) const
+    {
+        const cellstore::Row& at = store.rows[static_cast<std::size_t>(row)];
+        if (at.cells)
+            return store.LookOf(at.cells[column]);
+        return at.fromSource ? cellstore::Look { source->State(column), source->Format(column) } : cellstore::Look { 0, 0 };
+    }
+    // The row's cells of its own, made first where it has none: empty, or what the source gives.
+    cellstore::Cell* OwnCells(int row);
+    // The cell to write, the row given cells of its own; null out of range.
+    cellstore::Cell* WritableCell(int row, int column) { return store.InRange(row, column) ? &OwnCells(row)[column] : nullptr; }
+
+    // Whether an editor may open on the cell (row, column) with the state given: see CGridCtrl::CanEditCell.
+    bool Editable(int row, int column, unsigned state) const
+    {
+        if (!editing || row < fixedRows || (state & CGridCtrl::CellReadOnly))
             return false;
         // A fixed-column cell of a data row opens an editor only in row-select mode.
         return column >= fixedColumns || rowSelectMode;

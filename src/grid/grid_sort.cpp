@@ -9,6 +9,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -25,19 +27,34 @@ namespace {
 constexpr int kCellsAhead = 16;
 constexpr int kTextsAhead = 8;
 
-// Calls visit(row, text) for the column's cell of every row from firstRow on, in row order.
-template <typename Visit>
-void VisitColumnTexts(const cellstore::CellStore& store, int firstRow, int column, Visit visit)
+// Calls visit(row, text) for the column's cell of every row from firstRow on, in row order. The texts of
+// rows shown from the source are copied into `kept` when there is one (so that they all stay), else
+// each is valid for its call only.
+// `sourced(row, scratch)` gives the text of a row shown from the source.
+template <typename Sourced, typename Visit>
+void VisitColumnTexts(const cellstore::CellStore& store, int firstRow, int column, cellstore::TextArena* kept, Sourced sourced,
+                      Visit visit)
 {
     const std::vector<Row>& rows = store.rows;
     const int end = static_cast<int>(rows.size());
-    const auto cellOf = [&](int r) -> const Cell& { return store.cells[rows[r].first + static_cast<std::size_t>(column)]; };
+    std::string scratch;
     for (int r = firstRow; r < end; ++r) {
-        if (r + kCellsAhead < end)
-            __builtin_prefetch(&cellOf(r + kCellsAhead));
-        if (r + kTextsAhead < end && cellOf(r + kTextsAhead).length != 0)
-            __builtin_prefetch(store.arena.At(cellOf(r + kTextsAhead).text));
-        visit(r, store.Text(cellOf(r)));
+        if (r + kCellsAhead < end && rows[r + kCellsAhead].cells)
+            __builtin_prefetch(&rows[r + kCellsAhead].cells[column]);
+        if (r + kTextsAhead < end && rows[r + kTextsAhead].cells && rows[r + kTextsAhead].cells[column].length != 0)
+            __builtin_prefetch(store.arena.At(rows[r + kTextsAhead].cells[column].text));
+        if (rows[r].cells) {
+            visit(r, store.Text(rows[r].cells[column]));
+            continue;
+        }
+        scratch.clear();
+        std::string_view text = sourced(r, scratch);
+        if (kept && !text.empty()) {
+            char* copy = kept->At(kept->Allocate(text.size()));
+            std::memcpy(copy, text.data(), text.size());
+            text = std::string_view(copy, text.size());
+        }
+        visit(r, text);
     }
 }
 
@@ -110,7 +127,9 @@ bool CGridCtrl::SortByColumn(int column, bool ascending)
     };
     std::vector<Key> keys;
     keys.reserve(rows.size() - d->fixedRows);
-    VisitColumnTexts(d->store, d->fixedRows, column, [&](int r, std::string_view text) { keys.push_back({ text, r }); });
+    cellstore::TextArena sourceTexts;   // the texts of rows shown from the source, for as long as the sort
+    const auto sourced = [&](int r, std::string& scratch) { return d->TextAt(r, column, scratch); };
+    VisitColumnTexts(d->store, d->fixedRows, column, &sourceTexts, sourced, [&](int r, std::string_view text) { keys.push_back({ text, r }); });
     if (ascending)
         std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.text.compare(b.text) < 0; });
     else
@@ -137,7 +156,8 @@ bool CGridCtrl::SortByColumn(int column, bool ascending, const CellValue& value)
     std::vector<KeyedRow> keys;
     std::vector<int> without;
     keys.reserve(d->store.rows.size() - d->fixedRows);
-    VisitColumnTexts(d->store, d->fixedRows, column, [&](int r, std::string_view text) {
+    const auto sourced = [&](int r, std::string& scratch) { return d->TextAt(r, column, scratch); };
+    VisitColumnTexts(d->store, d->fixedRows, column, nullptr, sourced, [&](int r, std::string_view text) {
         if (const std::optional<double> v = value(text); v && !std::isnan(*v))
             keys.push_back({ ascending ? OrderedBits(*v) : ~OrderedBits(*v), r });
         else
@@ -184,8 +204,10 @@ bool CGridCtrl::ReorderRows(const std::vector<int>& order)
 
 void CGridCtrl::Impl::MoveRows(const std::vector<int>& order)
 {
-    // Each row moves once (where its cells start, its height and value); the cells of the row-header
-    // columns are put back where they stood, so that they go on numbering the rows from the top.
+    // Each row moves once (its cells, height and value); the cells of the row-header columns are put back
+    // where they stood, so that they go on numbering the rows from the top. Rows shown from the source
+    // number themselves wherever they are; where such a row and a row with cells of its own trade places,
+    // the header cells are written as the place showed them.
     std::vector<Row>& rows = store.rows;
     const auto first = static_cast<std::size_t>(fixedRows);
     const auto headers = static_cast<std::size_t>(FirstDataColumn());
@@ -193,21 +215,32 @@ void CGridCtrl::Impl::MoveRows(const std::vector<int>& order)
         ++shownRowsRevision;
     struct HeaderCell {
         cellstore::Cell cell;
-        cellstore::Look look;   // of a cell whose pair is kept in the overflow map, by cell index
+        cellstore::Look look;   // of a cell whose pair is kept in the overflow map
     };
-    std::vector<HeaderCell> standing;
-    standing.reserve(headers * order.size());
-    for (std::size_t r = first; r < rows.size() && headers > 0; ++r) {
-        if (r + kCellsAhead < rows.size())
-            __builtin_prefetch(&store.cells[rows[r + kCellsAhead].first]);
-        for (std::size_t c = 0; c < headers; ++c) {
-            const std::size_t index = rows[r].first + c;
-            HeaderCell kept { store.cells[index], {} };
-            if ((kept.cell.look & cellstore::kLookMask) == cellstore::kLookElsewhere) {
-                kept.look = store.overflowLooks.at(index);
-                store.overflowLooks.erase(index);
+    enum class Stood : std::uint8_t { Cells, Source, Empty };   // what the place's header cells were
+    std::vector<Stood> stood;
+    std::vector<HeaderCell> standing;   // of the places whose row had cells, in place order
+    const bool anyOwnCells = std::any_of(rows.begin() + static_cast<std::ptrdiff_t>(first), rows.end(), [](const Row& row) { return row.cells; });
+    if (headers > 0 && anyOwnCells) {
+        stood.reserve(rows.size() - first);
+        for (std::size_t r = first; r < rows.size(); ++r) {
+            if (r + kCellsAhead < rows.size() && rows[r + kCellsAhead].cells)
+                __builtin_prefetch(rows[r + kCellsAhead].cells);
+            if (!rows[r].cells) {
+                stood.push_back(rows[r].fromSource ? Stood::Source : Stood::Empty);
+                continue;
             }
-            standing.push_back(kept);
+            stood.push_back(Stood::Cells);
+            for (std::size_t c = 0; c < headers; ++c) {
+                cellstore::Cell& cell = rows[r].cells[c];
+                HeaderCell kept { cell, {} };
+                if ((cell.look & cellstore::kLookMask) == cellstore::kLookElsewhere) {
+                    kept.look = store.overflowLooks.at(&cell);
+                    store.overflowLooks.erase(&cell);
+                    cell.look = 0;
+                }
+                standing.push_back(kept);
+            }
         }
     }
 
@@ -218,13 +251,45 @@ void CGridCtrl::Impl::MoveRows(const std::vector<int>& order)
         sorted.push_back(rows[static_cast<std::size_t>(r)]);
     rows.swap(sorted);
 
-    for (std::size_t i = 0; i < standing.size(); ++i) {
-        if (i % headers == 0 && first + i / headers + kCellsAhead < rows.size())
-            __builtin_prefetch(&store.cells[rows[first + i / headers + kCellsAhead].first], 1);
-        const std::size_t index = rows[first + i / headers].first + i % headers;
-        store.cells[index] = standing[i].cell;
-        if ((standing[i].cell.look & cellstore::kLookMask) == cellstore::kLookElsewhere)
-            store.overflowLooks[index] = standing[i].look;
+    std::size_t next = 0;   // in standing
+    std::string scratch;
+    for (std::size_t i = 0; i < stood.size(); ++i) {
+        const int r = static_cast<int>(first + i);
+        Row& row = rows[first + i];
+        switch (stood[i]) {
+        case Stood::Cells: {
+            cellstore::Cell* cells = OwnCells(r);
+            for (std::size_t c = 0; c < headers; ++c, ++next) {
+                if ((cells[c].look & cellstore::kLookMask) == cellstore::kLookElsewhere)
+                    store.overflowLooks.erase(&cells[c]);
+                cells[c] = standing[next].cell;
+                if ((standing[next].cell.look & cellstore::kLookMask) == cellstore::kLookElsewhere)
+                    store.overflowLooks[&cells[c]] = standing[next].look;
+            }
+            break;
+        }
+        case Stood::Source:
+            if (row.fromSource)
+                break;   // it numbers itself
+            for (std::size_t c = 0; c < headers; ++c) {
+                scratch.clear();
+                const auto column = static_cast<int>(c);
+                cellstore::Cell& cell = OwnCells(r)[c];
+                // (the cell's old text may be a header cell kept above: it stays where it is)
+                store.SetTextElsewhere(cell, source->Text(row.itemData, r, column, scratch));
+                store.SetLook(cell, { source->State(column), source->Format(column) });
+            }
+            break;
+        case Stood::Empty:
+            if (!row.cells && !row.fromSource)
+                break;
+            for (std::size_t c = 0; c < headers; ++c) {
+                cellstore::Cell& cell = OwnCells(r)[c];
+                store.SetTextElsewhere(cell, {});
+                store.SetLook(cell, { 0, 0 });
+            }
+            break;
+        }
     }
     ClearFocusAndSelection();
 }

@@ -283,8 +283,7 @@ bool CTrakdexView::ReplayStep(const ChangeStep& step, bool undo)
             whole = OrderRowsBy(step.orderBefore) && whole;
         setWidths(step.widthsBefore);
     } else {
-        for (const TableSplice& splice : step.catalogue)
-            whole = m_catalogue.Redo(splice) && whole;
+        // Rows go before their records do, while the rows shown from the catalogue still show their songs.
         if (!step.removedRows.empty()) {
             whole = TakeOutRowsAgain(step) && whole;
             if (m_grid.GetRows() > m_grid.GetFixedRows()) {
@@ -292,6 +291,8 @@ bool CTrakdexView::ReplayStep(const ChangeStep& step, bool undo)
                 focusColumn = m_grid.GetFirstDataColumn();
             }
         }
+        for (const TableSplice& splice : step.catalogue)
+            whole = m_catalogue.Redo(splice) && whole;
         if (!step.orderAfter.empty())
             whole = OrderRowsBy(step.orderAfter) && whole;
         if (!(step.shapeBefore == step.shapeAfter) || !step.addedRows.empty()) {

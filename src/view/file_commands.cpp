@@ -89,6 +89,7 @@ Outcome CTrakdexView::OnOpenPriceFile()
         return Outcome::Refused;
     }
     StepScope step(*this);
+    KeepShownCells();   // undo puts back what the rows showed before the prices changed
     m_catalogue.LoadPriceFile(*path);
     NoteFileSeen(*path);
     FillPriceGrid();

@@ -3,7 +3,12 @@
 
 #include "framework/messages.h"
 #include "framework/shell.h"
+#include "view/cell_text.h"
 #include "view/columns.h"
+
+#include <cstdint>
+#include <optional>
+#include <unordered_set>
 
 // Here, beside the fill that sets every cell of a list, so that the compiler can inline it there.
 void CTrakdexView::SetColumnCell(int row, const columns::Column& column, TitleSet titles, const std::string* text)
@@ -30,6 +35,30 @@ void CTrakdexView::FillPriceGrid()
     FillRows(TitleSet::Price);
 }
 
+void CTrakdexView::KeepShownCells()
+{
+    m_grid.SetCellSource(nullptr);
+    m_grid.SetCellSource(&m_cells);
+}
+
+void CTrakdexView::KeepRowsSharingEntries()
+{
+    std::unordered_set<std::int32_t> ids;   // of the rows with cells of their own: stored and shown
+    const int rows = m_grid.GetRows();
+    for (int r = m_grid.GetFixedRows(); r < rows; ++r) {
+        const int record = RecordOfRow(r);
+        if (record < 0 || m_grid.IsRowFromSource(r))
+            continue;
+        ids.insert(m_catalogue.Records()[static_cast<std::size_t>(record)].songId);
+        ids.insert(celltext::ReadInteger(m_grid.CellText(r, columns::SongIdColumn().id)));
+    }
+    for (int r = m_grid.GetFixedRows(); r < rows && !ids.empty(); ++r) {
+        const int record = RecordOfRow(r);
+        if (record >= 0 && m_grid.IsRowFromSource(r) && ids.count(m_catalogue.Records()[static_cast<std::size_t>(record)].songId))
+            m_grid.KeepRowCells(r);
+    }
+}
+
 void CTrakdexView::ShowSong(int row, std::size_t record, TitleSet titles, const columns::SideIndex& index,
                             std::string_view today, bool sideTables)
 {
@@ -49,13 +78,21 @@ void CTrakdexView::ShowSong(int row, std::size_t record, TitleSet titles, const 
 void CTrakdexView::FillRows(TitleSet titles)
 {
     const std::size_t count = m_catalogue.Records().size();
-    if (m_stepDepth > 0)   // a fill that is part of a step (a price merge) notes the order it changes
+    // A fill that is part of a step (a price merge) writes every cell, so that the step notes what each
+    // showed; it notes the order it changes too. Any other fill shows a new document (open, scan): its
+    // rows show their songs from the catalogue, made when they are read.
+    const bool noted = m_stepDepth > 0;
+    if (noted) {
         PutRowsInRecordOrder();
+        KeepShownCells();
+    }
     LayOutGrid(titles, static_cast<int>(count) + 1);
     m_grid.ClearSortColumn();   // each row shows its record again: the list's own order
 
     const std::string today = TodayText();
-    const columns::SideIndex index(m_catalogue);
+    std::optional<columns::SideIndex> index;
+    if (noted)
+        index.emplace(m_catalogue);
 
     // The list is in the catalogue already: the fill cannot stop half-way, but the window repaints and
     // shows how far it is.
@@ -69,7 +106,12 @@ void CTrakdexView::FillRows(TitleSet titles)
         ChartHeader record = m_catalogue.Records()[i];
         if (columns::RewriteAsFilled(record))
             m_catalogue.SetRecord(i, record);
-        ShowSong(r, i, titles, index, today, true);
+        if (noted)
+            ShowSong(r, i, titles, *index, today, true);
+    }
+    if (!noted) {
+        m_cells.Show(titles, today);
+        m_grid.ShowRowsFromSource(1, m_grid.GetRows());
     }
     // A list shown anew (open, scan, price merge) fits every column; refills keep the user's widths.
     m_grid.ForgetUserColumnWidths();

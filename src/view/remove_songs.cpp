@@ -105,12 +105,13 @@ Outcome CTrakdexView::RemoveRows(std::vector<int> rows)
 
     const int focusColumn = std::max(m_grid.GetFocusColumn(), m_grid.GetFirstDataColumn());
     StepScope step(*this);
+    // The rows first, while they still show their songs (rows shown from the catalogue read it).
+    m_step.removedRecords = removedRecords;
+    TakeOutRows(rows, removedRecords, &m_step);
     m_catalogue.RemoveEntries(SongTable::NewSongs, newSongPlaces);
     m_catalogue.RemoveEntries(SongTable::Prices, pricePlaces);
     m_catalogue.RemoveEntries(SongTable::RegisterDates, datePlaces);
     m_catalogue.RemoveEntries(SongTable::Records, recordPlaces);
-    m_step.removedRecords = removedRecords;
-    TakeOutRows(rows, removedRecords, &m_step);
     // The song after the first removed one takes the focus, or the last one when none follows.
     if (m_grid.GetRows() > first)
         FocusCell(std::min(rows.front(), m_grid.GetRows() - 1), focusColumn);

@@ -11,6 +11,7 @@
 
 CTrakdexView::CTrakdexView(Shell& shell) : m_catalogue(shell), m_shell(shell)
 {
+    m_grid.SetCellSource(&m_cells);
     BuildCommandTable();
 }
 

@@ -7,6 +7,7 @@
 #include "framework/commands.h"
 #include "framework/messages.h"
 #include "grid/grid_ctrl.h"
+#include "view/catalogue_cells.h"
 #include "view/cell_edit.h"
 #include "view/csv_exchange.h"
 #include "view/columns.h"
@@ -360,6 +361,12 @@ private:
     void StartNewStack();
 
     void FillRows(TitleSet titles);
+    // Rows shown from the catalogue show its songs as they are now. Before a change of the catalogue that
+    // the rows must not follow, they keep what they show in cells of their own: all of them
+    // (KeepShownCells), or those that share a song id with a row that has cells of its own
+    // (KeepRowsSharingEntries: apply and save write such rows' texts into the entries they share).
+    void KeepShownCells();
+    void KeepRowsSharingEntries();
     void FilterRows();   // hides the rows the filter does not pass, shows the others
     // Writes a row's cells as the fill shows the record's song; without `sideTables` the cells of marks,
     // prices and the date keep what they show.
@@ -421,8 +428,9 @@ private:
     bool IsRowShown(int row) const { return !m_grid.IsRowHidden(row); }
     bool IsFocusOnCell() const;                  // the focus is on a data cell
 
-    // In construction order: the grid is destroyed first.
+    // In construction order: the grid is destroyed first, then the cells it shows from the catalogue.
     CSongCatalogue m_catalogue;
+    CatalogueCells m_cells { m_catalogue };
     CGridCtrl m_grid;
     Shell& m_shell;
     CommandTable m_commands;

@@ -1,0 +1,194 @@
+#include "view/catalogue_cells.h"
+
+#include "catalogue/song_catalogue.h"
+#include "view/cell_text.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+using columns::Column;
+using columns::FieldType;
+using columns::Home;
+
+namespace {
+
+// A text column whose text is its record field's bytes.
+bool ShowsRecordText(const Column& column)
+{
+    return column.kind == columns::Kind::Text && column.stored.home == Home::Record && column.stored.type == FieldType::Text;
+}
+
+// A stored number, as a double (every stored type fits).
+double NumberIn(const columns::Stored& field, const void* holder)
+{
+    const char* bytes = field.In(holder);
+    switch (field.type) {
+    case FieldType::Int32: { std::int32_t v; std::memcpy(&v, bytes, sizeof v); return v; }
+    case FieldType::UInt16: { std::uint16_t v; std::memcpy(&v, bytes, sizeof v); return v; }
+    case FieldType::UInt8: { std::uint8_t v; std::memcpy(&v, bytes, sizeof v); return v; }
+    case FieldType::Float32: { float v; std::memcpy(&v, bytes, sizeof v); return v; }
+    case FieldType::Text: break;
+    }
+    return 0;
+}
+
+// The places of a column's least and greatest finite values and of its first NaN and infinities.
+struct Extremes {
+    std::ptrdiff_t least = -1, greatest = -1, nan = -1, above = -1, below = -1;
+    double low = 0, high = 0;
+
+    void See(double value, std::ptrdiff_t at)
+    {
+        if (std::isnan(value)) {
+            nan = nan < 0 ? at : nan;
+        } else if (std::isinf(value)) {
+            std::ptrdiff_t& first = value > 0 ? above : below;
+            first = first < 0 ? at : first;
+        } else {
+            if (least < 0 || value < low)
+                least = at, low = value;
+            if (greatest < 0 || value > high)
+                greatest = at, high = value;
+        }
+    }
+    std::vector<std::ptrdiff_t> Places() const
+    {
+        std::vector<std::ptrdiff_t> places;
+        for (std::ptrdiff_t at : { least, greatest, nan, above, below })
+            if (at >= 0)
+                places.push_back(at);
+        return places;
+    }
+};
+
+} // namespace
+
+void CatalogueCells::Show(columns::Layout layout, std::string today)
+{
+    m_layout = layout;
+    m_today = std::move(today);
+}
+
+void CatalogueCells::Refresh() const
+{
+    const auto& marks = m_catalogue.NewSongs();
+    const auto& prices = m_catalogue.Prices();
+    if (!m_index || m_indexedChanges != m_catalogue.LookupChanges() || marks.size() < m_marksIndexed ||
+        prices.size() < m_pricesIndexed) {
+        m_index.emplace(m_catalogue);
+        m_indexedChanges = m_catalogue.LookupChanges();
+        m_marksIndexed = marks.size();
+        m_pricesIndexed = prices.size();
+        m_appendedMarks.clear();
+        m_appendedPrices.clear();
+        return;
+    }
+    for (; m_marksIndexed < marks.size(); ++m_marksIndexed)
+        m_appendedMarks.try_emplace(marks[m_marksIndexed].songId, m_marksIndexed);
+    for (; m_pricesIndexed < prices.size(); ++m_pricesIndexed)
+        m_appendedPrices.try_emplace(prices[m_pricesIndexed].songId, m_pricesIndexed);
+}
+
+const NewSongEntry* CatalogueCells::Marks(std::int32_t songId) const
+{
+    Refresh();
+    if (const NewSongEntry* entry = m_index->marks.Find(songId))
+        return entry;
+    const auto appended = m_appendedMarks.find(songId);
+    return appended == m_appendedMarks.end() ? nullptr : &m_catalogue.NewSongs()[appended->second];
+}
+
+const PriceEntry* CatalogueCells::Prices(std::int32_t songId) const
+{
+    Refresh();
+    if (const PriceEntry* entry = m_index->prices.Find(songId))
+        return entry;
+    const auto appended = m_appendedPrices.find(songId);
+    return appended == m_appendedPrices.end() ? nullptr : &m_catalogue.Prices()[appended->second];
+}
+
+columns::SongView CatalogueCells::SongOf(std::size_t record, Home needed) const
+{
+    const ChartHeader& stored = m_catalogue.Records()[record];
+    const auto& dates = m_catalogue.RegisterDates();
+    return { stored, needed == Home::NewSong ? Marks(stored.songId) : nullptr,
+             needed == Home::Price ? Prices(stored.songId) : nullptr, record < dates.size() ? &dates[record] : nullptr };
+}
+
+std::string_view CatalogueCells::Text(std::int64_t item, int row, int column, std::string& scratch) const
+{
+    if (item < 0 || static_cast<std::uint64_t>(item) >= m_catalogue.Records().size() || column < 0 ||
+        column >= layout::kColumnCount)
+        return {};
+    const Column& shown = columns::kTable[column];
+    const auto record = static_cast<std::size_t>(item);
+    if (ShowsRecordText(shown))
+        return shown.stored.TextIn(&m_catalogue.Records()[record]);
+    scratch = shown.show(SongOf(record, shown.stored.home), { m_layout, row, m_today });
+    return scratch;
+}
+
+unsigned CatalogueCells::State(int column) const
+{
+    return column >= 0 && column < layout::kColumnCount && columns::kTable[column].ReadOnly(m_layout) ? CGridCtrl::CellReadOnly : 0;
+}
+
+unsigned CatalogueCells::Format(int column) const
+{
+    return column >= 0 && column < layout::kColumnCount ? columns::kTable[column].format : 0;
+}
+
+void CatalogueCells::OfferWidest(int column, const std::function<void(std::string_view)>& offer) const
+{
+    if (column < 0 || column >= layout::kColumnCount)
+        return;
+    const Column& shown = columns::kTable[column];
+    const auto& records = m_catalogue.Records();
+    const auto& dates = m_catalogue.RegisterDates();
+    const std::size_t count = records.size();
+    if (count == 0)
+        return;
+    const auto text = [&](std::size_t record, const columns::SongView& song) {
+        return shown.show(song, { m_layout, static_cast<int>(record) + 1, m_today });
+    };
+
+    if (shown.kind == columns::Kind::RowNumber) {   // rows 1 to count, numbered by place
+        offer(text(count - 1, SongOf(count - 1, Home::Record)));
+    } else if (ShowsRecordText(shown)) {
+        for (const ChartHeader& record : records)
+            offer(shown.stored.TextIn(&record));
+    } else if (shown.stored.home == Home::Date && shown.stored.type == FieldType::Text) {
+        for (std::size_t i = 0; i < count && i < dates.size(); ++i)
+            offer(shown.stored.TextIn(&dates[i]));
+        if (dates.size() < count)
+            offer(m_today);
+    } else if (shown.SortsByValue() && shown.stored.home == Home::Record) {
+        Extremes extremes;
+        for (std::size_t i = 0; i < count; ++i)
+            extremes.See(NumberIn(shown.stored, &records[i]), static_cast<std::ptrdiff_t>(i));
+        for (std::ptrdiff_t at : extremes.Places())
+            offer(text(static_cast<std::size_t>(at), SongOf(static_cast<std::size_t>(at), Home::Record)));
+    } else if (shown.SortsByValue() && (shown.stored.home == Home::NewSong || shown.stored.home == Home::Price)) {
+        // Entries of any id: songs show their first entry's values, or those of a song without one.
+        const bool marks = shown.stored.home == Home::NewSong;
+        const std::size_t entries = marks ? m_catalogue.NewSongs().size() : m_catalogue.Prices().size();
+        const auto entry = [&](std::size_t i) -> const void* {
+            return marks ? static_cast<const void*>(&m_catalogue.NewSongs()[i]) : &m_catalogue.Prices()[i];
+        };
+        Extremes extremes;
+        for (std::size_t i = 0; i < entries; ++i)
+            extremes.See(NumberIn(shown.stored, entry(i)), static_cast<std::ptrdiff_t>(i));
+        const ChartHeader& any = records.front();
+        offer(text(0, { any, nullptr, nullptr, nullptr }));
+        for (std::ptrdiff_t at : extremes.Places()) {
+            const void* held = entry(static_cast<std::size_t>(at));
+            offer(text(0, { any, marks ? static_cast<const NewSongEntry*>(held) : nullptr,
+                            marks ? nullptr : static_cast<const PriceEntry*>(held), nullptr }));
+        }
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            offer(text(i, SongOf(i, shown.stored.home)));
+    }
+}

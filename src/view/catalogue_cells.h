@@ -1,0 +1,51 @@
+// The grid's cells of the list's songs, made from the records and side tables whenever the grid reads them:
+// a list of a million songs is shown without a copy of its 25 million texts. A row shows what the fill
+// would write for its song now, in the layout and with the date of the fill that showed the rows.
+#pragma once
+
+#include "grid/grid_ctrl.h"
+#include "view/columns.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+class CSongCatalogue;
+
+class CatalogueCells : public CellSource {
+public:
+    explicit CatalogueCells(const CSongCatalogue& catalogue) : m_catalogue(catalogue) {}
+
+    // The layout and the date of a record without one, as the fill that shows the rows has them.
+    void Show(columns::Layout layout, std::string today);
+
+    // Rows name their records by item value; an item that names none shows empty cells.
+    std::string_view Text(std::int64_t item, int row, int column, std::string& scratch) const override;
+    unsigned State(int column) const override;
+    unsigned Format(int column) const override;
+    // The widest of a column: every text of a text field; of a number column the texts of its least and
+    // greatest values (the longest of the column) and of any that is not a finite number; of the others,
+    // every text.
+    void OfferWidest(int column, const std::function<void(std::string_view)>& offer) const override;
+
+private:
+    // The song's first entry of each side table found by id, as the fill finds it.
+    const NewSongEntry* Marks(std::int32_t songId) const;
+    const PriceEntry* Prices(std::int32_t songId) const;
+    // The index of the side tables as they are now: built again after a change that may move what an id
+    // finds; entries appended since are looked up beside it.
+    void Refresh() const;
+    columns::SongView SongOf(std::size_t record, columns::Home needed) const;
+
+    const CSongCatalogue& m_catalogue;
+    columns::Layout m_layout = columns::Layout::Catalogue;
+    std::string m_today;
+
+    mutable std::optional<columns::SideIndex> m_index;
+    mutable std::uint64_t m_indexedChanges = 0;
+    mutable std::size_t m_marksIndexed = 0, m_pricesIndexed = 0;   // entries the index holds
+    mutable std::unordered_map<std::int32_t, std::size_t> m_appendedMarks, m_appendedPrices;   // first appended per id
+};
