@@ -1,0 +1,200 @@
+// The rows of an opened list show their songs from the catalogue, each cell made when it is read: what they
+// show is what a fill writes, on records built to be awkward; widths fit as if every cell were measured;
+// an edited cell keeps its own text through sorts, and rows that share a song's entries keep what they
+// showed through apply and save; a price merge is undone cell for cell.
+#include "view_test_helpers.h"
+
+#include "view/columns.h"
+#include "view/grid_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+using layout::ColId;
+using layout::ColLatestMark;
+using layout::ColNewMark;
+using layout::ColTitle;
+using layout::ColWonPrice;
+
+// Records that stress every column: a title filling its field without a NUL, an artist alias, numbers
+// that are not finite, at the ends of their types or negative, a genre beyond the table, ids negative and
+// beyond 16 bits and shared, bytes past a NUL.
+std::vector<ChartHeader> AwkwardRecords()
+{
+    std::vector<ChartHeader> records;
+    records.push_back(MakeRecord(1, "Plain", "ed"));
+    ChartHeader full = MakeRecord(-7, "", "");
+    std::memset(full.title, 'W', sizeof full.title);   // no NUL: the whole field is the title
+    std::memset(full.artist, '\xB0', sizeof full.artist);   // lead bytes to the end of the field
+    full.ver = std::nanf("");
+    full.bpm = std::numeric_limits<float>::infinity();
+    full.qntVer = -1e30f;
+    full.level[0] = 65535;
+    full.fileVer = 255;
+    full.noteCount[2] = std::numeric_limits<std::int32_t>::min();
+    full.genre = 200;
+    records.push_back(full);
+    ChartHeader alias = MakeRecord(70000, "\xB0\xA1\xB3\xAA", "feat. someone");
+    alias.bpm = -std::numeric_limits<float>::infinity();
+    alias.ver = 149.999f;
+    std::strcpy(alias.editor, "a\0hidden");   // bytes past the NUL are not shown
+    alias.editor[2] = 'x';
+    records.push_back(alias);
+    records.push_back(MakeRecord(70000, "Same id", "x"));
+    ChartHeader high = MakeRecord(std::numeric_limits<std::int32_t>::max(), "", "");
+    high.genre = 3;
+    records.push_back(high);
+    return records;
+}
+
+class ShownCellsTest : public ::testing::Test {
+protected:
+    void ShowAwkward()
+    {
+        // Entries of songs, of ids no song has, repeated ids (the first is shown); fewer dates than songs.
+        ShowCatalogue(view, AwkwardRecords(), { { 70000, 1, 2, 3 }, { 70000, 9, 9, 9 }, { 5, 1, 1, 1 }, { -7, 0, 0, 0 } },
+                      { { -7, -2147483647 - 1, 2147483647, 0 }, { 99, 5, 5, 5 }, { 1, 100, 10, 0 } },
+                      { MakeDate(1, "2001-01-01"), MakeDate(-7, std::string(23, '9')) });
+    }
+
+    // What the fill writes in each cell, made the way the fill makes it.
+    std::vector<std::vector<std::string>> FilledTexts(columns::Layout layout) const
+    {
+        const CSongCatalogue& catalogue = view.Catalogue();
+        const columns::SideIndex index(catalogue);
+        std::vector<std::vector<std::string>> rows;
+        for (std::size_t i = 0; i < catalogue.Records().size(); ++i) {
+            const int row = static_cast<int>(i) + 1;
+            std::vector<std::string> texts;
+            for (const columns::Column& column : columns::kTable)
+                texts.push_back(columns::TextOf(column, catalogue, index, i, { layout, row, view.TodayText() }));
+            rows.push_back(std::move(texts));
+        }
+        return rows;
+    }
+
+    std::vector<std::vector<std::string>> DataTexts() const
+    {
+        std::vector<std::vector<std::string>> rows = GridTexts(grid);
+        rows.erase(rows.begin());
+        return rows;
+    }
+
+    void KeepEveryRowsCells()
+    {
+        for (int r = 1; r < grid.GetRows(); ++r)
+            TestAccess::Grid(view).KeepRowCells(r);
+    }
+
+    FakeShell shell;
+    CTrakdexView view { shell };
+    const CGridCtrl& grid = view.Grid();
+};
+
+TEST_F(ShownCellsTest, CellsReadForPaintingAreWhatTheFillWritesInBothLayouts)
+{
+    for (const columns::Layout layout : { columns::Layout::Catalogue, columns::Layout::Price }) {
+        SCOPED_TRACE(layout == columns::Layout::Catalogue ? "catalogue" : "price");
+        ShowAwkward();
+        if (layout == columns::Layout::Price)
+            view.FillPriceGrid();
+        ASSERT_TRUE(grid.IsRowFromSource(1));
+        const auto filled = FilledTexts(layout);
+        EXPECT_EQ(DataTexts(), filled);
+        for (const columns::Column& column : columns::kTable) {
+            EXPECT_EQ(grid.GetCellFormat(2, column.id), column.format) << column.id;
+            EXPECT_EQ(grid.GetCellState(2, column.id), column.ReadOnly(layout) ? CGridCtrl::CellReadOnly : 0u) << column.id;
+            EXPECT_EQ(grid.CanEditCell(2, column.id), !column.ReadOnly(layout)) << column.id;
+        }
+        // Cells of their own, made from the catalogue, hold the same.
+        KeepEveryRowsCells();
+        EXPECT_FALSE(grid.IsRowFromSource(1));
+        EXPECT_EQ(DataTexts(), filled);
+        EXPECT_EQ(grid.GetCellFormat(2, ColTitle), columns::kTable[ColTitle].format);
+    }
+}
+
+TEST_F(ShownCellsTest, ColumnsFitAsIfEveryCellWereMeasured)
+{
+    ShowAwkward();
+    std::vector<int> fitted;
+    for (int c = 0; c < grid.GetColumns(); ++c)
+        fitted.push_back(grid.GetColumnPixels(c));
+    KeepEveryRowsCells();
+    TestAccess::Grid(view).FitColumnWidths();
+    for (int c = 0; c < grid.GetColumns(); ++c)
+        EXPECT_EQ(grid.GetColumnPixels(c), fitted[static_cast<std::size_t>(c)]) << "column " << c;
+}
+
+TEST_F(ShownCellsTest, AnEditedCellKeepsItsTextThroughSortsAndTheOtherRowsFollowTheirSongs)
+{
+    ShowAwkward();
+    const auto opened = FilledTexts(columns::Layout::Catalogue);
+    Type(view, 4, ColTitle, "Zzz typed");   // record 3
+    for (const auto& [column, ascending] : std::vector<std::pair<int, bool>> { { ColTitle, true }, { ColId, false }, { ColWonPrice, true } }) {
+        SCOPED_TRACE(column);
+        ASSERT_TRUE(view.SortByColumn(column, ascending));
+        for (int r = 1; r < grid.GetRows(); ++r) {
+            std::vector<std::string> expected = opened[static_cast<std::size_t>(view.RecordOfRow(r))];
+            expected[layout::ColRow] = std::to_string(r);   // the row numbers stay in place
+            if (view.RecordOfRow(r) == 3)
+                expected[ColTitle] = "Zzz typed";
+            EXPECT_EQ(RowTexts(grid, r), expected) << "row " << r;
+        }
+    }
+    EXPECT_EQ(view.FileOrder(), Outcome::Done);
+    view.Undo();
+    EXPECT_EQ(DataTexts(), opened);
+}
+
+// Two songs share id 5: the earlier one has a typed mark, the later one shows the shared entry as it was.
+// Apply and save write the earlier row's values into entries the later row finds first; the later row
+// still shows, and writes, what it showed.
+TEST_F(ShownCellsTest, RowsSharingAnIdKeepWhatTheyShowedThroughApplyAndSave)
+{
+    TempWorkDir dir;
+    ShowCatalogue(view, { MakeRecord(5, "First"), MakeRecord(5, "Second"), MakeRecord(6, "Other") }, { { 5, 1, 0, 0 } }, {},
+                  { MakeDate(5, "2001-01-01"), MakeDate(5, "2001-01-02"), MakeDate(6, "2001-01-03") });
+    Type(view, 1, ColNewMark, "9");
+    const auto shown = DataTexts();
+    ASSERT_EQ(shown[1][ColNewMark], "1");
+
+    ASSERT_EQ(view.OnFileSave(), Outcome::Done);
+    EXPECT_EQ(DataTexts(), shown);
+    const std::string saved = ReadFileBytes(dir / "Trakdex.dat");
+    ASSERT_EQ(view.OnFileSave(), Outcome::Done);
+    EXPECT_EQ(ReadFileBytes(dir / "Trakdex.dat"), saved);
+    EXPECT_TRUE(SameBytes(view.Catalogue().NewSongs(), std::vector<NewSongEntry> { { 5, 9, 0, 0 }, { 5, 1, 0, 0 } }));
+
+    view.OnApplyEdits();
+    EXPECT_EQ(RowTexts(grid, 2)[ColNewMark], "1");
+    EXPECT_EQ(RowTexts(grid, 2)[ColLatestMark], "0");
+}
+
+// A price merge changes the prices of rows nobody typed in; undo puts back what they showed.
+TEST_F(ShownCellsTest, UndoOfAPriceMergePutsBackEveryCell)
+{
+    TempWorkDir dir;
+    WriteFileBytes(dir / "songs.dat", ListFileImage({ MakeRecord(7, "Seven"), MakeRecord(9, "Nine") }, {}, { { 7, 100, 5, 0 } },
+                                                    { MakeDate(7, "2005-05-05"), MakeDate(9, "2005-05-09") }));
+    WriteFileBytes(dir / "merge.dat", ListFileImage({}, {}, { { 7, 300, 3, 3 }, { 9, 1, 1, 1 } }, {}, false));
+    ASSERT_EQ(view.OpenListFile(dir / "songs.dat"), Outcome::Done);
+    const ViewSnapshot opened = SnapshotOf(view);
+    shell.openAnswers = { dir / "merge.dat" };
+    ASSERT_EQ(view.OnOpenPriceFile(), Outcome::Done);
+    ASSERT_EQ(RowTexts(grid, 1)[ColWonPrice], "300");
+    const ViewSnapshot merged = SnapshotOf(view);
+    view.Undo();
+    EXPECT_EQ(SnapshotOf(view), opened);
+    view.Redo();
+    EXPECT_EQ(SnapshotOf(view), merged);
+}
+
+} // namespace
