@@ -108,6 +108,62 @@ std::size_t FloorReadAndFormat(const std::string& listPath)
     return FloorFormat(ReadPlain(listPath));
 }
 
+namespace {
+
+// Reads size bytes at the file's position; throws unless all of them come.
+void ReadExactly(int fd, void* into, std::size_t size, const std::string& path)
+{
+    auto* p = static_cast<char*>(into);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, p, size);
+        if (n <= 0)
+            throw std::runtime_error("cannot read " + path);
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+// A table's count, then its entries read straight into the vector.
+template <typename T>
+void ReadTable(int fd, std::size_t& left, std::vector<T>& table, const std::string& path)
+{
+    std::uint32_t count = 0;
+    if (left < sizeof count)
+        throw std::runtime_error("not a whole list file: " + path);
+    ReadExactly(fd, &count, sizeof count, path);
+    left -= sizeof count;
+    if (count > left / sizeof(T))
+        throw std::runtime_error("not a whole list file: " + path);
+    table.resize(count);
+    ReadExactly(fd, table.data(), std::size_t(count) * sizeof(T), path);
+    left -= std::size_t(count) * sizeof(T);
+}
+
+} // namespace
+
+SongList FloorReadTables(const std::string& listPath)
+{
+    const int fd = ::open(listPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + listPath);
+    SongList list;
+    try {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0)
+            throw std::runtime_error("cannot read " + listPath);
+        std::size_t left = static_cast<std::size_t>(st.st_size);
+        ReadTable(fd, left, list.records, listPath);
+        ReadTable(fd, left, list.newSongs, listPath);
+        ReadTable(fd, left, list.prices, listPath);
+        ReadTable(fd, left, list.registerDates, listPath);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+    return list;
+}
+
 std::string ReadPlainFile(const std::string& path)
 {
     return ReadPlain(path);

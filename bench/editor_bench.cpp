@@ -53,6 +53,35 @@ void BM_OpenAndFill(benchmark::State& state)
     pairs.Report(state);
 }
 
+// ---- Open a list (read and shown in the grid) beside the list file read straight into its four tables,
+// nothing formatted. Each side's tables are freed outside its timing. The million-song list is made when
+// first asked for, in a temporary folder that is removed when the run ends.
+
+void BM_OpenList(benchmark::State& state)
+{
+    const ListOnDisk& fixture = ListFixture(static_cast<std::size_t>(state.range(0)));
+    SilentShell shell;
+    Paired pairs;
+    for (auto _ : state) {
+        auto view = std::make_unique<CTrakdexView>(shell);   // the first open after start-up
+        double floor = 0;
+        {
+            SongList tables;
+            floor = Seconds([&] {
+                tables = FloorReadTables(fixture.listPath);
+                benchmark::DoNotOptimize(tables.records.data());
+            });
+            if (tables.records.size() != static_cast<std::size_t>(state.range(0)))
+                std::abort();
+        }
+        const double ours = Seconds([&] { OpenInView(*view, fixture.listPath); });
+        if (view->Grid().GetRows() != state.range(0) + 1)
+            std::abort();
+        pairs.Add(state, ours, floor);
+    }
+    pairs.Report(state);
+}
+
 // ---- Apply the grid to the catalogue (the floor is the fill's floor)
 
 void BM_ApplyGrid(benchmark::State& state)
@@ -289,6 +318,7 @@ void BM_ScanChartFolder(benchmark::State& state)
 #define CHARTS ->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 BENCHMARK(BM_OpenAndFill) SONGS;
+BENCHMARK(BM_OpenList)->Arg(1000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanChartFolder) CHARTS;
 BENCHMARK(BM_HeaderSort) SONGS;
 BENCHMARK(BM_SaveList) SONGS;

@@ -3,6 +3,8 @@
 //   trakdex_floor list N FILE        write a list of N songs (the benchmarks' fixture)
 //   trakdex_floor charts N DIR       write N charts into the existing folder DIR
 //   trakdex_floor open FILE          read the list and format every record's texts once
+//   trakdex_floor read FILE          read the list straight into its four tables, nothing formatted;
+//                                    prints the record count
 //   trakdex_floor scan DIR           read each chart's header, sort, write Trakdex.dat durably (here),
 //                                    then open's floor on it (the scan command shows the list it wrote)
 //   trakdex_floor save FILE          open's floor, then write the list and price file durably (here)
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
@@ -66,6 +69,15 @@ int main(int argc, char** argv)
         std::printf("%zu\n", FloorReadAndFormat(argv[2]));
         return 0;
     }
+    if (argc == 3 && action == "read") {
+        try {
+            std::printf("%zu\n", FloorReadTables(argv[2]).records.size());
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            return 1;
+        }
+        return 0;
+    }
     if (argc == 3 && action == "scan") {
         std::vector<ChartHeader> records;
         std::printf("Total : %zu\n", FloorScan(argv[2], records));
@@ -80,6 +92,6 @@ int main(int argc, char** argv)
     }
     if (argc > 2 && action == "time")
         return TimeCommand(argv + 2);
-    std::fprintf(stderr, "usage: %s list N FILE | findings N FILE | charts N DIR | open FILE | scan DIR | save FILE | time CMD...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s list N FILE | findings N FILE | charts N DIR | open FILE | read FILE | scan DIR | save FILE | time CMD...\n", argv[0]);
     return 2;
 }
