@@ -87,9 +87,10 @@ public:
     // The state and format of the column's cells.
     virtual unsigned State(int column) const = 0;
     virtual unsigned Format(int column) const = 0;
-    // Offers texts of the column, among which lie its widest as any text metrics measure them, over every
-    // row the source can show (FitColumnWidths measures those).
-    virtual void OfferWidest(int column, const std::function<void(std::string_view)>& offer) const = 0;
+    // Offers texts of the columns listed, among which lie the widest of each as any text metrics measure
+    // them, over every row the source can show (FitColumnWidths measures those): offer(i, text) for a text
+    // of columns[i].
+    virtual void OfferWidest(const std::vector<int>& columns, const std::function<void(std::size_t, std::string_view)>& offer) const = 0;
 };
 
 // One column group: a shared title over several adjacent header cells.

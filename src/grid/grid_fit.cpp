@@ -138,10 +138,9 @@ void CGridCtrl::Impl::FitColumns(TextMetrics& m, const std::vector<int>& columns
     // The rows shown from the source: the texts it offers as the widest of each column, copied (the
     // candidates view them until the end).
     cellstore::TextArena offered;
-    for (std::size_t i = 0; i < columns.size() && anyFromSource; ++i) {
-        const int c = columns[i];
-        const bool semibold = c < fixedColumns;   // rows shown from a source are data rows
-        source->OfferWidest(c, [&](std::string_view text) {
+    if (anyFromSource) {
+        source->OfferWidest(columns, [&](std::size_t i, std::string_view text) {
+            const bool semibold = columns[i] < fixedColumns;   // rows shown from a source are data rows
             if (text.empty())
                 return;
             const int estimate = faces[semibold].Estimate(text);

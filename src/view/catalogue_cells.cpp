@@ -140,55 +140,101 @@ unsigned CatalogueCells::Format(int column) const
     return column >= 0 && column < layout::kColumnCount ? columns::kTable[column].format : 0;
 }
 
-void CatalogueCells::OfferWidest(int column, const std::function<void(std::string_view)>& offer) const
+void CatalogueCells::OfferWidest(const std::vector<int>& wanted, const std::function<void(std::size_t, std::string_view)>& offer) const
 {
-    if (column < 0 || column >= layout::kColumnCount)
-        return;
-    const Column& shown = columns::kTable[column];
     const auto& records = m_catalogue.Records();
     const auto& dates = m_catalogue.RegisterDates();
     const std::size_t count = records.size();
     if (count == 0)
         return;
-    const auto text = [&](std::size_t record, const columns::SongView& song) {
-        return shown.show(song, { m_layout, static_cast<int>(record) + 1, m_today });
+    const auto text = [&](const Column& column, std::size_t record, const columns::SongView& song) {
+        return column.show(song, { m_layout, static_cast<int>(record) + 1, m_today });
     };
 
-    if (shown.kind == columns::Kind::RowNumber) {   // rows 1 to count, numbered by place
-        offer(text(count - 1, SongOf(count - 1, Home::Record)));
-    } else if (ShowsRecordText(shown)) {
-        for (const ChartHeader& record : records)
-            offer(shown.stored.TextIn(&record));
-    } else if (shown.stored.home == Home::Date && shown.stored.type == FieldType::Text) {
-        for (std::size_t i = 0; i < count && i < dates.size(); ++i)
-            offer(shown.stored.TextIn(&dates[i]));
-        if (dates.size() < count)
-            offer(m_today);
-    } else if (shown.SortsByValue() && shown.stored.home == Home::Record) {
-        Extremes extremes;
-        for (std::size_t i = 0; i < count; ++i)
-            extremes.See(NumberIn(shown.stored, &records[i]), static_cast<std::ptrdiff_t>(i));
-        for (std::ptrdiff_t at : extremes.Places())
-            offer(text(static_cast<std::size_t>(at), SongOf(static_cast<std::size_t>(at), Home::Record)));
-    } else if (shown.SortsByValue() && (shown.stored.home == Home::NewSong || shown.stored.home == Home::Price)) {
-        // Entries of any id: songs show their first entry's values, or those of a song without one.
-        const bool marks = shown.stored.home == Home::NewSong;
-        const std::size_t entries = marks ? m_catalogue.NewSongs().size() : m_catalogue.Prices().size();
-        const auto entry = [&](std::size_t i) -> const void* {
-            return marks ? static_cast<const void*>(&m_catalogue.NewSongs()[i]) : &m_catalogue.Prices()[i];
-        };
-        Extremes extremes;
-        for (std::size_t i = 0; i < entries; ++i)
-            extremes.See(NumberIn(shown.stored, entry(i)), static_cast<std::ptrdiff_t>(i));
-        const ChartHeader& any = records.front();
-        offer(text(0, { any, nullptr, nullptr, nullptr }));
-        for (std::ptrdiff_t at : extremes.Places()) {
-            const void* held = entry(static_cast<std::size_t>(at));
-            offer(text(0, { any, marks ? static_cast<const NewSongEntry*>(held) : nullptr,
-                            marks ? nullptr : static_cast<const PriceEntry*>(held), nullptr }));
+    // How each column is bounded; the columns that need the records are handled in one pass over them.
+    enum class Bound { None, RecordText, RecordNumber, SmallNumber, EveryText };
+    struct Plan {
+        std::size_t which;
+        const Column* column;
+        Bound bound;
+        Extremes extremes {};
+        std::vector<std::int32_t> firstOfValue {};   // SmallNumber: the first record of each value
+    };
+    std::vector<Plan> plans;
+    for (std::size_t which = 0; which < wanted.size(); ++which) {
+        const int c = wanted[which];
+        if (c < 0 || c >= layout::kColumnCount)
+            continue;
+        const Column& shown = columns::kTable[c];
+        const columns::Stored& field = shown.stored;
+        if (shown.kind == columns::Kind::RowNumber) {   // rows 1 to count, numbered by place
+            offer(which, text(shown, count - 1, SongOf(count - 1, Home::Record)));
+        } else if (field.home == Home::Date && field.type == FieldType::Text) {
+            for (std::size_t i = 0; i < count && i < dates.size(); ++i)
+                offer(which, field.TextIn(&dates[i]));
+            if (dates.size() < count)
+                offer(which, m_today);
+        } else if (shown.SortsByValue() && (field.home == Home::NewSong || field.home == Home::Price)) {
+            // Entries of any id: songs show their first entry's values, or those of a song without one.
+            const bool marks = field.home == Home::NewSong;
+            const std::size_t entries = marks ? m_catalogue.NewSongs().size() : m_catalogue.Prices().size();
+            const auto entry = [&](std::size_t i) -> const void* {
+                return marks ? static_cast<const void*>(&m_catalogue.NewSongs()[i]) : &m_catalogue.Prices()[i];
+            };
+            Extremes extremes;
+            for (std::size_t i = 0; i < entries; ++i)
+                extremes.See(NumberIn(field, entry(i)), static_cast<std::ptrdiff_t>(i));
+            const ChartHeader& any = records.front();
+            offer(which, text(shown, 0, { any, nullptr, nullptr, nullptr }));
+            for (std::ptrdiff_t at : extremes.Places()) {
+                const void* held = entry(static_cast<std::size_t>(at));
+                offer(which, text(shown, 0, { any, marks ? static_cast<const NewSongEntry*>(held) : nullptr,
+                                              marks ? nullptr : static_cast<const PriceEntry*>(held), nullptr }));
+            }
+        } else if (ShowsRecordText(shown)) {
+            plans.push_back({ which, &shown, Bound::RecordText });
+        } else if (shown.SortsByValue() && field.home == Home::Record) {
+            plans.push_back({ which, &shown, Bound::RecordNumber });
+        } else if (field.home == Home::Record && (field.type == FieldType::UInt16 || field.type == FieldType::UInt8)) {
+            plans.push_back({ which, &shown, Bound::SmallNumber });
+            plans.back().firstOfValue.assign(std::size_t(1) << (8 * field.width), -1);
+        } else {
+            plans.push_back({ which, &shown, Bound::EveryText });
         }
-    } else {
-        for (std::size_t i = 0; i < count; ++i)
-            offer(text(i, SongOf(i, shown.stored.home)));
+    }
+    if (plans.empty())
+        return;
+
+    for (std::size_t i = 0; i < count; ++i) {
+        const ChartHeader& record = records[i];
+        for (Plan& plan : plans) {
+            const columns::Stored& field = plan.column->stored;
+            switch (plan.bound) {
+            case Bound::RecordText:
+                offer(plan.which, field.TextIn(&record));
+                break;
+            case Bound::RecordNumber:
+                plan.extremes.See(NumberIn(field, &record), static_cast<std::ptrdiff_t>(i));
+                break;
+            case Bound::SmallNumber: {
+                std::int32_t& first = plan.firstOfValue[static_cast<std::size_t>(NumberIn(field, &record))];
+                first = first < 0 ? static_cast<std::int32_t>(i) : first;
+                break;
+            }
+            case Bound::EveryText:
+                offer(plan.which, text(*plan.column, i, SongOf(i, field.home)));
+                break;
+            case Bound::None:
+                break;
+            }
+        }
+    }
+    for (const Plan& plan : plans) {
+        std::vector<std::ptrdiff_t> places = plan.extremes.Places();
+        for (std::int32_t first : plan.firstOfValue)
+            if (first >= 0)
+                places.push_back(first);
+        for (std::ptrdiff_t at : places)
+            offer(plan.which, text(*plan.column, static_cast<std::size_t>(at), SongOf(static_cast<std::size_t>(at), Home::Record)));
     }
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class CSongCatalogue;
 
@@ -26,10 +27,11 @@ public:
     std::string_view Text(std::int64_t item, int row, int column, std::string& scratch) const override;
     unsigned State(int column) const override;
     unsigned Format(int column) const override;
-    // The widest of a column: every text of a text field; of a number column the texts of its least and
-    // greatest values (the longest of the column) and of any that is not a finite number; of the others,
-    // every text.
-    void OfferWidest(int column, const std::function<void(std::string_view)>& offer) const override;
+    // The widest of a column, in one pass over the records for all columns: every text of a text field; of
+    // a number column the texts of its least and greatest values (the longest of the column) and of any
+    // that is not a finite number; of a column shown from a small stored number (the genre), the text of
+    // each value there is; of the others, every text.
+    void OfferWidest(const std::vector<int>& columns, const std::function<void(std::size_t, std::string_view)>& offer) const override;
 
 private:
     // The song's first entry of each side table found by id, as the fill finds it.

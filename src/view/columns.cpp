@@ -105,6 +105,10 @@ bool CanonicalArtist(ChartHeader& record)
     bool ascii = codepage::IsAscii(FieldText(record.artist));   // known again after each rewrite
     for (const layout::ArtistAlias& alias : layout::kArtistAliases) {
         std::string_view artist = FieldText(record.artist);
+        // The fragment's characters are single bytes: the decoded artist holds it only where its bytes
+        // hold the fragment's, so most artists are passed without decoding.
+        if (artist.find(alias.fragment) == std::string_view::npos)
+            continue;
         bool contains;
         if (ascii) {
             contains = artist.find(alias.fragment) != std::string_view::npos;   // the fragments are ASCII
