@@ -2,20 +2,22 @@
 
 #include "framework/code_page.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 std::string MakeChartFileName(std::int32_t songId)
 {
-    auto id = static_cast<std::uint32_t>(songId);
-    unsigned low = id & 0xFFFFu;
-    unsigned high = id >> 16;
-    char name[32];
-    if (high == 0)
-        std::snprintf(name, sizeof name, "kiro%d.qnt", static_cast<int>(low));
-    else
-        std::snprintf(name, sizeof name, "kiro%d_%d.qnt", static_cast<int>(low), static_cast<int>(high));
-    return name;
+    // Written with to_chars: a list of a million songs names a million charts.
+    const auto id = static_cast<std::uint32_t>(songId);
+    const unsigned low = id & 0xFFFFu, high = id >> 16;
+    char name[32] = "kiro";
+    char* end = std::to_chars(name + 4, name + sizeof name, low).ptr;
+    if (high != 0) {
+        *end++ = '_';
+        end = std::to_chars(end, name + sizeof name, high).ptr;
+    }
+    std::memcpy(end, ".qnt", 4);
+    return std::string(name, end + 4);
 }
 
 std::size_t StoreFieldText(char* field, std::size_t width, std::string_view text)

@@ -102,17 +102,16 @@ bool CanonicalArtist(ChartHeader& record)
     bool matched = false;
     std::u32string wide;   // the decoded artist, kept until a match rewrites the field
     bool decoded = false;
-    bool ascii = codepage::IsAscii(FieldText(record.artist));   // known again after each rewrite
+    std::string_view artist = FieldText(record.artist);   // known again after each rewrite
+    bool ascii = codepage::IsAscii(artist);
     for (const layout::ArtistAlias& alias : layout::kArtistAliases) {
-        std::string_view artist = FieldText(record.artist);
         // The fragment's characters are single bytes: the decoded artist holds it only where its bytes
         // hold the fragment's, so most artists are passed without decoding.
-        if (artist.find(alias.fragment) == std::string_view::npos)
+        if (artist.find(std::string_view(alias.fragment)) == std::string_view::npos)
             continue;
-        bool contains;
-        if (ascii) {
-            contains = artist.find(alias.fragment) != std::string_view::npos;   // the fragments are ASCII
-        } else {
+        // In an ASCII artist the bytes are the characters; in another, a trail byte may look like one.
+        bool contains = ascii;
+        if (!ascii) {
             if (!decoded) {
                 wide = codepage::ToUtf32(artist);
                 decoded = true;
@@ -122,7 +121,8 @@ bool CanonicalArtist(ChartHeader& record)
         if (contains) {
             decoded = false;
             std::memcpy(record.artist, alias.canonical, std::strlen(alias.canonical) + 1);
-            ascii = codepage::IsAscii(FieldText(record.artist));
+            artist = FieldText(record.artist);
+            ascii = codepage::IsAscii(artist);
             matched = true;
         }
     }
