@@ -4,6 +4,7 @@
 #include "view/cell_text.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -75,6 +76,10 @@ void CatalogueCells::Refresh() const
 {
     const auto& marks = m_catalogue.NewSongs();
     const auto& prices = m_catalogue.Prices();
+    if (m_index && m_indexedChanges == m_catalogue.LookupChanges() && marks.size() == m_marksIndexed &&
+        prices.size() == m_pricesIndexed)
+        return;   // as indexed: the last lookups hold
+    m_lastMarks.valid = m_lastPrices.valid = false;
     if (!m_index || m_indexedChanges != m_catalogue.LookupChanges() || marks.size() < m_marksIndexed ||
         prices.size() < m_pricesIndexed) {
         m_index.emplace(m_catalogue);
@@ -91,22 +96,36 @@ void CatalogueCells::Refresh() const
         m_appendedPrices.try_emplace(prices[m_pricesIndexed].songId, m_pricesIndexed);
 }
 
+namespace {
+
+// The entry of an id as the index and the entries appended since give it, remembered for the next call.
+template <typename Entry, typename Index, typename Appended, typename Last>
+const Entry* FindEntry(std::int32_t songId, const std::vector<Entry>& table, const Index& index, const Appended& appended, Last& last)
+{
+    if (!last.valid || last.songId != songId) {
+        std::size_t at = SIZE_MAX;
+        if (const std::ptrdiff_t indexed = index.IndexOf(songId); indexed >= 0) {
+            at = static_cast<std::size_t>(indexed);
+        } else if (const auto found = appended.find(songId); found != appended.end()) {
+            at = found->second;
+        }
+        last = { true, songId, at };
+    }
+    return last.entry == SIZE_MAX ? nullptr : &table[last.entry];
+}
+
+} // namespace
+
 const NewSongEntry* CatalogueCells::Marks(std::int32_t songId) const
 {
     Refresh();
-    if (const NewSongEntry* entry = m_index->marks.Find(songId))
-        return entry;
-    const auto appended = m_appendedMarks.find(songId);
-    return appended == m_appendedMarks.end() ? nullptr : &m_catalogue.NewSongs()[appended->second];
+    return FindEntry(songId, m_catalogue.NewSongs(), m_index->marks, m_appendedMarks, m_lastMarks);
 }
 
 const PriceEntry* CatalogueCells::Prices(std::int32_t songId) const
 {
     Refresh();
-    if (const PriceEntry* entry = m_index->prices.Find(songId))
-        return entry;
-    const auto appended = m_appendedPrices.find(songId);
-    return appended == m_appendedPrices.end() ? nullptr : &m_catalogue.Prices()[appended->second];
+    return FindEntry(songId, m_catalogue.Prices(), m_index->prices, m_appendedPrices, m_lastPrices);
 }
 
 columns::SongView CatalogueCells::SongOf(std::size_t record, Home needed) const

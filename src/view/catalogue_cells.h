@@ -50,4 +50,11 @@ private:
     mutable std::uint64_t m_indexedChanges = 0;
     mutable std::size_t m_marksIndexed = 0, m_pricesIndexed = 0;   // entries the index holds
     mutable std::unordered_map<std::int32_t, std::size_t> m_appendedMarks, m_appendedPrices;   // first appended per id
+    // The song looked up last: a row's cells are read one after the other.
+    struct LastFound {
+        bool valid = false;
+        std::int32_t songId = 0;
+        std::size_t entry = 0;   // SIZE_MAX: none
+    };
+    mutable LastFound m_lastMarks, m_lastPrices;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <locale.h>
@@ -34,20 +33,13 @@ private:
     locale_t m_previous;
 };
 
-std::string FormatFloat(const char* format, float value)
+// With a decimal point whatever the locale (to_chars reads none), rounded as printf's "%.Nf" rounds; a
+// float's widest fixed form (about 3.4e38) fits the buffer.
+std::string FormatFixed(float value, int decimals)
 {
-    ClassicNumbers classic;
     char text[64];
-    int n = std::snprintf(text, sizeof text, format, static_cast<double>(value));
-    if (n < 0)
-        return std::string();
-    if (n >= static_cast<int>(sizeof text)) {
-        std::string big(static_cast<std::size_t>(n) + 1, '\0');
-        std::snprintf(big.data(), big.size(), format, static_cast<double>(value));
-        big.pop_back();
-        return big;
-    }
-    return std::string(text, static_cast<std::size_t>(n));
+    const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed, decimals);
+    return std::string(text, result.ptr);
 }
 
 } // namespace
@@ -61,12 +53,12 @@ std::string Int(std::int64_t value)
 
 std::string Fixed2(float value)
 {
-    return FormatFloat("%.2f", value);
+    return FormatFixed(value, 2);
 }
 
 std::string Fixed0(float value)
 {
-    return FormatFloat("%.0f", value);
+    return FormatFixed(value, 0);
 }
 
 std::int32_t TruncateToInt(float value)

@@ -2,11 +2,18 @@
 // the windowing toolkit sets it from the user's environment.
 #include "view_test_helpers.h"
 
+#include "view/cell_text.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -52,3 +59,27 @@ TEST(NumberLocaleTest, DecimalPointWhateverTheProcessLocale)
 }
 
 } // namespace
+
+// The decimal columns' texts are what printf's "%.2f" and "%.0f" write in the C locale, for every kind of
+// float: ties of the rounding, the ends of the type, denormals, signed zeros, infinities and NaNs, and a
+// sweep through the bit patterns.
+TEST(NumberLocaleTest, FixedTextsAreWhatPrintfWrites)
+{
+    std::vector<float> values = { 0.0f, -0.0f, 0.125f, 0.375f, 2.675f, 1.005f, 0.5f, 1.5f, 2.5f, -2.5f, 149.99f, 99.995f,
+                                  1e30f, -1e30f, std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
+                                  std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(),
+                                  std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                  std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN() };
+    for (std::uint32_t bits = 0; bits < 0xFFFFF000u; bits += 0x00012345u) {
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        values.push_back(value);
+    }
+    for (const float value : values) {
+        char two[128], none[128];
+        std::snprintf(two, sizeof two, "%.2f", static_cast<double>(value));
+        std::snprintf(none, sizeof none, "%.0f", static_cast<double>(value));
+        EXPECT_EQ(celltext::Fixed2(value), two);
+        EXPECT_EQ(celltext::Fixed0(value), none);
+    }
+}
