@@ -3,6 +3,7 @@
 #include "catalogue/song_catalogue.h"
 #include "view/cell_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -145,7 +146,16 @@ std::string_view CatalogueCells::Text(std::int64_t item, int row, int column, st
     const auto record = static_cast<std::size_t>(item);
     if (ShowsRecordText(shown))
         return shown.stored.TextIn(&m_catalogue.Records()[record]);
-    scratch = shown.show(SongOf(record, shown.stored.home), { m_layout, row, m_today });
+    const columns::SongView song = SongOf(record, shown.stored.home);
+    if (shown.kind == columns::Kind::Integer && shown.stored.type != FieldType::Float32 && shown.stored.type != FieldType::Text) {
+        // The stored whole number, or 0 for a song without the entry: written in place, as often as cells are read.
+        const void* holder = song.Holder(shown.stored.home);
+        char digits[16];
+        const auto value = static_cast<std::int64_t>(holder ? NumberIn(shown.stored, holder) : 0);
+        scratch.assign(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+        return scratch;
+    }
+    scratch = shown.show(song, { m_layout, row, m_today });
     return scratch;
 }
 
