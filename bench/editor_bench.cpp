@@ -35,51 +35,49 @@ const std::string& WorkFolder()
     return folder.path();
 }
 
-// ---- Open a list and fill the grid
+// ---- Open a list: OpenInView in a view of its own (the first open after start-up), beside a floor that
+// returns its own time.
 
-void BM_OpenAndFill(benchmark::State& state)
+template <typename Floor>
+void OpenBeside(benchmark::State& state, Floor floor)
 {
     const ListOnDisk& fixture = ListFixture(static_cast<std::size_t>(state.range(0)));
     SilentShell shell;
     Paired pairs;
     for (auto _ : state) {
-        auto view = std::make_unique<CTrakdexView>(shell);   // the first open after start-up
-        const double floor = Seconds([&] { benchmark::DoNotOptimize(FloorReadAndFormat(fixture.listPath)); });
-        const double ours = Seconds([&] {
-            OpenInView(*view, fixture.listPath);
-        });
-        pairs.Add(state, ours, floor);
+        auto view = std::make_unique<CTrakdexView>(shell);
+        const double floorSeconds = floor(fixture);
+        const double ours = Seconds([&] { OpenInView(*view, fixture.listPath); });
+        if (view->Grid().GetRows() != state.range(0) + 1)
+            std::abort();
+        pairs.Add(state, ours, floorSeconds);
     }
     pairs.Report(state);
 }
 
-// ---- Open a list (read and shown in the grid) beside the list file read straight into its four tables,
-// nothing formatted. Each side's tables are freed outside its timing. The million-song list is made when
-// first asked for, in a temporary folder that is removed when the run ends.
+// The floor reads the list file and formats every text.
+void BM_OpenAndFill(benchmark::State& state)
+{
+    OpenBeside(state, [](const ListOnDisk& fixture) {
+        return Seconds([&] { benchmark::DoNotOptimize(FloorReadAndFormat(fixture.listPath)); });
+    });
+}
 
+// The floor reads the list file straight into its four tables, nothing formatted; its tables are freed
+// outside its timing. The million-song list is made when first asked for, in a temporary folder that is
+// removed when the run ends.
 void BM_OpenList(benchmark::State& state)
 {
-    const ListOnDisk& fixture = ListFixture(static_cast<std::size_t>(state.range(0)));
-    SilentShell shell;
-    Paired pairs;
-    for (auto _ : state) {
-        auto view = std::make_unique<CTrakdexView>(shell);   // the first open after start-up
-        double floor = 0;
-        {
-            SongList tables;
-            floor = Seconds([&] {
-                tables = FloorReadTables(fixture.listPath);
-                benchmark::DoNotOptimize(tables.records.data());
-            });
-            if (tables.records.size() != static_cast<std::size_t>(state.range(0)))
-                std::abort();
-        }
-        const double ours = Seconds([&] { OpenInView(*view, fixture.listPath); });
-        if (view->Grid().GetRows() != state.range(0) + 1)
+    OpenBeside(state, [&](const ListOnDisk& fixture) {
+        SongList tables;
+        const double seconds = Seconds([&] {
+            tables = FloorReadTables(fixture.listPath);
+            benchmark::DoNotOptimize(tables.records.data());
+        });
+        if (tables.records.size() != static_cast<std::size_t>(state.range(0)))
             std::abort();
-        pairs.Add(state, ours, floor);
-    }
-    pairs.Report(state);
+        return seconds;
+    });
 }
 
 // ---- Apply the grid to the catalogue (the floor is the fill's floor)

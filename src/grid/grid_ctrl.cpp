@@ -216,9 +216,9 @@ cellstore::Cell* CGridCtrl::Impl::OwnCells(int row)
 void CGridCtrl::SetCellSource(const CellSource* source)
 {
     // Rows shown from the source there was keep what it showed.
-    for (int r = 0; r < GetRows(); ++r)
-        if (d->store.rows[static_cast<std::size_t>(r)].fromSource && source != d->source)
-            d->OwnCells(r);
+    if (source != d->source)
+        for (int r = 0; r < GetRows(); ++r)
+            KeepRowCells(r);
     d->source = source;
 }
 
@@ -246,7 +246,7 @@ bool CGridCtrl::IsRowFromSource(int row) const
 
 void CGridCtrl::KeepRowCells(int row)
 {
-    if (row >= 0 && row < GetRows())
+    if (IsRowFromSource(row))   // other rows show nothing they could lose
         d->OwnCells(row);
 }
 
@@ -289,14 +289,9 @@ std::string_view CGridCtrl::CellText(int row, int column) const
 {
     if (!d->store.InRange(row, column))
         return {};
-    const cellstore::Row& at = d->store.rows[static_cast<std::size_t>(row)];
-    if (at.cells)
-        return d->store.Text(at.cells[column]);
-    if (!at.fromSource)
-        return cellstore::kEmptyText;
-    std::string& scratch = d->sourceTexts[d->nextSourceText++ % Impl::kSourceTexts];
-    scratch.clear();
-    return d->source->Text(at.itemData, row, column, scratch);
+    // Only a source cell's text takes one of the places it stays in.
+    std::string none;
+    return d->TextAt(row, column, d->store.rows[static_cast<std::size_t>(row)].fromSource ? d->NextSourceText() : none);
 }
 
 CGridCtrl::FoundCell CGridCtrl::FindCell(int row, int column)

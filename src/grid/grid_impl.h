@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -82,6 +82,13 @@ struct CGridCtrl::Impl {
         if (at.cells)
             return store.Text(at.cells[column]);
         return at.fromSource ? source->Text(at.itemData, row, column, scratch) : cellstore::kEmptyText;
+    }
+    // A place for the text of a source cell that CellText hands out.
+    std::string& NextSourceText() const
+    {
+        std::string& text = sourceTexts[nextSourceText++ % kSourceTexts];
+        text.clear();
+        return text;
     }
     cellstore::Look LookAt(int row, int column) const
     {

@@ -37,8 +37,8 @@ void CTrakdexView::FillPriceGrid()
 
 void CTrakdexView::KeepShownCells()
 {
-    m_grid.SetCellSource(nullptr);
-    m_grid.SetCellSource(&m_cells);
+    for (int r = m_grid.GetFixedRows(); r < m_grid.GetRows(); ++r)
+        m_grid.KeepRowCells(r);
 }
 
 void CTrakdexView::KeepRowsSharingEntries()
