@@ -226,6 +226,7 @@ void CSongCatalogue::ReplaceSideTables(std::vector<NewSongEntry> newSongs, std::
 template <typename Entry>
 void CSongCatalogue::ReplaceTable(std::vector<Entry>& table, std::vector<Entry> with)
 {
+    WillChange();
     if (m_journal) {
         // Only what lies between the entries both tables start and end with changed.
         auto same = [](const Entry& a, const Entry& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
@@ -262,6 +263,7 @@ void CSongCatalogue::RemoveAt(std::vector<Entry>& table, const std::vector<std::
 {
     if (positions.empty())
         return;
+    WillChange();
     ++m_lookupChanges;
     if (m_journal) {
         // The last run first: each change then names the places of the entries before it as they were,
@@ -291,6 +293,7 @@ bool CSongCatalogue::Splice(const TableSplice& splice, bool undo)
 {
     const std::string& out = undo ? splice.inserted : splice.removed;
     const std::string& in = undo ? splice.removed : splice.inserted;
+    WillChange();
     ++m_lookupChanges;
     auto apply = [&](auto& table) {
         using Entry = typename std::decay_t<decltype(table)>::value_type;
@@ -510,6 +513,7 @@ int CSongCatalogue::ScanChartFolder(const std::string& folder)
 
     // Only the records change: the old ones come back if the list cannot be written.
     // A scan starts a new document: it is never part of a journal.
+    WillChange();
     std::vector<ChartHeader> before = std::exchange(m_records, std::move(sorted));
     try {
         WriteScannedList();

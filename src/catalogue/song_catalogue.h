@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -113,6 +114,9 @@ public:
     std::uint64_t LookupChanges() const { return m_lookupChanges; }
 
     void SetJournal(CatalogueJournal* journal) { m_journal = journal; }
+    // Called before each change of the tables, while they are as they were: whoever shows them can keep
+    // what it shows. Empty: nobody is told.
+    void SetBeforeChange(std::function<void()> beforeChange) { m_beforeChange = std::move(beforeChange); }
     // Puts a noted change back (undo) or makes it again. Splices are undone newest first and redone in
     // the order they were noted; each finds its table as it left it. Returns false, changing nothing,
     // when the table is too short for it.
@@ -194,6 +198,12 @@ private:
 
     Shell& m_shell;
     CatalogueJournal* m_journal = nullptr;
+    std::function<void()> m_beforeChange;
+    void WillChange()
+    {
+        if (m_beforeChange)
+            m_beforeChange();
+    }
     std::uint64_t m_lookupChanges = 0;
 };
 
@@ -216,6 +226,7 @@ void CSongCatalogue::Put(std::vector<Entry>& table, std::size_t index, const Ent
     const bool appended = index == table.size();
     if (!appended && std::memcmp(&table[index], &entry, sizeof entry) == 0)
         return;
+    WillChange();
     if (m_journal) {
         const char* after = reinterpret_cast<const char*>(&entry);
         std::string before = appended ? std::string() : std::string(reinterpret_cast<const char*>(&table[index]), sizeof entry);

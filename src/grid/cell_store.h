@@ -104,7 +104,11 @@ constexpr std::uint16_t kLongText = 0xFFFF;
 constexpr std::string_view kEmptyText("", 0);
 constexpr std::uint16_t kLookMask = 0x7FFF;
 constexpr std::uint16_t kLookElsewhere = kLookMask;   // the pair is in the grid's overflow map
-constexpr std::size_t kMaxLooks = kLookElsewhere;
+// A cell of a row shown from the source that has not been written: it shows what the source gives (its
+// text is empty), though its row has cells of its own for the cells that were.
+constexpr std::uint16_t kLookFromSource = kLookMask - 1;
+constexpr std::size_t kMaxLooks = kLookFromSource;
+inline bool FollowsSource(const Cell& cell) { return (cell.look & kLookMask) == kLookFromSource; }
 
 struct Look {
     unsigned state;
@@ -115,14 +119,16 @@ struct Look {
 
 // A row: its cells, its height, its item value and whether it is hidden. A row keeps cells of its own only
 // once one of them is written: until then its cells are empty, or, when it shows its item from the grid's
-// source, they are what the source gives. Cells never move while their row has them, so a cell found
-// stays where it is until the grid's shape changes.
+// source, they are what the source gives. A row shown from the source that was written keeps the cells
+// written; its others still show what the source gives (FollowsSource) until the grid keeps them too.
+// Cells never move while their row has them, so a cell found stays where it is until the grid's shape
+// changes.
 struct Row {
     Cell* cells = nullptr;   // the row's cells, side by side; null: none of its own
     std::int64_t itemData = 0;
     int height = 0;
     bool hidden = false;
-    bool fromSource = false;   // no cells of its own: the source gives them from the item value
+    bool fromSource = false;   // the source gives the cells it has none of, or those that follow it
 };
 
 // Cells for rows, in zeroed blocks that grow with the grid and never move.

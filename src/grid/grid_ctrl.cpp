@@ -197,20 +197,50 @@ cellstore::Cell* CGridCtrl::Impl::OwnCells(int row)
     cellstore::Row& at = store.rows[static_cast<std::size_t>(row)];
     if (at.cells)
         return at.cells;
-    const bool fromSource = at.fromSource;
     Cell* cells = store.GiveCells(at);
-    at.fromSource = false;
-    if (fromSource) {
+    if (at.fromSource) {
+        partlyWritten = true;
+        const int headers = std::min(fixedColumns, store.columns);
         std::string scratch;
-        for (int c = 0; c < store.columns; ++c) {
+        for (int c = 0; c < headers; ++c) {
             scratch.clear();
             const std::string_view text = source->Text(at.itemData, row, c, scratch);
             cellstore::CellStore::StoreText(cells[c], text, store.arena);
             store.liveBytes += cellstore::CellStore::Footprint(cells[c], text);
             store.SetLook(cells[c], { source->State(c), source->Format(c) });
         }
+        for (int c = headers; c < store.columns; ++c)
+            cells[c].look = cellstore::kLookFromSource;
     }
     return cells;
+}
+
+cellstore::Cell* CGridCtrl::Impl::WritableCell(int row, int column)
+{
+    if (!store.InRange(row, column))
+        return nullptr;
+    Cell& cell = OwnCells(row)[column];
+    if (cellstore::FollowsSource(cell)) {
+        const cellstore::Row& at = store.rows[static_cast<std::size_t>(row)];
+        std::string scratch;
+        const std::string_view text = source->Text(at.itemData, row, column, scratch);
+        cell.look = 0;
+        cellstore::CellStore::StoreText(cell, text, store.arena);
+        store.liveBytes += cellstore::CellStore::Footprint(cell, text);
+        store.SetLook(cell, { source->State(column), source->Format(column) });
+    }
+    return &cell;
+}
+
+void CGridCtrl::Impl::KeepSourceCells(int row)
+{
+    cellstore::Row& at = store.rows[static_cast<std::size_t>(row)];
+    if (!at.fromSource)
+        return;
+    OwnCells(row);
+    for (int c = 0; c < store.columns; ++c)
+        WritableCell(row, c);
+    at.fromSource = false;
 }
 
 void CGridCtrl::SetCellSource(const CellSource* source)
@@ -241,23 +271,37 @@ bool CGridCtrl::ShowRowsFromSource(int firstRow, int endRow)
 
 bool CGridCtrl::IsRowFromSource(int row) const
 {
-    return row >= 0 && row < GetRows() && d->store.rows[static_cast<std::size_t>(row)].fromSource;
+    if (row < 0 || row >= GetRows())
+        return false;
+    const cellstore::Row& at = d->store.rows[static_cast<std::size_t>(row)];
+    return at.fromSource && !at.cells;
 }
 
 void CGridCtrl::KeepRowCells(int row)
 {
-    if (IsRowFromSource(row))   // other rows show nothing they could lose
-        d->OwnCells(row);
+    if (row >= 0 && row < GetRows())   // rows that do not follow the source show nothing they could lose
+        d->KeepSourceCells(row);
+}
+
+void CGridCtrl::KeepWrittenRows()
+{
+    if (!d->partlyWritten)
+        return;
+    for (int r = 0; r < GetRows(); ++r)
+        if (d->store.rows[static_cast<std::size_t>(r)].cells)
+            d->KeepSourceCells(r);
+    d->partlyWritten = false;
 }
 
 bool CGridCtrl::SetCellText(int row, int column, std::string_view text)
 {
     if (!d->store.InRange(row, column))
         return false;
-    if (!d->store.rows[static_cast<std::size_t>(row)].cells) {
+    const cellstore::Row& at = d->store.rows[static_cast<std::size_t>(row)];
+    if (!at.cells || cellstore::FollowsSource(at.cells[column])) {
         std::string scratch;
         if (d->TextAt(row, column, scratch) == text)
-            return true;   // a row without cells of its own keeps none for a text it shows already
+            return true;   // a cell that follows the source, or is empty, keeps doing so for a text it shows
     }
     d->store.SetText(*d->WritableCell(row, column), text);
     ++d->revision;
@@ -364,7 +408,10 @@ bool CGridCtrl::SetItemData(int row, std::int64_t value)
 {
     if (row < 0 || row >= GetRows())
         return false;
-    d->store.rows[row].itemData = value;
+    cellstore::Row& at = d->store.rows[static_cast<std::size_t>(row)];
+    if (at.cells && at.fromSource && at.itemData != value)
+        d->KeepSourceCells(row);   // a written row keeps what it shows; a row without cells shows the new item
+    at.itemData = value;
     ++d->revision;
     return true;
 }

@@ -151,16 +151,20 @@ public:
     unsigned GetCellFormat(int row, int column) const;
 
     // Rows that show their item values from a source: the grid asks the source for their cells whenever
-    // they are read, until a cell of theirs is written (the row then keeps cells of its own, filled from
-    // the source). The source stays set (and must outlive the grid's rows that use it) until replaced.
+    // they are read. A cell written keeps its text; the row's other cells follow the source until
+    // KeepWrittenRows. The source stays set (and must outlive the grid's rows that use it) until replaced.
     void SetCellSource(const CellSource* source);
     // Rows firstRow to endRow - 1 drop the cells they have and show their item values from the source.
     bool ShowRowsFromSource(int firstRow, int endRow);
     bool IsRowFromSource(int row) const;   // false out of range
     // The row keeps what it shows in cells of its own: it no longer follows the source.
     void KeepRowCells(int row);
+    // A row that was written keeps its cells, and the cells not written follow the source until this:
+    // every such row keeps what it shows, as KeepRowCells. Called before the source's data change.
+    void KeepWrittenRows();
 
-    // Every row carries a value of the caller's (it moves with the row when rows are sorted).
+    // Every row carries a value of the caller's (it moves with the row when rows are sorted). A row shown
+    // from the source shows the item of its new value; a written row keeps what it shows (KeepRowCells).
     bool SetItemData(int row, std::int64_t value);
     std::int64_t GetItemData(int row) const;   // 0 out of range
 

@@ -128,7 +128,7 @@ void CGridCtrl::Impl::FitColumns(TextMetrics& m, const std::vector<int>& columns
             const int c = columns[i];
             const std::string_view text = store.Text(cells[c]);
             if (text.empty())
-                continue;
+                continue;   // (cells that follow the source among them: it offers their texts below)
             const bool semibold = r < fixedRows || c < fixedColumns;
             const int estimate = faces[semibold].Estimate(text);
             if (estimate > candidates[i].Lowest())

@@ -79,7 +79,7 @@ struct CGridCtrl::Impl {
     std::string_view TextAt(int row, int column, std::string& scratch) const
     {
         const cellstore::Row& at = store.rows[static_cast<std::size_t>(row)];
-        if (at.cells)
+        if (at.cells && !cellstore::FollowsSource(at.cells[column]))
             return store.Text(at.cells[column]);
         return at.fromSource ? source->Text(at.itemData, row, column, scratch) : cellstore::kEmptyText;
     }
@@ -93,14 +93,19 @@ struct CGridCtrl::Impl {
     cellstore::Look LookAt(int row, int column) const
     {
         const cellstore::Row& at = store.rows[static_cast<std::size_t>(row)];
-        if (at.cells)
+        if (at.cells && !cellstore::FollowsSource(at.cells[column]))
             return store.LookOf(at.cells[column]);
         return at.fromSource ? cellstore::Look { source->State(column), source->Format(column) } : cellstore::Look { 0, 0 };
     }
-    // The row's cells of its own, made first where it has none: empty, or what the source gives.
+    // The row's cells of its own, made first where it has none: empty, or, for a row shown from the source,
+    // cells that follow it (the row-header cells, which stay in place when rows move, keep what it gives).
     cellstore::Cell* OwnCells(int row);
-    // The cell to write, the row given cells of its own; null out of range.
-    cellstore::Cell* WritableCell(int row, int column) { return store.InRange(row, column) ? &OwnCells(row)[column] : nullptr; }
+    // The cell to write, the row given cells of its own and the cell what it showed; null out of range.
+    cellstore::Cell* WritableCell(int row, int column);
+    // The row's cells that follow the source keep what it gives now; the row no longer follows it.
+    void KeepSourceCells(int row);
+    // Whether some row may have both cells of its own and cells that follow the source.
+    bool partlyWritten = false;
 
     // Whether an editor may open on the cell (row, column) with the state given: see CGridCtrl::CanEditCell.
     bool Editable(int row, int column, unsigned state) const

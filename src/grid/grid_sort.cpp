@@ -43,7 +43,7 @@ void VisitColumnTexts(const cellstore::CellStore& store, int firstRow, int colum
             __builtin_prefetch(&rows[r + kCellsAhead].cells[column]);
         if (r + kTextsAhead < end && rows[r + kTextsAhead].cells && rows[r + kTextsAhead].cells[column].length != 0)
             __builtin_prefetch(store.arena.At(rows[r + kTextsAhead].cells[column].text));
-        if (rows[r].cells) {
+        if (rows[r].cells && !cellstore::FollowsSource(rows[r].cells[column])) {
             visit(r, store.Text(rows[r].cells[column]));
             continue;
         }
@@ -269,7 +269,7 @@ void CGridCtrl::Impl::MoveRows(const std::vector<int>& order)
             break;
         }
         case Stood::Source:
-            if (row.fromSource)
+            if (row.fromSource && !row.cells)
                 break;   // it numbers itself
             for (std::size_t c = 0; c < headers; ++c) {
                 scratch.clear();

@@ -12,6 +12,9 @@
 CTrakdexView::CTrakdexView(Shell& shell) : m_catalogue(shell), m_shell(shell)
 {
     m_grid.SetCellSource(&m_cells);
+    // Cells not written in a written row show the catalogue as it is: they keep what they show before it
+    // changes, as the whole row would have kept it.
+    m_catalogue.SetBeforeChange([this] { m_grid.KeepWrittenRows(); });
     BuildCommandTable();
 }
 

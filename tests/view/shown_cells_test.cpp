@@ -156,26 +156,53 @@ TEST_F(ShownCellsTest, AnEditedCellKeepsItsTextThroughSortsAndTheOtherRowsFollow
 
 // Two songs share id 5: the earlier one has a typed mark, the later one shows the shared entry as it was.
 // Apply and save write the earlier row's values into entries the later row finds first; the later row
-// still shows, and writes, what it showed.
+// still shows, and writes, what it showed, whether it shows all its cells from the catalogue or had a
+// cell of its own typed (its other cells then keep what they showed when the catalogue changes).
 TEST_F(ShownCellsTest, RowsSharingAnIdKeepWhatTheyShowedThroughApplyAndSave)
 {
-    TempWorkDir dir;
-    ShowCatalogue(view, { MakeRecord(5, "First"), MakeRecord(5, "Second"), MakeRecord(6, "Other") }, { { 5, 1, 0, 0 } }, {},
-                  { MakeDate(5, "2001-01-01"), MakeDate(5, "2001-01-02"), MakeDate(6, "2001-01-03") });
-    Type(view, 1, ColNewMark, "9");
-    const auto shown = DataTexts();
-    ASSERT_EQ(shown[1][ColNewMark], "1");
+    for (const bool laterTyped : { false, true }) {
+        SCOPED_TRACE(laterTyped ? "the later row has a typed title" : "the later row is as opened");
+        TempWorkDir dir;
+        ShowCatalogue(view, { MakeRecord(5, "First"), MakeRecord(5, "Second"), MakeRecord(6, "Other") }, { { 5, 1, 0, 0 } }, {},
+                      { MakeDate(5, "2001-01-01"), MakeDate(5, "2001-01-02"), MakeDate(6, "2001-01-03") });
+        if (laterTyped)
+            Type(view, 2, ColTitle, "Second typed");
+        Type(view, 1, ColNewMark, "9");
+        const auto shown = DataTexts();
+        ASSERT_EQ(shown[1][ColNewMark], "1");
 
-    ASSERT_EQ(view.OnFileSave(), Outcome::Done);
-    EXPECT_EQ(DataTexts(), shown);
-    const std::string saved = ReadFileBytes(dir / "Trakdex.dat");
-    ASSERT_EQ(view.OnFileSave(), Outcome::Done);
-    EXPECT_EQ(ReadFileBytes(dir / "Trakdex.dat"), saved);
-    EXPECT_TRUE(SameBytes(view.Catalogue().NewSongs(), std::vector<NewSongEntry> { { 5, 9, 0, 0 }, { 5, 1, 0, 0 } }));
+        ASSERT_EQ(view.OnFileSave(), Outcome::Done);
+        EXPECT_EQ(DataTexts(), shown);
+        const std::string saved = ReadFileBytes(dir / "Trakdex.dat");
+        ASSERT_EQ(view.OnFileSave(), Outcome::Done);
+        EXPECT_EQ(ReadFileBytes(dir / "Trakdex.dat"), saved);
+        EXPECT_TRUE(SameBytes(view.Catalogue().NewSongs(), std::vector<NewSongEntry> { { 5, 9, 0, 0 }, { 5, 1, 0, 0 } }));
 
-    view.OnApplyEdits();
-    EXPECT_EQ(RowTexts(grid, 2)[ColNewMark], "1");
-    EXPECT_EQ(RowTexts(grid, 2)[ColLatestMark], "0");
+        view.OnApplyEdits();
+        EXPECT_EQ(RowTexts(grid, 2)[ColNewMark], "1");
+        EXPECT_EQ(RowTexts(grid, 2)[ColLatestMark], "0");
+        EXPECT_EQ(RowTexts(grid, 2)[ColTitle], laterTyped ? "Second typed" : "Second");
+    }
+}
+
+// A row with a typed cell shows its other cells from its song; removing songs before it renumbers the
+// records, and the row goes on showing its own song, typed cell and all, and so after undo and redo.
+TEST_F(ShownCellsTest, ATypedRowShowsItsSongWhenSongsBeforeItAreRemoved)
+{
+    ShowAwkward();
+    const auto opened = FilledTexts(columns::Layout::Catalogue);
+    Type(view, 4, ColTitle, "typed");   // record 3
+    auto typed = opened[3];
+    typed[ColTitle] = "typed";
+    const auto before = DataTexts();
+    TestAccess::Grid(view).SelectRows(1, 2);
+    ASSERT_EQ(view.OnRemoveSongs(), Outcome::Done);
+    typed[layout::ColRow] = "2";
+    EXPECT_EQ(RowTexts(grid, 2), typed);
+    view.Undo();
+    EXPECT_EQ(DataTexts(), before);
+    view.Redo();
+    EXPECT_EQ(RowTexts(grid, 2), typed);
 }
 
 // A price merge changes the prices of rows nobody typed in; undo puts back what they showed.
