@@ -343,12 +343,18 @@ CGridCtrl::FoundCell CGridCtrl::FindCell(int row, int column)
     FoundCell found;
     if (!d->store.InRange(row, column))
         return found;
-    const cellstore::Row& at = d->store.rows[static_cast<std::size_t>(row)];
+    cellstore::Row& at = d->store.rows[static_cast<std::size_t>(row)];
     found.item = at.itemData;
     found.hidden = d->hiddenRows > 0 && row >= d->fixedRows && at.hidden;
     found.editable = d->Editable(row, column, d->LookAt(row, column).state);
-    if (found.editable && !found.hidden)
-        found.cell = d->WritableCell(row, column);
+    if (!found.editable || found.hidden)
+        return found;
+    found.row = row;
+    found.column = column;
+    if (at.cells && !cellstore::FollowsSource(at.cells[column]))
+        found.cell = &at.cells[column];
+    else if (!at.fromSource)
+        found.cell = d->WritableCell(row, column);   // an empty cell, empty of its own
     return found;
 }
 
@@ -361,9 +367,18 @@ void CGridCtrl::PrefetchCell(int row, int column, bool text) const
         __builtin_prefetch(d->store.arena.At(cell->text));
 }
 
-std::string_view CGridCtrl::TextOf(const FoundCell& found) const
+std::string_view CGridCtrl::TextOf(const FoundCell& found, std::string& scratch) const
 {
-    return found.cell ? d->store.Text(*found.cell) : std::string_view();
+    if (found.cell)
+        return d->store.Text(*found.cell);
+    return found.row >= 0 ? d->TextAt(found.row, found.column, scratch) : std::string_view();
+}
+
+std::string_view CGridCtrl::KeepFoundCell(FoundCell& found)
+{
+    if (!found.cell)
+        found.cell = d->WritableCell(found.row, found.column);
+    return d->store.Text(*found.cell);
 }
 
 void CGridCtrl::StoreText(const FoundCell& found, std::string_view text)

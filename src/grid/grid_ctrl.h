@@ -300,20 +300,27 @@ private:
     bool SetCellTextAndFormat(int row, int column, std::string_view text, unsigned format);
     // Stores the text (8-bit) where CanEditCell allows it; returns whether it did.
     bool EditCell(int row, int column, const std::string& text);
-    // The view's change of many cells looks each cell up once, for its check and for its store.
-    // A cell that can be edited and is shown gets cells of its own in its row; cells found stay where they
-    // are until the grid's shape changes.
+    // The view's change of many cells looks each cell up once, for its check and for its store. Cells
+    // found stay where they are until the grid's shape changes.
     struct FoundCell {
-        cellstore::Cell* cell = nullptr;   // null: no such cell, or one that is not edited (read-only, hidden)
-        std::int64_t item = 0;             // its row's item value
-        bool editable = false;             // as CanEditCell says
-        bool hidden = false;               // as IsRowHidden says
+        // The cell, when it has a text of its own; null for a cell that shows the source's text (see
+        // KeepFoundCell), and for no such cell or one that is not edited (read-only, hidden).
+        cellstore::Cell* cell = nullptr;
+        int row = -1, column = -1;   // where it is, for a cell that can be edited and is shown; else -1
+        std::int64_t item = 0;       // its row's item value
+        bool editable = false;       // as CanEditCell says
+        bool hidden = false;         // as IsRowHidden says
     };
     FoundCell FindCell(int row, int column);
     // Asks for the memory of a cell, or of its text, before FindCell (which then need not wait for it).
     void PrefetchCell(int row, int column, bool text) const;
-    std::string_view TextOf(const FoundCell& found) const;   // empty for no cell
-    // Stores the text into a cell FindCell found, as SetCellText does; the grid's shape has not changed since.
+    // The found cell's text, empty for no cell; `scratch` may receive a text the source makes.
+    std::string_view TextOf(const FoundCell& found, std::string& scratch) const;
+    // The found cell (editable, shown) takes what it shows as a text of its own, which stays where it is
+    // until the cell changes; returns that text.
+    std::string_view KeepFoundCell(FoundCell& found);
+    // Stores the text into a cell FindCell found and that has a text of its own (KeepFoundCell), as
+    // SetCellText does; the grid's shape has not changed since.
     void StoreText(const FoundCell& found, std::string_view text);
 
     void Changed();   // bumps the revision and asks the window to repaint

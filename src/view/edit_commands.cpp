@@ -167,6 +167,7 @@ CTrakdexView::CellsChanged CTrakdexView::ChangeCells(const std::vector<CellChang
     const std::string* ruled = nullptr;   // the last text the rule took, in the column `ruledColumn`
     int ruledColumn = -1;
     std::size_t bytes = 0;
+    std::string scratch;   // the text of a cell that shows its song's
     // Many cells lie beyond the processor's caches: each cell, then its text, is asked for some cells
     // ahead, so that memory is read while the cells before are handled.
     constexpr std::size_t kCellsAhead = 16, kTextsAhead = 8, kPrefetchedFrom = 4096;
@@ -177,13 +178,13 @@ CTrakdexView::CellsChanged CTrakdexView::ChangeCells(const std::vector<CellChang
             m_grid.PrefetchCell(changes[i + kCellsAhead].row, changes[i + kCellsAhead].column, false);
         if (prefetch && i + kTextsAhead < changes.size())
             m_grid.PrefetchCell(changes[i + kTextsAhead].row, changes[i + kTextsAhead].column, true);
-        const CGridCtrl::FoundCell found = m_grid.FindCell(change.row, change.column);
+        CGridCtrl::FoundCell found = m_grid.FindCell(change.row, change.column);
         if (!found.editable || found.hidden)
             continue;   // kept as it is
         editable = true;
         // As CheckCellText decides for a cell that can be edited.
         CellEdit check = CellEdit::NotInCodePage;
-        const std::string_view old = m_grid.TextOf(found);
+        std::string_view old = m_grid.TextOf(found, scratch);
         if (change.bytes && SameText(old, *change.bytes)) {
             continue;   // Unchanged
         } else if (change.bytes && change.bytes == ruled && change.column == ruledColumn) {
@@ -198,6 +199,8 @@ CTrakdexView::CellsChanged CTrakdexView::ChangeCells(const std::vector<CellChang
             m_shell.ShowMessage(RefusalText(change.row, change.column, check));
             return CellsChanged::Refused;
         }
+        if (!found.cell)   // a cell that shows its song's text keeps it, for the step to note
+            old = m_grid.KeepFoundCell(found);
         stored.push_back({ found, &change, old });
         bytes += change.bytes->size();
     }
