@@ -84,6 +84,8 @@ public:
     // The text of the cell in `column` of grid row `row`, whose item value is `item`: a view of `scratch`
     // (which it may fill), or of text that stays as it is while the source's data do.
     virtual std::string_view Text(std::int64_t item, int row, int column, std::string& scratch) const = 0;
+    // Asks for the memory the cell's text is made from, some rows before it is read (by default nothing).
+    virtual void Prefetch(std::int64_t item, int column) const { (void)item, (void)column; }
     // The state and format of the column's cells.
     virtual unsigned State(int column) const = 0;
     virtual unsigned Format(int column) const = 0;

@@ -32,8 +32,8 @@ constexpr int kTextsAhead = 8;
 // each is valid for its call only.
 // `sourced(row, scratch)` gives the text of a row shown from the source.
 template <typename Sourced, typename Visit>
-void VisitColumnTexts(const cellstore::CellStore& store, int firstRow, int column, cellstore::TextArena* kept, Sourced sourced,
-                      Visit visit)
+void VisitColumnTexts(const cellstore::CellStore& store, const CellSource* source, int firstRow, int column, cellstore::TextArena* kept,
+                      Sourced sourced, Visit visit)
 {
     const std::vector<Row>& rows = store.rows;
     const int end = static_cast<int>(rows.size());
@@ -43,6 +43,8 @@ void VisitColumnTexts(const cellstore::CellStore& store, int firstRow, int colum
             __builtin_prefetch(&rows[r + kCellsAhead].cells[column]);
         if (r + kTextsAhead < end && rows[r + kTextsAhead].cells && rows[r + kTextsAhead].cells[column].length != 0)
             __builtin_prefetch(store.arena.At(rows[r + kTextsAhead].cells[column].text));
+        else if (r + kTextsAhead < end && rows[r + kTextsAhead].fromSource && source)
+            source->Prefetch(rows[r + kTextsAhead].itemData, column);
         if (rows[r].cells && !cellstore::FollowsSource(rows[r].cells[column])) {
             visit(r, store.Text(rows[r].cells[column]));
             continue;
@@ -129,7 +131,7 @@ bool CGridCtrl::SortByColumn(int column, bool ascending)
     keys.reserve(rows.size() - d->fixedRows);
     cellstore::TextArena sourceTexts;   // the texts of rows shown from the source, for as long as the sort
     const auto sourced = [&](int r, std::string& scratch) { return d->TextAt(r, column, scratch); };
-    VisitColumnTexts(d->store, d->fixedRows, column, &sourceTexts, sourced, [&](int r, std::string_view text) { keys.push_back({ text, r }); });
+    VisitColumnTexts(d->store, d->source, d->fixedRows, column, &sourceTexts, sourced, [&](int r, std::string_view text) { keys.push_back({ text, r }); });
     if (ascending)
         std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.text.compare(b.text) < 0; });
     else
@@ -157,7 +159,7 @@ bool CGridCtrl::SortByColumn(int column, bool ascending, const CellValue& value)
     std::vector<int> without;
     keys.reserve(d->store.rows.size() - d->fixedRows);
     const auto sourced = [&](int r, std::string& scratch) { return d->TextAt(r, column, scratch); };
-    VisitColumnTexts(d->store, d->fixedRows, column, nullptr, sourced, [&](int r, std::string_view text) {
+    VisitColumnTexts(d->store, d->source, d->fixedRows, column, nullptr, sourced, [&](int r, std::string_view text) {
         if (const std::optional<double> v = value(text); v && !std::isnan(*v))
             keys.push_back({ ascending ? OrderedBits(*v) : ~OrderedBits(*v), r });
         else

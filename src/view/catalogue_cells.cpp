@@ -159,6 +159,14 @@ std::string_view CatalogueCells::Text(std::int64_t item, int row, int column, st
     return scratch;
 }
 
+void CatalogueCells::Prefetch(std::int64_t item, int column) const
+{
+    // The record's field: rows in another order than the records' (after a sort) read them far apart.
+    if (item >= 0 && static_cast<std::uint64_t>(item) < m_catalogue.Records().size() && column >= 0 && column < layout::kColumnCount &&
+        columns::kTable[column].stored.home == Home::Record)
+        __builtin_prefetch(columns::kTable[column].stored.In(&m_catalogue.Records()[static_cast<std::size_t>(item)]));
+}
+
 unsigned CatalogueCells::State(int column) const
 {
     return column >= 0 && column < layout::kColumnCount && columns::kTable[column].ReadOnly(m_layout) ? CGridCtrl::CellReadOnly : 0;
