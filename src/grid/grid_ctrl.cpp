@@ -200,19 +200,24 @@ cellstore::Cell* CGridCtrl::Impl::OwnCells(int row)
     Cell* cells = store.GiveCells(at);
     if (at.fromSource) {
         partlyWritten = true;
-        const int headers = std::min(fixedColumns, store.columns);
-        std::string scratch;
-        for (int c = 0; c < headers; ++c) {
-            scratch.clear();
-            const std::string_view text = source->Text(at.itemData, row, c, scratch);
-            cellstore::CellStore::StoreText(cells[c], text, store.arena);
-            store.liveBytes += cellstore::CellStore::Footprint(cells[c], text);
-            store.SetLook(cells[c], { source->State(c), source->Format(c) });
-        }
-        for (int c = headers; c < store.columns; ++c)
+        for (int c = 0; c < store.columns; ++c)
             cells[c].look = cellstore::kLookFromSource;
+        for (int c = 0; c < std::min(fixedColumns, store.columns); ++c)
+            KeepSourceText(cells[c], row, c);   // the row-header cells stay in place when rows move
     }
     return cells;
+}
+
+void CGridCtrl::Impl::KeepSourceText(Cell& cell, int row, int column)
+{
+    if (!cellstore::FollowsSource(cell))
+        return;
+    std::string scratch;
+    const std::string_view text = source->Text(store.rows[static_cast<std::size_t>(row)].itemData, row, column, scratch);
+    cell.look = 0;
+    cellstore::CellStore::StoreText(cell, text, store.arena);
+    store.liveBytes += cellstore::CellStore::Footprint(cell, text);
+    store.SetLook(cell, { source->State(column), source->Format(column) });
 }
 
 cellstore::Cell* CGridCtrl::Impl::WritableCell(int row, int column)
@@ -220,15 +225,7 @@ cellstore::Cell* CGridCtrl::Impl::WritableCell(int row, int column)
     if (!store.InRange(row, column))
         return nullptr;
     Cell& cell = OwnCells(row)[column];
-    if (cellstore::FollowsSource(cell)) {
-        const cellstore::Row& at = store.rows[static_cast<std::size_t>(row)];
-        std::string scratch;
-        const std::string_view text = source->Text(at.itemData, row, column, scratch);
-        cell.look = 0;
-        cellstore::CellStore::StoreText(cell, text, store.arena);
-        store.liveBytes += cellstore::CellStore::Footprint(cell, text);
-        store.SetLook(cell, { source->State(column), source->Format(column) });
-    }
+    KeepSourceText(cell, row, column);
     return &cell;
 }
 

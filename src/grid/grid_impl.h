@@ -102,6 +102,8 @@ struct CGridCtrl::Impl {
     cellstore::Cell* OwnCells(int row);
     // The cell to write, the row given cells of its own and the cell what it showed; null out of range.
     cellstore::Cell* WritableCell(int row, int column);
+    // A cell of the row that follows the source takes what it gives now as a text of its own.
+    void KeepSourceText(cellstore::Cell& cell, int row, int column);
     // The row's cells that follow the source keep what it gives now; the row no longer follows it.
     void KeepSourceCells(int row);
     // Whether some row may have both cells of its own and cells that follow the source.
