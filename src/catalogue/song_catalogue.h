@@ -107,12 +107,12 @@ public:
     // their order. Each run of neighbours is one change of the journal, so undo puts them back in place.
     void RemoveEntries(SongTable table, const std::vector<std::size_t>& positions);
 
-    // While a journal is set, every change of the tables is noted in it (a change that leaves the bytes
-    // as they were is none); null stops the noting. The journal must outlive its use here.
     // Moves on with every change of the tables that may change which entry a song id finds first (an id
     // rewritten, entries removed, inserted or replaced), but for entries appended at a table's end.
     std::uint64_t LookupChanges() const { return m_lookupChanges; }
 
+    // While a journal is set, every change of the tables is noted in it (a change that leaves the bytes
+    // as they were is none); null stops the noting. The journal must outlive its use here.
     void SetJournal(CatalogueJournal* journal) { m_journal = journal; }
     // Called before each change of the tables, while they are as they were: whoever shows them can keep
     // what it shows. Empty: nobody is told.

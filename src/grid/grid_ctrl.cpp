@@ -234,9 +234,9 @@ void CGridCtrl::Impl::KeepSourceCells(int row)
     cellstore::Row& at = store.rows[static_cast<std::size_t>(row)];
     if (!at.fromSource)
         return;
-    OwnCells(row);
+    Cell* cells = OwnCells(row);
     for (int c = 0; c < store.columns; ++c)
-        WritableCell(row, c);
+        KeepSourceText(cells[c], row, c);
     at.fromSource = false;
 }
 

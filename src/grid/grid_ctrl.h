@@ -76,8 +76,8 @@ struct CellBlock {
 };
 
 // What rows shown from a source show (CGridCtrl::ShowRowsFromSource): a list the grid shows without keeping
-// a copy of every cell. The grid asks it for the cells of such a row whenever they are read; a row keeps
-// cells of its own from the first write to one of them, filled from the source then.
+// a copy of every cell. The grid asks it for the cells of such a row whenever they are read; a cell written
+// keeps a text of its own (see CGridCtrl::SetCellSource).
 class CellSource {
 public:
     virtual ~CellSource() = default;
