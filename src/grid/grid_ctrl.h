@@ -293,6 +293,10 @@ public:
     // Monotonic counter of changes, for windows that cache layout.
     std::uint64_t Revision() const;
 
+    // How far ahead a loop over many cells asks for them (PrefetchCell): each cell some cells ahead, its
+    // text fewer ahead (the cell must be there to find the text).
+    static constexpr int kPrefetchCellsAhead = 16, kPrefetchTextsAhead = 8;
+
 private:
     // The text setters: the view's fills and its one cell-change operation, and set-ups of tests.
     friend class CTrakdexView;
@@ -314,7 +318,8 @@ private:
         bool hidden = false;         // as IsRowHidden says
     };
     FoundCell FindCell(int row, int column);
-    // Asks for the memory of a cell, or of its text, before FindCell (which then need not wait for it).
+    // Asks for the memory of a cell, or of its text (its own, or the source's record for it), before FindCell
+    // or CellText (which then need not wait for it).
     void PrefetchCell(int row, int column, bool text) const;
     // The found cell's text, empty for no cell; `scratch` may receive a text the source makes.
     std::string_view TextOf(const FoundCell& found, std::string& scratch) const;

@@ -24,8 +24,8 @@ namespace {
 // Rows that a sort moved lie anywhere in the cell array, and their texts anywhere in the arena: reading a
 // column row by row would wait for memory at each row. So each row's cell and text are asked for a few
 // rows ahead, and the memory is read while the rows before are handled.
-constexpr int kCellsAhead = 16;
-constexpr int kTextsAhead = 8;
+constexpr int kCellsAhead = CGridCtrl::kPrefetchCellsAhead;
+constexpr int kTextsAhead = CGridCtrl::kPrefetchTextsAhead;
 
 // Calls visit(row, text) for the column's cell of every row from firstRow on, in row order. The texts of
 // rows shown from the source are copied into `kept` when there is one (so that they all stay), else

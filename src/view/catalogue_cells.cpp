@@ -162,9 +162,14 @@ std::string_view CatalogueCells::Text(std::int64_t item, int row, int column, st
 void CatalogueCells::Prefetch(std::int64_t item, int column) const
 {
     // The record's field: rows in another order than the records' (after a sort) read them far apart.
+    // A text field may reach into the next cache line: its last byte is asked for too.
     if (item >= 0 && static_cast<std::uint64_t>(item) < m_catalogue.Records().size() && column >= 0 && column < layout::kColumnCount &&
-        columns::kTable[column].stored.home == Home::Record)
-        __builtin_prefetch(columns::kTable[column].stored.In(&m_catalogue.Records()[static_cast<std::size_t>(item)]));
+        columns::kTable[column].stored.home == Home::Record) {
+        const columns::Stored& field = columns::kTable[column].stored;
+        const char* bytes = field.In(&m_catalogue.Records()[static_cast<std::size_t>(item)]);
+        __builtin_prefetch(bytes);
+        __builtin_prefetch(bytes + field.width - 1);
+    }
 }
 
 unsigned CatalogueCells::State(int column) const

@@ -170,7 +170,8 @@ CTrakdexView::CellsChanged CTrakdexView::ChangeCells(const std::vector<CellChang
     std::string scratch;   // the text of a cell that shows its song's
     // Many cells lie beyond the processor's caches: each cell, then its text, is asked for some cells
     // ahead, so that memory is read while the cells before are handled.
-    constexpr std::size_t kCellsAhead = 16, kTextsAhead = 8, kPrefetchedFrom = 4096;
+    constexpr std::size_t kCellsAhead = CGridCtrl::kPrefetchCellsAhead, kTextsAhead = CGridCtrl::kPrefetchTextsAhead;
+    constexpr std::size_t kPrefetchedFrom = 4096;
     const bool prefetch = changes.size() >= kPrefetchedFrom;
     for (std::size_t i = 0; i < changes.size(); ++i) {
         const CellChange& change = changes[i];

@@ -355,6 +355,8 @@ ReplaceResult CTrakdexView::ReplaceAll(const std::string& utf8, const std::strin
         if (!IsRowShown(r))
             continue;
         for (int c = region->column; c < region->column + region->columns; ++c) {
+            m_grid.PrefetchCell(r + CGridCtrl::kPrefetchCellsAhead, c, false);
+            m_grid.PrefetchCell(r + CGridCtrl::kPrefetchTextsAhead, c, true);
             const std::string_view text = m_grid.CellText(r, c);
             std::optional<std::string> replaced = bytes ? matcher.Replaced(text, *bytes) : std::nullopt;
             if (!(bytes ? replaced.has_value() : matcher.Matches(text)) || !m_grid.CanEditCell(r, c))
