@@ -27,7 +27,10 @@ GridWindowFactory& WindowFactory()
 
 }   // namespace
 
-CGridCtrl::CGridCtrl() : d(std::make_unique<Impl>()) {}
+CGridCtrl::CGridCtrl() : d(std::make_unique<Impl>())
+{
+    d->fitMetrics = [this]() -> TextMetrics& { return Metrics(); };
+}
 
 // The window goes first (declared last), while the model it shows still exists.
 CGridCtrl::~CGridCtrl() = default;
@@ -44,6 +47,7 @@ bool CGridCtrl::CreateGridWindow(const GridRect& rect, void* parent, int id, std
     // One grid, one window: a second creation fails and keeps the window there is.
     if (m_window || !WindowFactory())
         return false;
+    d->FitWaitingColumns();   // with the metrics it was asked with
     m_window = WindowFactory()(*this, parent, rect, id, style);
     if (!m_window)
         return false;
@@ -85,6 +89,7 @@ void CGridCtrl::Changed()
 
 void CGridCtrl::SetTextMetrics(TextMetrics* metrics)
 {
+    d->FitWaitingColumns();
     d->metrics = metrics;
 }
 
@@ -105,6 +110,7 @@ bool CGridCtrl::SetRows(int count)
 {
     if (count < 0)
         return false;
+    d->FitWaitingColumns();
     const auto oldCount = static_cast<int>(d->store.rows.size());
     if (count > oldCount)
         d->store.AddRows(static_cast<std::size_t>(count - oldCount), GetDefaultRowHeight());
@@ -128,6 +134,7 @@ bool CGridCtrl::SetColumns(int count)
 {
     if (count < 0)
         return false;
+    d->FitWaitingColumns();
     if (count > d->store.columns) {
         const int width = kDefaultColumnSpaces * Metrics().SpaceWidth();
         d->columnWidths.resize(count, width);
@@ -151,6 +158,7 @@ bool CGridCtrl::SetFixedRows(int count)
 {
     if (count < 0 || count > GetRows())
         return false;
+    d->FitWaitingColumns();
     d->fixedRows = count;
     d->RecountHiddenRows();
     d->ClipBlock();
@@ -162,6 +170,7 @@ bool CGridCtrl::SetFixedColumns(int count)
 {
     if (count < 0 || count > d->store.columns)
         return false;
+    d->FitWaitingColumns();
     d->fixedColumns = count;
     d->ClipBlock();
     Changed();
@@ -176,6 +185,7 @@ int CGridCtrl::GetFixedColumns() const { return d->fixedColumns; }
 void CGridCtrl::ClearGrid()
 {
     d->store.Clear();
+    d->fitAsked = false;
     d->columnWidths.clear();
     d->columnWidths.shrink_to_fit();
     d->userWidths.clear();
@@ -243,6 +253,7 @@ void CGridCtrl::Impl::KeepSourceCells(int row)
 void CGridCtrl::SetCellSource(const CellSource* source)
 {
     // Rows shown from the source there was keep what it showed.
+    d->FitWaitingColumns();
     if (source != d->source)
         for (int r = 0; r < GetRows(); ++r)
             KeepRowCells(r);
@@ -253,6 +264,7 @@ bool CGridCtrl::ShowRowsFromSource(int firstRow, int endRow)
 {
     if (!d->source || firstRow < 0 || endRow > GetRows() || firstRow > endRow)
         return false;
+    d->FitWaitingColumns();
     bool hadCells = false;
     for (int r = firstRow; r < endRow; ++r) {
         cellstore::Row& row = d->store.rows[static_cast<std::size_t>(r)];
@@ -282,6 +294,7 @@ void CGridCtrl::KeepRowCells(int row)
 
 void CGridCtrl::KeepWrittenRows()
 {
+    d->FitWaitingColumns();   // the source is about to change
     if (!d->partlyWritten)
         return;
     for (int r = 0; r < GetRows(); ++r)
@@ -294,6 +307,7 @@ bool CGridCtrl::SetCellText(int row, int column, std::string_view text)
 {
     if (!d->store.InRange(row, column))
         return false;
+    d->FitWaitingColumns();
     const cellstore::Row& at = d->store.rows[static_cast<std::size_t>(row)];
     if (!at.cells || cellstore::FollowsSource(at.cells[column])) {
         std::string scratch;
@@ -307,6 +321,7 @@ bool CGridCtrl::SetCellText(int row, int column, std::string_view text)
 
 bool CGridCtrl::SetCellTextAndFormat(int row, int column, std::string_view text, unsigned format)
 {
+    d->FitWaitingColumns();
     Cell* cell = d->WritableCell(row, column);
     if (!cell)
         return false;
@@ -388,6 +403,7 @@ std::string_view CGridCtrl::KeepFoundCell(FoundCell& found)
 
 void CGridCtrl::StoreText(const FoundCell& found, std::string_view text)
 {
+    d->FitWaitingColumns();
     d->store.SetText(*found.cell, text);
     ++d->revision;
 }
@@ -428,6 +444,7 @@ bool CGridCtrl::SetItemData(int row, std::int64_t value)
 {
     if (row < 0 || row >= GetRows())
         return false;
+    d->FitWaitingColumns();
     cellstore::Row& at = d->store.rows[static_cast<std::size_t>(row)];
     if (at.cells && at.fromSource && at.itemData != value)
         d->KeepSourceCells(row);   // a written row keeps what it shows; a row without cells shows the new item
@@ -471,6 +488,7 @@ bool CGridCtrl::SetColumnPixels(int column, int pixels)
 {
     if (column < 0 || column >= d->store.columns || pixels < 0)
         return false;
+    d->FitWaitingColumns();
     d->columnWidths[column] = pixels;
     ++d->revision;
     return true;
@@ -480,6 +498,7 @@ int CGridCtrl::GetColumnPixels(int column) const
 {
     if (column < 0 || column >= d->store.columns)
         return -1;
+    d->FitWaitingColumns();
     return d->columnWidths[column];
 }
 
@@ -487,6 +506,7 @@ bool CGridCtrl::SetUserColumnPixels(int column, int pixels)
 {
     if (column < 0 || column >= d->store.columns)
         return false;
+    d->FitWaitingColumns();
     d->columnWidths[column] = std::max(pixels, kMinColumnPixels);
     d->userWidths[column] = true;
     Changed();
@@ -546,6 +566,7 @@ bool CGridCtrl::EditCell(int row, int column, const std::string& text)
 {
     if (!CanEditCell(row, column))
         return false;
+    d->FitWaitingColumns();
     d->store.SetText(*d->WritableCell(row, column), text);
     Changed();
     return true;

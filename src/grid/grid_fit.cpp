@@ -89,11 +89,12 @@ struct Candidates {
 
 void CGridCtrl::FitColumnWidths()
 {
-    std::vector<int> columns;
+    // Done when a width is read (Impl::FitWaitingColumns).
+    d->fitWaiting.clear();
     for (int c = 0; c < d->store.columns; ++c)
         if (!d->userWidths[c])
-            columns.push_back(c);
-    d->FitColumns(Metrics(), columns);
+            d->fitWaiting.push_back(c);
+    d->fitAsked = true;
     Changed();
 }
 
@@ -101,6 +102,7 @@ bool CGridCtrl::FitColumnWidth(int column)
 {
     if (column < 0 || column >= d->store.columns)
         return false;
+    d->FitWaitingColumns();
     d->userWidths[column] = false;
     d->FitColumns(Metrics(), { column });
     Changed();

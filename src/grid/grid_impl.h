@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -132,6 +133,19 @@ struct CGridCtrl::Impl {
 
     // FitColumnWidths for the columns listed (ascending).
     void FitColumns(TextMetrics& metrics, const std::vector<int>& columns);
+    // A fit asked for waits until a width is read: a list opened only to be checked or exported is never
+    // measured. Anything a fit reads (texts, rows, the source, the metrics, the columns, users' widths)
+    // does the fit first, so the widths are those a fit at once would have given.
+    std::vector<int> fitWaiting;   // the columns, ascending
+    bool fitAsked = false;
+    std::function<TextMetrics&()> fitMetrics;   // the grid's metrics when the fit is done
+    void FitWaitingColumns()
+    {
+        if (!fitAsked)
+            return;
+        fitAsked = false;
+        FitColumns(fitMetrics(), fitWaiting);
+    }
 
     void ClearFocusAndSelection()
     {

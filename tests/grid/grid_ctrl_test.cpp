@@ -8,6 +8,8 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <iterator>
@@ -1012,18 +1014,69 @@ TEST(GridMetrics, FitColumnWidthsAsksForEachCharacterOnceAndMeasuresFewTextsWhol
         for (int c = 0; c < 6; ++c)
             TestAccess::SetCellText(grid, r, c, std::to_string((r * 7 + c) % 13));
     grid.FitColumnWidths();
+    EXPECT_TRUE(metrics.calls.empty()) << "nothing is measured before a width is read";
 
+    EXPECT_EQ(grid.GetColumnPixels(0), 2 * 6 + 20);
+    EXPECT_EQ(grid.GetColumnPixels(5), 2 * 5 + 20);
     ASSERT_FALSE(metrics.calls.empty());
     for (const auto& [key, count] : metrics.calls) {
         EXPECT_EQ(key.first.size(), 1u) << "'" << key.first << "': quick widths are asked for per character";
         EXPECT_EQ(count, 1) << "'" << key.first << "' semibold=" << key.second;
     }
     EXPECT_EQ(metrics.calls.size(), 20u);   // ten digits, each in both faces
-    EXPECT_EQ(grid.GetColumnPixels(0), 2 * 6 + 20);
-    EXPECT_EQ(grid.GetColumnPixels(5), 2 * 5 + 20);
     for (const auto& [key, count] : metrics.exactCalls)
         EXPECT_EQ(count, 1) << "'" << key.first << "' measured exactly more than once";
     EXPECT_LE(metrics.exactCalls.size(), 6u * 8u);   // a few candidates per column, not every text
+}
+
+// A fit waits until a width is read, and gives the widths a fit at once would have given: whatever a fit
+// reads and changes before the read (a text, the rows, the fixed rows, a user's width, the metrics) waits
+// for it. A grid cleared before the read measures nothing.
+TEST(GridMetrics, AFitWaitsForTheFirstReadAndGivesTheWidthsOfAFitAtOnce)
+{
+    CountingMetrics metrics;   // 5 pixels a byte, +1 semibold, space 5
+    CountingMetrics wider;
+    wider.inner = FixedTextMetrics(9, 10);
+    auto grid = [&] {
+        auto made = std::make_unique<CGridCtrl>();
+        made->SetTextMetrics(&metrics);
+        made->SetRows(3);
+        made->SetColumns(3);
+        made->SetFixedRows(1);
+        TestAccess::SetCellText(*made, 0, 0, "ab");
+        TestAccess::SetCellText(*made, 1, 1, "abcd");
+        TestAccess::SetCellText(*made, 2, 2, "abc");
+        return made;
+    };
+    const std::vector<std::function<void(CGridCtrl&)>> changes {
+        [](CGridCtrl& g) { TestAccess::SetCellText(g, 2, 1, "a much longer text"); },
+        [](CGridCtrl& g) { g.SetRows(1); },
+        [](CGridCtrl& g) { g.SetFixedRows(2); },
+        [](CGridCtrl& g) { g.SetColumns(1); },
+        [](CGridCtrl& g) { g.SetUserColumnPixels(1, 200); },
+        [&](CGridCtrl& g) { g.SetTextMetrics(&wider); },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        std::unique_ptr<CGridCtrl> atOnce = grid(), waiting = grid();
+        atOnce->FitColumnWidths();
+        atOnce->GetColumnPixels(0);   // read at once: fitted now
+        changes[i](*atOnce);
+        waiting->FitColumnWidths();
+        changes[i](*waiting);
+        for (int c = 0; c < waiting->GetColumns(); ++c)
+            EXPECT_EQ(waiting->GetColumnPixels(c), atOnce->GetColumnPixels(c)) << "change " << i << ", column " << c;
+    }
+    // (a fit after the longer text is wider: the first change matters to a fit)
+    std::unique_ptr<CGridCtrl> after = grid();
+    changes[0](*after);
+    after->FitColumnWidths();
+    EXPECT_EQ(after->GetColumnPixels(1), 18 * 5 + 20);
+
+    std::unique_ptr<CGridCtrl> cleared = grid();
+    metrics.calls.clear();
+    cleared->FitColumnWidths();
+    cleared->ClearGrid();
+    EXPECT_TRUE(metrics.calls.empty());
 }
 
 // Quick widths only bound the exact ones from above: the exact width of the real widest text wins, and a
