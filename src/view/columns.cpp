@@ -7,9 +7,13 @@
 #include "view/cell_text.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <span>
+#include <string_view>
 #include <type_traits>
 
 namespace columns {
@@ -94,17 +98,46 @@ namespace {
 using Apply = Applied;
 using celltext::Int;
 
+// The first alias row whose fragment's bytes are in the artist's bytes (kArtistAliasCount: none), in one
+// pass over them: the rows before it cannot match. Most artists are no alias, and a list has a million.
+int FirstAliasInBytes(std::string_view artist)
+{
+    struct Starts {
+        std::array<std::uint8_t, 256> rows {};   // by a fragment's first byte: a bit for each row it starts
+    };
+    static_assert(layout::kArtistAliasCount <= 8);
+    static const Starts starts = [] {
+        Starts made;
+        for (int row = 0; row < layout::kArtistAliasCount; ++row)
+            made.rows[static_cast<unsigned char>(layout::kArtistAliases[row].fragment[0])] |= static_cast<std::uint8_t>(1u << row);
+        return made;
+    }();
+    int first = layout::kArtistAliasCount;
+    for (std::size_t at = 0; at < artist.size(); ++at) {
+        for (unsigned rows = starts.rows[static_cast<unsigned char>(artist[at])]; rows != 0; rows &= rows - 1) {
+            const int row = __builtin_ctz(rows);
+            const std::string_view fragment = layout::kArtistAliases[row].fragment;
+            if (row < first && artist.substr(at, fragment.size()) == fragment)
+                first = row;
+        }
+    }
+    return first;
+}
+
 // Rewrites the record's artist to its canonical name. Each alias row is searched, by character, in what
 // the earlier rows left in the field; the canonical name and its NUL replace the start of the field and
 // the bytes after stay.
 bool CanonicalArtist(ChartHeader& record)
 {
+    std::string_view artist = FieldText(record.artist);   // known again after each rewrite
+    const int first = FirstAliasInBytes(artist);
+    if (first == layout::kArtistAliasCount)
+        return false;
     bool matched = false;
     std::u32string wide;   // the decoded artist, kept until a match rewrites the field
     bool decoded = false;
-    std::string_view artist = FieldText(record.artist);   // known again after each rewrite
     bool ascii = codepage::IsAscii(artist);
-    for (const layout::ArtistAlias& alias : layout::kArtistAliases) {
+    for (const layout::ArtistAlias& alias : std::span(layout::kArtistAliases).subspan(static_cast<std::size_t>(first))) {
         // The fragment's characters are single bytes: the decoded artist holds it only where its bytes
         // hold the fragment's, so most artists are passed without decoding.
         if (artist.find(std::string_view(alias.fragment)) == std::string_view::npos)
@@ -568,11 +601,36 @@ std::optional<double> Column::ValueShown(std::string_view text) const
     return std::nullopt;
 }
 
+namespace {
+
+const std::vector<const Column*>& RewritingColumns()
+{
+    static const std::vector<const Column*> rewriting = [] {
+        std::vector<const Column*> found;
+        for (const Column& column : kTable)
+            if (column.rewriteOnFill)
+                found.push_back(&column);
+        return found;
+    }();
+    return rewriting;
+}
+
+} // namespace
+
+bool MayRewriteAsFilled(const ChartHeader& record)
+{
+    // The artist's aliases are looked for without a copy; any other rewrite may change the record.
+    for (const Column* column : RewritingColumns())
+        if (column->rewriteOnFill != CanonicalArtist || FirstAliasInBytes(FieldText(record.artist)) < layout::kArtistAliasCount)
+            return true;
+    return false;
+}
+
 bool RewriteAsFilled(ChartHeader& record)
 {
     bool rewritten = false;
-    for (const Column& column : kTable)
-        if (column.rewriteOnFill && column.rewriteOnFill(record))
+    for (const Column* column : RewritingColumns())
+        if (column->rewriteOnFill(record))
             rewritten = true;
     return rewritten;
 }

@@ -102,6 +102,7 @@ TEST_F(FillTest, ArtistsBecomeCanonicalAndTheFieldIsRewrittenInPlace)
         { "band kt live", "band kt live" },        // case-sensitive: no match
         { "KT's", "KT's" },                        // canonical names map to themselves
         { "bellcord and Frost", "Tollgarden" },    // row 5 first; its name holds no later fragment
+        { "Frost feat. KT", "KT's" },              // the first row, not the first place, goes first
         { "Lio Marr-Ven", "Tollgarden" },
         { "Frost", "Frostmere" },
         { "Grimvetra", "GrimvetraOwl" },
@@ -118,6 +119,9 @@ TEST_F(FillTest, ArtistsBecomeCanonicalAndTheFieldIsRewrittenInPlace)
         const std::string bytes = Cp(c.artist);
         StoreFieldText(record.artist, bytes);
         ChartHeader before = record;
+        ChartHeader rewritten = record;
+        if (columns::RewriteAsFilled(rewritten))
+            EXPECT_TRUE(columns::MayRewriteAsFilled(record)) << "the fill would skip a rewrite";
 
         ShowCatalogue(view, { record });
         EXPECT_EQ(grid.GetCellText(1, 10), Cp(c.shown));
