@@ -104,36 +104,46 @@ int FirstAliasInBytes(std::string_view artist)
 {
     struct Starts {
         std::array<std::uint8_t, 256> rows {};   // by a fragment's first byte: a bit for each row it starts
+        std::array<std::string_view, layout::kArtistAliasCount> fragments {};
     };
     static_assert(layout::kArtistAliasCount <= 8);
     static const Starts starts = [] {
         Starts made;
-        for (int row = 0; row < layout::kArtistAliasCount; ++row)
+        for (int row = 0; row < layout::kArtistAliasCount; ++row) {
+            made.fragments[static_cast<std::size_t>(row)] = layout::kArtistAliases[row].fragment;
             made.rows[static_cast<unsigned char>(layout::kArtistAliases[row].fragment[0])] |= static_cast<std::uint8_t>(1u << row);
+        }
         return made;
     }();
     int first = layout::kArtistAliasCount;
     for (std::size_t at = 0; at < artist.size(); ++at) {
         for (unsigned rows = starts.rows[static_cast<unsigned char>(artist[at])]; rows != 0; rows &= rows - 1) {
             const int row = __builtin_ctz(rows);
-            const std::string_view fragment = layout::kArtistAliases[row].fragment;
-            if (row < first && artist.substr(at, fragment.size()) == fragment)
+            const std::string_view fragment = starts.fragments[static_cast<std::size_t>(row)];
+            if (row >= first || artist.size() - at < fragment.size())
+                continue;
+            std::size_t same = 1;   // (a loop: most compares end at the second byte, sooner than a call)
+            while (same < fragment.size() && artist[at + same] == fragment[same])
+                ++same;
+            if (same == fragment.size())
                 first = row;
         }
     }
     return first;
 }
 
-// Rewrites the record's artist to its canonical name. Each alias row is searched, by character, in what
-// the earlier rows left in the field; the canonical name and its NUL replace the start of the field and
-// the bytes after stay.
-bool CanonicalArtist(ChartHeader& record)
+using ArtistField = decltype(ChartHeader::artist);
+
+// Rewrites an artist field to its canonical name. Each alias row is searched, by character, in what the
+// earlier rows left in the field; the canonical name and its NUL replace the start of the field and the
+// bytes after stay. Returns whether any byte changed (a canonical name is its own alias).
+bool CanonicalArtistField(ArtistField& field)
 {
-    std::string_view artist = FieldText(record.artist);   // known again after each rewrite
+    std::string_view artist = FieldText(field);   // known again after each rewrite
     const int first = FirstAliasInBytes(artist);
     if (first == layout::kArtistAliasCount)
         return false;
-    bool matched = false;
+    bool changed = false;
     std::u32string wide;   // the decoded artist, kept until a match rewrites the field
     bool decoded = false;
     bool ascii = codepage::IsAscii(artist);
@@ -152,14 +162,22 @@ bool CanonicalArtist(ChartHeader& record)
             contains = wide.find(codepage::ToUtf32(alias.fragment)) != std::u32string::npos;
         }
         if (contains) {
+            const std::size_t size = std::strlen(alias.canonical) + 1;
+            if (std::memcmp(field, alias.canonical, size) == 0)
+                continue;   // the name is canonical already
             decoded = false;
-            std::memcpy(record.artist, alias.canonical, std::strlen(alias.canonical) + 1);
-            artist = FieldText(record.artist);
+            std::memcpy(field, alias.canonical, size);
+            artist = FieldText(field);
             ascii = codepage::IsAscii(artist);
-            matched = true;
+            changed = true;
         }
     }
-    return matched;
+    return changed;
+}
+
+bool CanonicalArtist(ChartHeader& record)
+{
+    return CanonicalArtistField(record.artist);
 }
 
 // The C++ type of a stored number, and the field type of a struct member (an array's element type).
@@ -617,12 +635,17 @@ const std::vector<const Column*>& RewritingColumns()
 
 } // namespace
 
-bool MayRewriteAsFilled(const ChartHeader& record)
+bool RewritesAsFilled(const ChartHeader& record)
 {
-    // The artist's aliases are looked for without a copy; any other rewrite may change the record.
-    for (const Column* column : RewritingColumns())
-        if (column->rewriteOnFill != CanonicalArtist || FirstAliasInBytes(FieldText(record.artist)) < layout::kArtistAliasCount)
+    // The artist's rewrite is tried on a copy of its field; any other rewrite is taken to change the record.
+    for (const Column* column : RewritingColumns()) {
+        if (column->rewriteOnFill != CanonicalArtist)
             return true;
+        ArtistField artist;
+        std::memcpy(artist, record.artist, sizeof artist);
+        if (CanonicalArtistField(artist))
+            return true;
+    }
     return false;
 }
 

@@ -253,8 +253,9 @@ const std::vector<const Column*>& StoredIn(Home home);
 // Makes in a record the rewrites a fill makes before it shows it (each column's rewriteOnFill, in grid
 // order); returns whether any changed it.
 bool RewriteAsFilled(ChartHeader& record);
-// False when RewriteAsFilled would leave the record as it is; checked without a copy of the record.
-bool MayRewriteAsFilled(const ChartHeader& record);
+// Whether RewriteAsFilled would change the record, found without a copy of it (a list once saved holds
+// canonical names, which stay as they are).
+bool RewritesAsFilled(const ChartHeader& record);
 
 // The one column that identifies the song.
 const Column& SongIdColumn();

@@ -103,10 +103,10 @@ void CTrakdexView::FillRows(TitleSet titles)
         m_grid.SetItemData(r, r - 1);
 
         // Columns that rewrite the record do so before any text is made.
-        if (columns::MayRewriteAsFilled(m_catalogue.Records()[i])) {
+        if (columns::RewritesAsFilled(m_catalogue.Records()[i])) {
             ChartHeader record = m_catalogue.Records()[i];
-            if (columns::RewriteAsFilled(record))
-                m_catalogue.SetRecord(i, record);
+            columns::RewriteAsFilled(record);
+            m_catalogue.SetRecord(i, record);
         }
         if (noted)
             ShowSong(r, i, titles, *index, today, true);

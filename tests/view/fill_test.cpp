@@ -120,8 +120,9 @@ TEST_F(FillTest, ArtistsBecomeCanonicalAndTheFieldIsRewrittenInPlace)
         StoreFieldText(record.artist, bytes);
         ChartHeader before = record;
         ChartHeader rewritten = record;
-        if (columns::RewriteAsFilled(rewritten))
-            EXPECT_TRUE(columns::MayRewriteAsFilled(record)) << "the fill would skip a rewrite";
+        const bool said = columns::RewriteAsFilled(rewritten);
+        EXPECT_EQ(said, !SameBytes(rewritten, record));
+        EXPECT_EQ(columns::RewritesAsFilled(record), said);
 
         ShowCatalogue(view, { record });
         EXPECT_EQ(grid.GetCellText(1, 10), Cp(c.shown));
