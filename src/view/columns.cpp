@@ -12,7 +12,6 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
-#include <span>
 #include <string_view>
 #include <type_traits>
 
@@ -98,39 +97,51 @@ namespace {
 using Apply = Applied;
 using celltext::Int;
 
-// The first alias row whose fragment's bytes are in the artist's bytes (kArtistAliasCount: none), in one
-// pass over them: the rows before it cannot match. Most artists are no alias, and a list has a million.
-int FirstAliasInBytes(std::string_view artist)
-{
-    struct Starts {
-        std::array<std::uint8_t, 256> rows {};   // by a fragment's first byte: a bit for each row it starts
-        std::array<std::string_view, layout::kArtistAliasCount> fragments {};
-    };
+// The artist aliases as the rewrite uses them, made once: a list has a million artists.
+struct AliasTable {
     static_assert(layout::kArtistAliasCount <= 8);
-    static const Starts starts = [] {
-        Starts made;
-        for (int row = 0; row < layout::kArtistAliasCount; ++row) {
-            made.fragments[static_cast<std::size_t>(row)] = layout::kArtistAliases[row].fragment;
-            made.rows[static_cast<unsigned char>(layout::kArtistAliases[row].fragment[0])] |= static_cast<std::uint8_t>(1u << row);
-        }
-        return made;
-    }();
-    int first = layout::kArtistAliasCount;
-    for (std::size_t at = 0; at < artist.size(); ++at) {
-        for (unsigned rows = starts.rows[static_cast<unsigned char>(artist[at])]; rows != 0; rows &= rows - 1) {
-            const int row = __builtin_ctz(rows);
-            const std::string_view fragment = starts.fragments[static_cast<std::size_t>(row)];
-            if (row >= first || artist.size() - at < fragment.size())
-                continue;
-            std::size_t same = 1;   // (a loop: most compares end at the second byte, sooner than a call)
-            while (same < fragment.size() && artist[at + same] == fragment[same])
-                ++same;
-            if (same == fragment.size())
-                first = row;
-        }
+    std::array<std::uint8_t, 256> rowsStarting {};   // by a fragment's first byte: a bit for each row it starts
+    std::array<std::string_view, layout::kArtistAliasCount> fragments {};
+    std::array<std::u32string, layout::kArtistAliasCount> wideFragments {};
+    std::array<std::string_view, layout::kArtistAliasCount> canonicalsWithNul {};
+
+    static const AliasTable& Get()
+    {
+        static const AliasTable table = [] {
+            AliasTable made;
+            for (std::size_t row = 0; row < layout::kArtistAliasCount; ++row) {
+                const layout::ArtistAlias& alias = layout::kArtistAliases[row];
+                made.fragments[row] = alias.fragment;
+                made.wideFragments[row] = codepage::ToUtf32(alias.fragment);   // ASCII: the same in every code page
+                made.canonicalsWithNul[row] = std::string_view(alias.canonical, std::strlen(alias.canonical) + 1);
+                made.rowsStarting[static_cast<unsigned char>(alias.fragment[0])] |= static_cast<std::uint8_t>(1u << row);
+            }
+            return made;
+        }();
+        return table;
     }
-    return first;
-}
+
+    // The first row whose fragment's bytes are in the artist's bytes (kArtistAliasCount: none), in one pass
+    // over them: the rows before it cannot match, and most artists match none.
+    std::size_t FirstInBytes(std::string_view artist) const
+    {
+        std::size_t first = layout::kArtistAliasCount;
+        for (std::size_t at = 0; at < artist.size(); ++at) {
+            for (unsigned rows = rowsStarting[static_cast<unsigned char>(artist[at])]; rows != 0; rows &= rows - 1) {
+                const auto row = static_cast<std::size_t>(__builtin_ctz(rows));
+                const std::string_view fragment = fragments[row];
+                if (row >= first || artist.size() - at < fragment.size())
+                    continue;
+                std::size_t same = 1;   // (a loop: most compares end at the second byte, sooner than a call)
+                while (same < fragment.size() && artist[at + same] == fragment[same])
+                    ++same;
+                if (same == fragment.size())
+                    first = row;
+            }
+        }
+        return first;
+    }
+};
 
 using ArtistField = decltype(ChartHeader::artist);
 
@@ -139,38 +150,34 @@ using ArtistField = decltype(ChartHeader::artist);
 // bytes after stay. Returns whether any byte changed (a canonical name is its own alias).
 bool CanonicalArtistField(ArtistField& field)
 {
+    const AliasTable& aliases = AliasTable::Get();
     std::string_view artist = FieldText(field);   // known again after each rewrite
-    const int first = FirstAliasInBytes(artist);
-    if (first == layout::kArtistAliasCount)
-        return false;
     bool changed = false;
     std::u32string wide;   // the decoded artist, kept until a match rewrites the field
     bool decoded = false;
     bool ascii = codepage::IsAscii(artist);
-    for (const layout::ArtistAlias& alias : std::span(layout::kArtistAliases).subspan(static_cast<std::size_t>(first))) {
+    for (std::size_t row = aliases.FirstInBytes(artist); row < layout::kArtistAliasCount; ++row) {
         // The fragment's characters are single bytes: the decoded artist holds it only where its bytes
         // hold the fragment's, so most artists are passed without decoding.
-        if (artist.find(std::string_view(alias.fragment)) == std::string_view::npos)
+        if (artist.find(aliases.fragments[row]) == std::string_view::npos)
             continue;
         // In an ASCII artist the bytes are the characters; in another, a trail byte may look like one.
         bool contains = ascii;
         if (!ascii) {
             if (!decoded) {
-                wide = codepage::ToUtf32(artist);
+                codepage::ToUtf32(artist, wide);
                 decoded = true;
             }
-            contains = wide.find(codepage::ToUtf32(alias.fragment)) != std::u32string::npos;
+            contains = wide.find(aliases.wideFragments[row]) != std::u32string::npos;
         }
-        if (contains) {
-            const std::size_t size = std::strlen(alias.canonical) + 1;
-            if (std::memcmp(field, alias.canonical, size) == 0)
-                continue;   // the name is canonical already
-            decoded = false;
-            std::memcpy(field, alias.canonical, size);
-            artist = FieldText(field);
-            ascii = codepage::IsAscii(artist);
-            changed = true;
-        }
+        const std::string_view canonical = aliases.canonicalsWithNul[row];
+        if (!contains || std::memcmp(field, canonical.data(), canonical.size()) == 0)
+            continue;   // no match, or the name is canonical already
+        decoded = false;
+        std::memcpy(field, canonical.data(), canonical.size());
+        artist = FieldText(field);
+        ascii = codepage::IsAscii(artist);
+        changed = true;
     }
     return changed;
 }
@@ -635,18 +642,27 @@ const std::vector<const Column*>& RewritingColumns()
 
 } // namespace
 
-bool RewritesAsFilled(const ChartHeader& record)
+bool RewrittenAsFilled(const ChartHeader& stored, ChartHeader& into)
 {
-    // The artist's rewrite is tried on a copy of its field; any other rewrite is taken to change the record.
+    // The artist's rewrite is tried on a copy of its field: the record is copied only when it changes.
+    bool copied = false, changed = false;
     for (const Column* column : RewritingColumns()) {
-        if (column->rewriteOnFill != CanonicalArtist)
-            return true;
-        ArtistField artist;
-        std::memcpy(artist, record.artist, sizeof artist);
-        if (CanonicalArtistField(artist))
-            return true;
+        if (column->rewriteOnFill == CanonicalArtist && !copied) {
+            ArtistField artist;
+            std::memcpy(artist, stored.artist, sizeof artist);
+            if (!CanonicalArtistField(artist))
+                continue;
+            into = stored;
+            std::memcpy(into.artist, artist, sizeof artist);
+            copied = changed = true;
+            continue;
+        }
+        if (!copied)
+            into = stored;
+        copied = true;
+        changed = column->rewriteOnFill(into) || changed;
     }
-    return false;
+    return changed;
 }
 
 bool RewriteAsFilled(ChartHeader& record)

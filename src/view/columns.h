@@ -253,9 +253,9 @@ const std::vector<const Column*>& StoredIn(Home home);
 // Makes in a record the rewrites a fill makes before it shows it (each column's rewriteOnFill, in grid
 // order); returns whether any changed it.
 bool RewriteAsFilled(ChartHeader& record);
-// Whether RewriteAsFilled would change the record, found without a copy of it (a list once saved holds
-// canonical names, which stay as they are).
-bool RewritesAsFilled(const ChartHeader& record);
+// Whether RewriteAsFilled would change the stored record; if so, `into` receives it rewritten. Nothing is
+// copied for a record that stays as it is (a list once saved holds canonical names, which stay).
+bool RewrittenAsFilled(const ChartHeader& stored, ChartHeader& into);
 
 // The one column that identifies the song.
 const Column& SongIdColumn();

@@ -107,11 +107,8 @@ void CTrakdexView::FillRows(TitleSet titles)
         // caches: the artist of a record some rows ahead is asked for now.)
         if (i + kRecordsAhead < m_catalogue.Records().size())
             __builtin_prefetch(m_catalogue.Records()[i + kRecordsAhead].artist);
-        if (columns::RewritesAsFilled(m_catalogue.Records()[i])) {
-            ChartHeader record = m_catalogue.Records()[i];
-            columns::RewriteAsFilled(record);
-            m_catalogue.SetRecord(i, record);
-        }
+        if (ChartHeader rewritten; columns::RewrittenAsFilled(m_catalogue.Records()[i], rewritten))
+            m_catalogue.SetRecord(i, rewritten);
         if (noted)
             ShowSong(r, i, titles, *index, today, true);
     }

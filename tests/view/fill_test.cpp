@@ -122,7 +122,10 @@ TEST_F(FillTest, ArtistsBecomeCanonicalAndTheFieldIsRewrittenInPlace)
         ChartHeader rewritten = record;
         const bool said = columns::RewriteAsFilled(rewritten);
         EXPECT_EQ(said, !SameBytes(rewritten, record));
-        EXPECT_EQ(columns::RewritesAsFilled(record), said);
+        ChartHeader into = MakeRecord(5);
+        EXPECT_EQ(columns::RewrittenAsFilled(record, into), said);
+        if (said)
+            EXPECT_TRUE(SameBytes(into, rewritten));
 
         ShowCatalogue(view, { record });
         EXPECT_EQ(grid.GetCellText(1, 10), Cp(c.shown));
