@@ -183,7 +183,7 @@ public:
     bool SetUserColumnPixels(int column, int pixels);
     bool IsUserColumnWidth(int column) const;
     void ForgetUserColumnWidths();
-    // Each column the user has not sized as wide as its widest text.
+    // Each column the user has not sized as wide as its widest text (measured when a width is next read).
     void FitColumnWidths();
     // One column as wide as its widest text, the user's width or not; it follows its texts again.
     bool FitColumnWidth(int column);
