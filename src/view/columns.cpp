@@ -104,6 +104,8 @@ struct AliasTable {
     std::array<std::string_view, layout::kArtistAliasCount> fragments {};
     std::array<std::u32string, layout::kArtistAliasCount> wideFragments {};
     std::array<std::string_view, layout::kArtistAliasCount> canonicalsWithNul {};
+    // By row: the later rows whose fragment is in the row's canonical name (a bit each).
+    std::array<std::uint8_t, layout::kArtistAliasCount> laterInCanonical {};
 
     static const AliasTable& Get()
     {
@@ -115,6 +117,14 @@ struct AliasTable {
                 made.wideFragments[row] = codepage::ToUtf32(alias.fragment);   // ASCII: the same in every code page
                 made.canonicalsWithNul[row] = std::string_view(alias.canonical, std::strlen(alias.canonical) + 1);
                 made.rowsStarting[static_cast<unsigned char>(alias.fragment[0])] |= static_cast<std::uint8_t>(1u << row);
+            }
+            for (std::size_t row = 0; row < layout::kArtistAliasCount; ++row) {
+                const std::string_view canonical = layout::kArtistAliases[row].canonical;
+                for (std::size_t later = row + 1; later < layout::kArtistAliasCount; ++later)
+                    if (canonical.find(made.fragments[later]) != std::string_view::npos)
+                        made.laterInCanonical[row] |= static_cast<std::uint8_t>(1u << later);
+                if (!codepage::IsAscii(canonical))   // its bytes are not its characters: always searched
+                    made.laterInCanonical[row] = 0xFF;
             }
             return made;
         }();
@@ -152,11 +162,18 @@ bool CanonicalArtistField(ArtistField& field)
 {
     const AliasTable& aliases = AliasTable::Get();
     std::string_view artist = FieldText(field);   // known again after each rewrite
+    const std::size_t first = aliases.FirstInBytes(artist);
+    if (first == layout::kArtistAliasCount)
+        return false;
+    // The name of the first row is there already and holds no later row's fragment: nothing changes.
+    const std::string_view firstCanonical = aliases.canonicalsWithNul[first];
+    if (aliases.laterInCanonical[first] == 0 && std::memcmp(field, firstCanonical.data(), firstCanonical.size()) == 0)
+        return false;
     bool changed = false;
     std::u32string wide;   // the decoded artist, kept until a match rewrites the field
     bool decoded = false;
     bool ascii = codepage::IsAscii(artist);
-    for (std::size_t row = aliases.FirstInBytes(artist); row < layout::kArtistAliasCount; ++row) {
+    for (std::size_t row = first; row < layout::kArtistAliasCount; ++row) {
         // The fragment's characters are single bytes: the decoded artist holds it only where its bytes
         // hold the fragment's, so most artists are passed without decoding.
         if (artist.find(aliases.fragments[row]) == std::string_view::npos)

@@ -101,6 +101,9 @@ TEST_F(FillTest, ArtistsBecomeCanonicalAndTheFieldIsRewrittenInPlace)
         { "band KT live", "KT's" },
         { "band kt live", "band kt live" },        // case-sensitive: no match
         { "KT's", "KT's" },                        // canonical names map to themselves
+        { "Frostmere", "Frostmere" },
+        { "Kelu", "Kelu" },
+        { "suy.korvanti x", "suy.korvanti" },      // holds a canonical name, is none
         { "bellcord and Frost", "Tollgarden" },    // row 5 first; its name holds no later fragment
         { "Frost feat. KT", "KT's" },              // the first row, not the first place, goes first
         { "Lio Marr-Ven", "Tollgarden" },
