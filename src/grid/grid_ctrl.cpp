@@ -372,19 +372,7 @@ CGridCtrl::FoundCell CGridCtrl::FindCell(int row, int column)
 
 void CGridCtrl::PrefetchCell(int row, int column, bool text) const
 {
-    if (!d->store.InRange(row, column))
-        return;
-    const cellstore::Row& at = d->store.rows[static_cast<std::size_t>(row)];
-    const Cell* cell = at.cells ? &at.cells[column] : nullptr;
-    if (!text) {
-        if (cell)
-            __builtin_prefetch(cell);
-    } else if (cell && !cellstore::FollowsSource(*cell)) {
-        if (cell->length != 0)
-            __builtin_prefetch(d->store.arena.At(cell->text));
-    } else if (at.fromSource && d->source) {
-        d->source->Prefetch(at.itemData, column);   // the text the source makes from its record
-    }
+    PrefetchCellOf(d->store, d->source, row, column, text);
 }
 
 std::string_view CGridCtrl::TextOf(const FoundCell& found, std::string& scratch) const

@@ -16,6 +16,25 @@
 #include <utility>
 #include <vector>
 
+// Asks for the memory of a row's cell (text false) or of the text it shows (text true): its own, or the
+// source's record for it. See CGridCtrl::PrefetchCell.
+inline void PrefetchCellOf(const cellstore::CellStore& store, const CellSource* source, int row, int column, bool text)
+{
+    if (!store.InRange(row, column))
+        return;
+    const cellstore::Row& at = store.rows[static_cast<std::size_t>(row)];
+    const cellstore::Cell* cell = at.cells ? &at.cells[column] : nullptr;
+    if (!text) {
+        if (cell)
+            __builtin_prefetch(cell);
+    } else if (cell && !cellstore::FollowsSource(*cell)) {
+        if (cell->length != 0)
+            __builtin_prefetch(store.arena.At(cell->text));
+    } else if (at.fromSource && source) {
+        source->Prefetch(at.itemData, column);
+    }
+}
+
 struct CGridCtrl::Impl {
     cellstore::CellStore store;
     const CellSource* source = nullptr;   // what rows shown from a source show

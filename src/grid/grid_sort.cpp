@@ -39,12 +39,8 @@ void VisitColumnTexts(const cellstore::CellStore& store, const CellSource* sourc
     const int end = static_cast<int>(rows.size());
     std::string scratch;
     for (int r = firstRow; r < end; ++r) {
-        if (r + kCellsAhead < end && rows[r + kCellsAhead].cells)
-            __builtin_prefetch(&rows[r + kCellsAhead].cells[column]);
-        if (r + kTextsAhead < end && rows[r + kTextsAhead].cells && rows[r + kTextsAhead].cells[column].length != 0)
-            __builtin_prefetch(store.arena.At(rows[r + kTextsAhead].cells[column].text));
-        else if (r + kTextsAhead < end && rows[r + kTextsAhead].fromSource && source)
-            source->Prefetch(rows[r + kTextsAhead].itemData, column);
+        PrefetchCellOf(store, source, r + kCellsAhead, column, false);
+        PrefetchCellOf(store, source, r + kTextsAhead, column, true);
         if (rows[r].cells && !cellstore::FollowsSource(rows[r].cells[column])) {
             visit(r, store.Text(rows[r].cells[column]));
             continue;

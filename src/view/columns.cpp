@@ -684,11 +684,11 @@ bool RewrittenAsFilled(const ChartHeader& stored, ChartHeader& into)
 
 bool RewriteAsFilled(ChartHeader& record)
 {
-    bool rewritten = false;
-    for (const Column* column : RewritingColumns())
-        if (column->rewriteOnFill(record))
-            rewritten = true;
-    return rewritten;
+    ChartHeader rewritten;
+    if (!RewrittenAsFilled(record, rewritten))
+        return false;
+    record = rewritten;
+    return true;
 }
 
 const Column& SongIdColumn()
