@@ -295,37 +295,48 @@ bool TookTheBadCode(iconv_t cd, char* start, char* stop)
 // Runs bytes through a converter, appending to out, and ends with the converter's return to its initial
 // state (nothing for a code page without shift states). A byte that cannot be converted becomes
 // `replacement` when one is given, so that decoding never fails; without one the conversion fails.
+// The converter writes straight into `out`, given room for the whole text at once: glibc converts through
+// an inner form, and an output that fills up makes it convert again what it had taken beyond the room, so
+// that a long text written a little at a time would be converted many times over.
 bool Convert(iconv_t cd, std::string_view bytes, std::string& out, std::optional<std::string_view> replacement)
 {
     char* in = const_cast<char*>(bytes.data());
     std::size_t inLeft = bytes.size();
     bool closing = false;
-    char buffer[512];
+    std::size_t used = out.size();
+    const auto makeRoom = [&](std::size_t room) { out.resize(used + std::max<std::size_t>(room, 16)); };
+    makeRoom(inLeft + inLeft / 2);   // as much as most texts take
     for (;;) {
         char* const start = in;
-        char* o = buffer;
-        std::size_t oLeft = sizeof buffer;
+        char* o = out.data() + used;
+        std::size_t oLeft = out.size() - used;
         std::size_t r = closing ? iconv(cd, nullptr, nullptr, &o, &oLeft) : iconv(cd, &in, &inLeft, &o, &oLeft);
-        out.append(buffer, static_cast<std::size_t>(o - buffer));
+        used = static_cast<std::size_t>(o - out.data());
         if (r != static_cast<std::size_t>(-1)) {
-            if (closing)
+            if (closing) {
+                out.resize(used);
                 return true;
+            }
             closing = true;   // all input taken
         } else if (errno == E2BIG) {
-            continue;
+            makeRoom(2 * (out.size() - used) + 2 * inLeft);
         } else if (closing || !replacement) {
+            out.resize(used);
             return false;
         } else {
             // EILSEQ or EINVAL: mark the bad code and go on after it. iconv stops at its first byte, which
             // is skipped; but glibc's CP949 steps over an unassigned two-byte code before it reports it,
             // and then the code is behind already (skipping a byte more would lose a character, or at the
             // end of the text run past it).
+            out.resize(used);
             out.append(*replacement);
+            used = out.size();
             if (in == start || !TookTheBadCode(cd, start, in)) {
                 ++in;
                 --inLeft;
             }
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            makeRoom(inLeft + inLeft / 2);
         }
     }
 }
@@ -592,6 +603,44 @@ std::optional<std::string> FromUtf8(std::string_view utf8)
     if (IsAscii(utf8))
         return std::string(utf8);
     return ConvertWhole(*Cache().fromUtf8, utf8);
+}
+
+std::vector<std::optional<std::string>> FromUtf8Each(const std::vector<std::string_view>& texts)
+{
+    std::vector<std::optional<std::string>> encoded(texts.size());
+    // The texts that are not ASCII are converted as one, each ended by a NUL: a code page the editor takes
+    // writes every ASCII byte as it is and keeps no state from one character to the next. Should the
+    // output not hold exactly one NUL a text (a character written with a NUL byte), or should any text
+    // not encode, each is encoded on its own.
+    std::string joined;
+    std::vector<std::size_t> together;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string_view text = texts[i];
+        if (IsAscii(text)) {
+            encoded[i].emplace(text);
+        } else if (text.find('\0') != std::string_view::npos) {
+            encoded[i] = FromUtf8(text);
+        } else {
+            joined.append(text);
+            joined.push_back('\0');
+            together.push_back(i);
+        }
+    }
+    if (together.empty())
+        return encoded;
+    if (const std::optional<std::string> all = ConvertWhole(*Cache().fromUtf8, joined);
+        all && std::count(all->begin(), all->end(), '\0') == static_cast<std::ptrdiff_t>(together.size()) && all->back() == '\0') {
+        std::size_t at = 0;
+        for (const std::size_t i : together) {
+            const std::size_t end = all->find('\0', at);
+            encoded[i].emplace(*all, at, end - at);
+            at = end + 1;
+        }
+        return encoded;
+    }
+    for (const std::size_t i : together)
+        encoded[i] = FromUtf8(texts[i]);
+    return encoded;
 }
 
 std::size_t FitToWidth(std::string_view bytes, std::size_t maxBytes)

@@ -68,6 +68,9 @@ std::optional<std::u32string> DecodeUtf8(std::string_view utf8);
 // Encodes UTF-8 text into the current code page. Returns nothing when a character has no mapping
 // (or the input is not valid UTF-8); the caller refuses the text then.
 std::optional<std::string> FromUtf8(std::string_view utf8);
+// Encodes many texts, each as FromUtf8 would: the result of texts[i] at [i]. (The texts go through the
+// converter together, which for a paste of many short values is much less work than one call each.)
+std::vector<std::optional<std::string>> FromUtf8Each(const std::vector<std::string_view>& texts);
 
 // The length of the longest prefix of bytes that is at most maxBytes long and does not end inside a
 // multi-byte character of the current code page.

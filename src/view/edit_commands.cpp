@@ -317,10 +317,7 @@ bool CTrakdexView::PasteLines(int row, int column, const csv::PastedFields& line
         column = kFirstCopiedColumn;
 
     // Each value is encoded once, however often it lands; nothing where the code page cannot hold it.
-    std::vector<std::optional<std::string>> encoded;
-    encoded.reserve(lines.fields.size());
-    for (const std::string_view value : lines.fields)
-        encoded.push_back(codepage::FromUtf8(value));
+    const std::vector<std::optional<std::string>> encoded = codepage::FromUtf8Each(lines.fields);
     // Each line goes to the next shown row; values past the grid's edge are dropped.
     std::vector<CellChange> changes;
     changes.reserve(lines.fields.size() * times);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -48,6 +49,29 @@ TEST(CodePageTest, TextWithoutAMappingIsRefused)
     EXPECT_EQ(codepage::FromUtf8("\xF0\x9F\x98\x80"), std::nullopt);   // an emoji has no CP949 code
     EXPECT_EQ(codepage::FromUtf8("ok\xC3"), std::nullopt);              // not valid UTF-8
     EXPECT_EQ(codepage::FromUtf8("plain"), "plain");
+}
+
+// Many texts at once give what each gives alone, whatever sits beside it: ASCII, Korean, a character
+// without a code, text that is not UTF-8, a NUL inside a text, an empty text.
+TEST(CodePageTest, ManyTextsEncodeAsEachAlone)
+{
+    const std::string withNul = kGaNaDaUtf8 + std::string(1, '\0') + "x";
+    const std::vector<std::vector<std::string_view>> cases = {
+        {},
+        { "plain", kGaNaDaUtf8, "", "a" + kGaNaDaUtf8 },
+        { kGaNaDaUtf8, "\xF0\x9F\x98\x80", kGaNaDaUtf8 },   // an emoji among them: only it is refused
+        { kGaNaDaUtf8, "ok\xC3", "\xEA\xB0", kGaNaDaUtf8 },     // cut sequences, at the end of a text
+        { withNul, kGaNaDaUtf8, std::string_view("\0", 1) },
+    };
+    for (const auto& texts : cases) {
+        const std::vector<std::optional<std::string>> each = codepage::FromUtf8Each(texts);
+        ASSERT_EQ(each.size(), texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(each[i], codepage::FromUtf8(texts[i])) << i;
+    }
+    EXPECT_EQ(codepage::FromUtf8Each({ withNul })[0], kGaNaDa949 + std::string(1, '\0') + "x");
+    EXPECT_EQ(codepage::FromUtf8Each({ "\xF0\x9F\x98\x80", kGaNaDaUtf8 })[0], std::nullopt);
+    EXPECT_EQ(codepage::FromUtf8Each({ "\xF0\x9F\x98\x80", kGaNaDaUtf8 })[1], kGaNaDa949);
 }
 
 // Plain text is what a text cell takes: every byte decodes and no character is a control character,
