@@ -609,17 +609,15 @@ std::vector<std::optional<std::string>> FromUtf8Each(const std::vector<std::stri
 {
     std::vector<std::optional<std::string>> encoded(texts.size());
     // The texts that are not ASCII are converted as one, each ended by a NUL: a code page the editor takes
-    // writes every ASCII byte as it is and keeps no state from one character to the next. Should the
-    // output not hold exactly one NUL a text (a character written with a NUL byte), or should any text
-    // not encode, each is encoded on its own.
+    // writes every ASCII byte as it is and keeps no state from one character to the next. Should a text
+    // hold a NUL of its own, or the output not hold exactly one NUL a text (a character written with a
+    // NUL byte), or any text not encode, each is encoded on its own.
     std::string joined;
     std::vector<std::size_t> together;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const std::string_view text = texts[i];
         if (IsAscii(text)) {
             encoded[i].emplace(text);
-        } else if (text.find('\0') != std::string_view::npos) {
-            encoded[i] = FromUtf8(text);
         } else {
             joined.append(text);
             joined.push_back('\0');
@@ -628,8 +626,14 @@ std::vector<std::optional<std::string>> FromUtf8Each(const std::vector<std::stri
     }
     if (together.empty())
         return encoded;
+    const auto ends = static_cast<std::ptrdiff_t>(together.size());
+    if (std::count(joined.begin(), joined.end(), '\0') != ends) {
+        for (const std::size_t i : together)
+            encoded[i] = FromUtf8(texts[i]);
+        return encoded;
+    }
     if (const std::optional<std::string> all = ConvertWhole(*Cache().fromUtf8, joined);
-        all && std::count(all->begin(), all->end(), '\0') == static_cast<std::ptrdiff_t>(together.size()) && all->back() == '\0') {
+        all && std::count(all->begin(), all->end(), '\0') == ends && all->back() == '\0') {
         std::size_t at = 0;
         for (const std::size_t i : together) {
             const std::size_t end = all->find('\0', at);
