@@ -1,5 +1,7 @@
 #include "bench_support.h"
 
+#include "framework/fresh_memory.h"
+
 #include "view/grid_layout.h"
 #include "view/trakdex_view.h"
 
@@ -125,7 +127,7 @@ void ReadExactly(int fd, void* into, std::size_t size, const std::string& path)
 
 // A table's count, then its entries read straight into the vector.
 template <typename T>
-void ReadTable(int fd, std::size_t& left, std::vector<T>& table, const std::string& path)
+void ReadTable(int fd, std::size_t& left, std::vector<T>& table, const std::string& path, bool backed)
 {
     std::uint32_t count = 0;
     if (left < sizeof count)
@@ -134,6 +136,8 @@ void ReadTable(int fd, std::size_t& left, std::vector<T>& table, const std::stri
     left -= sizeof count;
     if (count > left / sizeof(T))
         throw std::runtime_error("not a whole list file: " + path);
+    if (backed)
+        freshmemory::BackRoomFor(table, count);
     table.resize(count);
     ReadExactly(fd, table.data(), std::size_t(count) * sizeof(T), path);
     left -= std::size_t(count) * sizeof(T);
@@ -141,7 +145,7 @@ void ReadTable(int fd, std::size_t& left, std::vector<T>& table, const std::stri
 
 } // namespace
 
-SongList FloorReadTables(const std::string& listPath)
+SongList FloorReadTables(const std::string& listPath, bool backed)
 {
     const int fd = ::open(listPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -152,10 +156,10 @@ SongList FloorReadTables(const std::string& listPath)
         if (::fstat(fd, &st) != 0)
             throw std::runtime_error("cannot read " + listPath);
         std::size_t left = static_cast<std::size_t>(st.st_size);
-        ReadTable(fd, left, list.records, listPath);
-        ReadTable(fd, left, list.newSongs, listPath);
-        ReadTable(fd, left, list.prices, listPath);
-        ReadTable(fd, left, list.registerDates, listPath);
+        ReadTable(fd, left, list.records, listPath, backed);
+        ReadTable(fd, left, list.newSongs, listPath, backed);
+        ReadTable(fd, left, list.prices, listPath, backed);
+        ReadTable(fd, left, list.registerDates, listPath, backed);
     } catch (...) {
         ::close(fd);
         throw;

@@ -51,8 +51,10 @@ std::size_t FloorReadAndFormat(const std::string& listPath);
 std::size_t FloorFormat(const std::string& listFileBytes);
 // The floor of an open: the list file read straight into its count, record array and three side tables
 // (one read a table, nothing formatted). The tables are returned, so that the caller frees them outside
-// its timing as the view keeps its own. Throws unless the file is a whole list.
-SongList FloorReadTables(const std::string& listPath);
+// its timing as the view keeps its own. Throws unless the file is a whole list. `backed`: each table's
+// memory is asked of the system in one call before the read (freshmemory::BackNow, as the editor's read
+// does), rather than faulted a page at a time as the read writes it.
+SongList FloorReadTables(const std::string& listPath, bool backed = false);
 // A whole file read with plain calls, and a list file's bytes split into its collections.
 std::string ReadPlainFile(const std::string& path);
 SongList SongListFromBytes(const std::string& listFileBytes);

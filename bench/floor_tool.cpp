@@ -5,6 +5,7 @@
 //   trakdex_floor open FILE          read the list and format every record's texts once
 //   trakdex_floor read FILE          read the list straight into its four tables, nothing formatted;
 //                                    prints the record count
+//   trakdex_floor read-backed FILE   the same, each table's memory asked of the system in one call first
 //   trakdex_floor scan DIR           read each chart's header, sort, write Trakdex.dat durably (here),
 //                                    then open's floor on it (the scan command shows the list it wrote)
 //   trakdex_floor save FILE          open's floor, then write the list and price file durably (here)
@@ -69,9 +70,9 @@ int main(int argc, char** argv)
         std::printf("%zu\n", FloorReadAndFormat(argv[2]));
         return 0;
     }
-    if (argc == 3 && action == "read") {
+    if (argc == 3 && (action == "read" || action == "read-backed")) {
         try {
-            std::printf("%zu\n", FloorReadTables(argv[2]).records.size());
+            std::printf("%zu\n", FloorReadTables(argv[2], action == "read-backed").records.size());
         } catch (const std::exception& error) {
             std::fprintf(stderr, "%s\n", error.what());
             return 1;
@@ -92,6 +93,6 @@ int main(int argc, char** argv)
     }
     if (argc > 2 && action == "time")
         return TimeCommand(argv + 2);
-    std::fprintf(stderr, "usage: %s list N FILE | findings N FILE | charts N DIR | open FILE | read FILE | scan DIR | save FILE | time CMD...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s list N FILE | findings N FILE | charts N DIR | open FILE | read FILE | read-backed FILE | scan DIR | save FILE | time CMD...\n", argv[0]);
     return 2;
 }

@@ -2,7 +2,9 @@
 # Opening a list of a million songs, as whole processes, beside the floor that reads the list file straight
 # into its record array and its three side tables (`trakdex_floor read`, nothing formatted):
 #  - `trakdex-cli open FILE` and the floor, in turn, RUNS pairs under /usr/bin/time: seconds, the ratio
-#    ours / floor run by run, peak resident memory, and that memory less the file's size, a song;
+#    ours / floor run by run, peak resident memory, and that memory less the file's size, a song; and
+#    beside them the floor that asks for its tables' memory in one call before it reads, as the editor
+#    does (`trakdex_floor read-backed`), and the ratio to it;
 #  - the window under a virtual X server with openbox, driven with xdotool: its resident memory with an
 #    empty list, then started with the list: the time from its start to the count message (answered at
 #    once with Return) and to the filled grid (its title names the list), beside one more run of the
@@ -94,27 +96,30 @@ echo
 echo "Command line: trakdex_floor read FILE, then trakdex-cli open FILE, $runs times (seconds by the wall clock"
 echo "around /usr/bin/time, whose %e is shown beside; max RSS is its %M):"
 echo
-echo "| run | floor s (%e) | trakdex-cli s (%e) | ratio | floor max RSS kB | trakdex-cli max RSS kB | (RSS - file) / song, B |"
-echo "|---|---|---|---|---|---|---|"
+echo "| run | floor s (%e) | trakdex-cli s (%e) | ratio | backed floor s | ratio to it | floor max RSS kB | trakdex-cli max RSS kB | (RSS - file) / song, B |"
+echo "|---|---|---|---|---|---|---|---|---|"
 : >"$work/pairs.txt"
 for ((i = 1; i <= runs; ++i)); do
   measure "trakdex_floor read" "$floor" read "$list"
   fms=$ms fsec=$sec fkb=$kb
   measure "trakdex-cli open" "$cli" open "$list"
   oms=$ms osec=$sec okb=$kb
-  echo "$fms $oms $fkb $okb" >>"$work/pairs.txt"
-  awk -v i="$i" -v f="$fms" -v o="$oms" -v fs="$fsec" -v os="$osec" -v fk="$fkb" -v ok="$okb" -v per="$(over_file "$okb")" \
-    'BEGIN { printf "| %d | %.3f (%s) | %.3f (%s) | %.2f | %d | %d | %s |\n", i, f / 1000, fs, o / 1000, os, o / f, fk, ok, per }'
+  measure "trakdex_floor read-backed" "$floor" read-backed "$list"
+  bms=$ms
+  echo "$fms $oms $fkb $okb $bms" >>"$work/pairs.txt"
+  awk -v i="$i" -v f="$fms" -v o="$oms" -v fs="$fsec" -v os="$osec" -v fk="$fkb" -v ok="$okb" -v b="$bms" -v per="$(over_file "$okb")" \
+    'BEGIN { printf "| %d | %.3f (%s) | %.3f (%s) | %.2f | %.3f | %.2f | %d | %d | %s |\n", i, f / 1000, fs, o / 1000, os, o / f, b / 1000, o / b, fk, ok, per }'
 done
 awk -v size="$size" -v n="$songs" '
   function median(a, k,   i, j, t) {
     for (i = 2; i <= k; ++i) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; --j) a[j + 1] = a[j]; a[j + 1] = t }
     return k % 2 ? a[(k + 1) / 2] : (a[k / 2] + a[k / 2 + 1]) / 2
   }
-  { ++k; f[k] = $1; o[k] = $2; r[k] = $2 / $1; fk[k] = $3; ok[k] = $4 }
+  { ++k; f[k] = $1; o[k] = $2; r[k] = $2 / $1; fk[k] = $3; ok[k] = $4; b[k] = $5; rb[k] = $2 / $5 }
   END {
     rss = median(ok, k)
-    printf "| **median** | %.3f | %.3f | **%.2f** | %d | %d | **%.1f** |\n", median(f, k) / 1000, median(o, k) / 1000, median(r, k), median(fk, k), rss, (rss * 1024 - size) / n
+    printf "| **median** | %.3f | %.3f | **%.2f** | %.3f | **%.2f** | %d | %d | **%.1f** |\n", median(f, k) / 1000, median(o, k) / 1000, median(r, k),
+      median(b, k) / 1000, median(rb, k), median(fk, k), rss, (rss * 1024 - size) / n
   }' "$work/pairs.txt"
 
 # ---- The window
@@ -129,6 +134,8 @@ fi
 
 measure "trakdex_floor read" "$floor" read "$list"
 window_floor_ms=$ms
+measure "trakdex_floor read-backed" "$floor" read-backed "$list"
+window_backed_ms=$ms
 mkdir -p "$work/config" "$work/runtime" "$work/run"
 chmod 700 "$work/runtime"
 export APP="$app" LIST="$list" RUN="$work/run" RESULTS="$work/window.txt" LIMIT="$limit" \
@@ -212,11 +219,12 @@ echo "Window (Xvfb 1280x900 + openbox), started with the list; the floor run onc
 echo
 echo "| figure | value |"
 echo "|---|---|"
-awk -v f="$window_floor_ms" -v m="$message_ms" -v a="$answer_ms" -v o="$open_ms" -v e="$empty" -v r="$rss" -v h="$hwm" \
+awk -v f="$window_floor_ms" -v bf="$window_backed_ms" -v m="$message_ms" -v a="$answer_ms" -v o="$open_ms" -v e="$empty" -v r="$rss" -v h="$hwm" \
     -v size="$size" -v n="$songs" 'BEGIN {
   printf "| floor (trakdex_floor read) | %.3f s |\n", f / 1000
   printf "| start to the count message | %.3f s (ratio %.2f) |\n", m / 1000, m / f
   printf "| start to the filled grid, the message answered at once (its %.2f s on screen left out) | %.3f s (ratio **%.2f**) |\n", a / 1000, o / 1000, o / f
+  printf "| the same against the backed floor (trakdex_floor read-backed, %.3f s) | ratio **%.2f** |\n", bf / 1000, o / bf
   printf "| VmRSS, empty window | %d kB |\n", e
   printf "| VmRSS / VmHWM, list open, 1 s after the grid was filled | %d kB / %d kB |\n", r, h
   printf "| VmRSS above the empty window | %d kB = %.1f B a song |\n", r - e, (r - e) * 1024 / n

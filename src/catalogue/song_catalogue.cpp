@@ -2,6 +2,7 @@
 
 #include "catalogue/raw_file_reader.h"
 #include "framework/file.h"
+#include "framework/fresh_memory.h"
 #include "framework/format_text.h"
 #include "framework/messages.h"
 #include "framework/shell.h"
@@ -78,7 +79,7 @@ public:
         std::size_t whole = static_cast<std::size_t>(std::min<std::uint64_t>(count, m_left / sizeof(Entry)));
         if (whole < count)
             m_damaged = true;
-        into.reserve(into.size() + whole);
+        freshmemory::BackRoomFor(into, whole);
         // A piece at a time: the vector can only grow by entries it initialises, and a piece is zeroed
         // while it is hot in the cache, right before the read overwrites it.
         constexpr std::size_t kPiece = std::max<std::size_t>(1, (64 * 1024) / sizeof(Entry));

@@ -3,8 +3,11 @@
 // table of (id, position) pairs: one lookup touches one or two neighbouring slots, not a chain of nodes.
 #pragma once
 
+#include "framework/fresh_memory.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 template <typename Entry>
@@ -12,18 +15,26 @@ class FirstMatchIndex {
 public:
     explicit FirstMatchIndex(const std::vector<Entry>& table) : m_table(table)
     {
+        if (table.size() >= UINT32_MAX)   // positions are kept in 32 bits
+            throw std::length_error("too many entries to index");
         std::size_t size = 16;
         while (size < table.size() * 2)
             size <<= 1;
+        freshmemory::BackRoomFor(m_slots, size);
         m_slots.assign(size, Slot {});
         m_mask = size - 1;
+        // The slots of a large table lie beyond the caches, each entry's far from the last: the slot of an
+        // entry some entries ahead is asked for while this one goes in.
+        constexpr std::size_t kAhead = 8;
         for (std::size_t i = 0; i < table.size(); ++i) {
+            if (i + kAhead < table.size())
+                __builtin_prefetch(&m_slots[Home(table[i + kAhead].songId)]);
             const std::int32_t id = table[i].songId;
             std::size_t s = Home(id);
             while (m_slots[s].position != 0 && m_slots[s].id != id)
                 s = (s + 1) & m_mask;
             if (m_slots[s].position == 0)   // the earliest entry of an id stays
-                m_slots[s] = { id, i + 1 };
+                m_slots[s] = { id, static_cast<std::uint32_t>(i + 1) };
         }
     }
 
@@ -48,7 +59,7 @@ private:
 
     struct Slot {
         std::int32_t id = 0;
-        std::size_t position = 0;   // entry index + 1; 0 marks an empty slot
+        std::uint32_t position = 0;   // entry index + 1; 0 marks an empty slot
     };
 
     std::size_t Home(std::int32_t id) const

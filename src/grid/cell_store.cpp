@@ -1,5 +1,7 @@
 #include "grid/cell_store.h"
 
+#include "framework/fresh_memory.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <sys/mman.h>
@@ -95,6 +97,7 @@ void CellStore::AddRows(std::size_t added, int height)
         throw std::bad_alloc();
     Row row;
     row.height = height;
+    freshmemory::BackRoomFor(rows, added);
     rows.resize(rows.size() + added, row);
 }
 
