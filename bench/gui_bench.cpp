@@ -169,7 +169,10 @@ void BM_FitColumnWidthsRealFont(benchmark::State& state)
         auto fresh = std::make_unique<QtTextMetrics>(GridFont());
         grid.SetTextMetrics(fresh.get());
         const double floor = Seconds([&] { benchmark::DoNotOptimize(FloorReadAndFormat(fixture.listPath)); });
-        const double ours = Seconds([&] { grid.FitColumnWidths(); });
+        const double ours = Seconds([&] {
+            grid.FitColumnWidths();   // (done when a width is next read)
+            benchmark::DoNotOptimize(grid.GetColumnPixels(0));
+        });
         grid.SetTextMetrics(&metrics);
         pairs.Add(state, ours, floor);
     }

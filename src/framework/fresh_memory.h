@@ -10,7 +10,8 @@ namespace freshmemory {
 
 // Backs the whole pages inside [begin, begin + bytes) with memory now (where the kernel can: Linux 5.14
 // and later). Nothing is written to them and nothing changes what the caller may do with them; a range
-// below a few pages, or a system that cannot, is left to fault as it is written.
+// below 32 MiB (which may lie in memory the process has backed already), or a system that cannot, is left
+// to fault as it is written.
 void BackNow(const void* begin, std::size_t bytes);
 
 // The same for the unused room of a vector that is about to grow by `count` elements (reserved first).
