@@ -127,8 +127,9 @@ TEST_F(FillTest, ArtistsBecomeCanonicalAndTheFieldIsRewrittenInPlace)
         EXPECT_EQ(said, !SameBytes(rewritten, record));
         ChartHeader into = MakeRecord(5);
         EXPECT_EQ(columns::RewrittenAsFilled(record, into), said);
-        if (said)
+        if (said) {
             EXPECT_TRUE(SameBytes(into, rewritten));
+        }
 
         ShowCatalogue(view, { record });
         EXPECT_EQ(grid.GetCellText(1, 10), Cp(c.shown));
