@@ -63,11 +63,22 @@ TEST(CodePageTest, ManyTextsEncodeAsEachAlone)
         { kGaNaDaUtf8, "ok\xC3", "\xEA\xB0", kGaNaDaUtf8 },     // cut sequences, at the end of a text
         { withNul, kGaNaDaUtf8, std::string_view("\0", 1) },
     };
-    for (const auto& texts : cases) {
+    const auto expectEachAsAlone = [](const std::vector<std::string_view>& texts) {
         const std::vector<std::optional<std::string>> each = codepage::FromUtf8Each(texts);
         ASSERT_EQ(each.size(), texts.size());
         for (std::size_t i = 0; i < texts.size(); ++i)
-            EXPECT_EQ(each[i], codepage::FromUtf8(texts[i])) << i;
+            EXPECT_EQ(each[i], codepage::FromUtf8(texts[i])) << codepage::Current() << " " << i;
+    };
+    for (const auto& texts : cases)
+        expectEachAsAlone(texts);
+    {
+        // A single-byte code page, in which the Korean texts have no code.
+        CodePageGuard guard;
+        ASSERT_TRUE(codepage::SetCurrent("CP1252"));
+        for (const auto& texts : cases)
+            expectEachAsAlone(texts);
+        expectEachAsAlone({ "caf\xC3\xA9", "\xE2\x82\xAC 5", "na\xC3\xAFve" });
+        EXPECT_EQ(codepage::FromUtf8Each({ "caf\xC3\xA9" })[0], "caf\xE9");
     }
     EXPECT_EQ(codepage::FromUtf8Each({ withNul })[0], kGaNaDa949 + std::string(1, '\0') + "x");
     EXPECT_EQ(codepage::FromUtf8Each({ "\xF0\x9F\x98\x80", kGaNaDaUtf8 })[0], std::nullopt);
