@@ -56,9 +56,10 @@ TEST(CodePageTest, TextWithoutAMappingIsRefused)
 TEST(CodePageTest, ManyTextsEncodeAsEachAlone)
 {
     const std::string withNul = kGaNaDaUtf8 + std::string(1, '\0') + "x";
+    const std::string aGaNaDa = "a" + kGaNaDaUtf8;   // (the views below must not see a temporary)
     const std::vector<std::vector<std::string_view>> cases = {
         {},
-        { "plain", kGaNaDaUtf8, "", "a" + kGaNaDaUtf8 },
+        { "plain", kGaNaDaUtf8, "", aGaNaDa },
         { kGaNaDaUtf8, "\xF0\x9F\x98\x80", kGaNaDaUtf8 },   // an emoji among them: only it is refused
         { kGaNaDaUtf8, "ok\xC3", "\xEA\xB0", kGaNaDaUtf8 },     // cut sequences, at the end of a text
         { withNul, kGaNaDaUtf8, std::string_view("\0", 1) },
