@@ -1,7 +1,7 @@
 // Large tables that are about to be written from end to end (a list read from its file, the rows of a
 // grid): their memory is asked of the system in one call instead of one page fault per page as it is
 // first written. On a virtual machine a page fault costs microseconds, and a list of a million songs
-// spans some 80,000 pages; backed at once, the read of such a list takes about two thirds of the time.
+// spans some 80,000 pages; backed at once, the read of such a list took three quarters of the time.
 #pragma once
 
 #include <cstddef>
