@@ -627,13 +627,10 @@ std::vector<std::optional<std::string>> FromUtf8Each(const std::vector<std::stri
     if (together.empty())
         return encoded;
     const auto ends = static_cast<std::ptrdiff_t>(together.size());
-    if (std::count(joined.begin(), joined.end(), '\0') != ends) {
-        for (const std::size_t i : together)
-            encoded[i] = FromUtf8(texts[i]);
-        return encoded;
-    }
-    if (const std::optional<std::string> all = ConvertWhole(*Cache().fromUtf8, joined);
-        all && std::count(all->begin(), all->end(), '\0') == ends && all->back() == '\0') {
+    std::optional<std::string> all;
+    if (std::count(joined.begin(), joined.end(), '\0') == ends)
+        all = ConvertWhole(*Cache().fromUtf8, joined);
+    if (all && std::count(all->begin(), all->end(), '\0') == ends) {
         std::size_t at = 0;
         for (const std::size_t i : together) {
             const std::size_t end = all->find('\0', at);
