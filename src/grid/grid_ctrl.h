@@ -329,6 +329,12 @@ private:
     // Stores the text into a cell FindCell found and that has a text of its own (KeepFoundCell), as
     // SetCellText does; the grid's shape has not changed since.
     void StoreText(const FoundCell& found, std::string_view text);
+    // Asks for the memory StoreText writes: the found cell and its text (`text`, as TextOf gave it).
+    static void PrefetchStore(const FoundCell& found, std::string_view text)
+    {
+        __builtin_prefetch(found.cell, 1);
+        __builtin_prefetch(text.data(), 1);
+    }
 
     void Changed();   // bumps the revision and asks the window to repaint
 

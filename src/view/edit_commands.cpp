@@ -212,7 +212,10 @@ CTrakdexView::CellsChanged CTrakdexView::ChangeCells(const std::vector<CellChang
     StepScope step(*this);
     m_step.Reserve(stored.size(), 2 * bytes);   // the old texts, about as long as the new ones
     const std::string* noted = nullptr;   // the text of the cell the step noted last
-    for (const Taken& taken : stored) {
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        if (prefetch && i + kTextsAhead < stored.size())   // the first pass has left them far behind
+            CGridCtrl::PrefetchStore(stored[i + kTextsAhead].found, stored[i + kTextsAhead].old);
+        const Taken& taken = stored[i];
         const CellChange& change = *taken.change;
         if (change.row < m_step.shapeBefore.rows) {   // rows the step adds are kept whole at its end
             if (change.bytes == noted)
