@@ -65,8 +65,10 @@ void CellStore::Relayout(int newColumns, bool compactTexts)
         for (int c = 0; c < kept; ++c) {
             const Cell& from = row.cells[c];
             to[c] = from;
-            if (compactTexts)
+            if (compactTexts) {
                 StoreText(to[c], Text(from), freshArena);
+                to[c].look &= ~kSharedText;
+            }
             live += Footprint(to[c], Text(from));
             if ((from.look & kLookMask) == kLookElsewhere)
                 freshOverflow[&to[c]] = overflowLooks.at(&from);

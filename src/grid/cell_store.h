@@ -96,13 +96,16 @@ private:
 struct Cell {
     std::uint32_t text;     // arena position; meaningless when the length is 0
     std::uint16_t length;   // kLongText: the length is the 8 bytes in front of the text
-    std::uint16_t look;     // index of the cell's (state, format) pair; the top bit is kept for a mark
+    std::uint16_t look;     // index of the cell's (state, format) pair, and kSharedText
 };
 static_assert(sizeof(Cell) == 8);
 static_assert(std::is_trivially_copyable_v<Cell>);
 constexpr std::uint16_t kLongText = 0xFFFF;
 constexpr std::string_view kEmptyText("", 0);
 constexpr std::uint16_t kLookMask = 0x7FFF;
+// The top bit of `look`: the cell's text may be other cells' text too (a fill stores its text once for the
+// cells it writes), so it is never rewritten in place.
+constexpr std::uint16_t kSharedText = 0x8000;
 constexpr std::uint16_t kLookElsewhere = kLookMask;   // the pair is in the grid's overflow map
 // A cell of a row shown from the source that has not been written: it shows what the source gives (its
 // text is empty), though its row has cells of its own for the cells that were.
@@ -238,16 +241,30 @@ public:
     void SetText(Cell& cell, std::string_view text)
     {
         const std::size_t old = Footprint(cell, Text(cell));
-        if (!text.empty() && text.size() <= cell.length && cell.length != kLongText) {
+        if (!text.empty() && text.size() <= cell.length && cell.length != kLongText && !(cell.look & kSharedText)) {
             // A text no longer than the one it replaces takes its place; the rest of the place is dead.
             std::memmove(arena.At(cell.text), text.data(), text.size());
             cell.length = static_cast<std::uint16_t>(text.size());
             deadBytes += old - text.size();
         } else {
             StoreText(cell, text, arena);
+            cell.look &= ~kSharedText;
             deadBytes += old;
         }
         liveBytes = liveBytes - old + Footprint(cell, text);
+    }
+
+    // The cell takes the text of `from`, which stays where it is for both (a fill writes one text into
+    // many cells). Bytes are counted a cell each, as if each cell had its own copy.
+    void ShareText(Cell& cell, Cell& from)
+    {
+        const std::size_t old = Footprint(cell, Text(cell));
+        cell.text = from.text;
+        cell.length = from.length;
+        cell.look |= kSharedText;
+        from.look |= kSharedText;
+        deadBytes += old;
+        liveBytes = liveBytes - old + Footprint(cell, Text(cell));
     }
 
     // The same, but the text always goes to a new place: the old bytes stay for any copy of the cell.
@@ -255,6 +272,7 @@ public:
     {
         const std::size_t old = Footprint(cell, Text(cell));
         StoreText(cell, text, arena);
+        cell.look &= ~kSharedText;
         deadBytes += old;
         liveBytes = liveBytes - old + Footprint(cell, text);
     }

@@ -396,6 +396,13 @@ void CGridCtrl::StoreText(const FoundCell& found, std::string_view text)
     ++d->revision;
 }
 
+void CGridCtrl::StoreTextOf(const FoundCell& found, const FoundCell& same)
+{
+    d->FitWaitingColumns();
+    d->store.ShareText(*found.cell, *same.cell);
+    ++d->revision;
+}
+
 bool CGridCtrl::SetCellState(int row, int column, unsigned state)
 {
     if (!d->store.InRange(row, column))

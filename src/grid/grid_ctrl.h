@@ -329,6 +329,8 @@ private:
     // Stores the text into a cell FindCell found and that has a text of its own (KeepFoundCell), as
     // SetCellText does; the grid's shape has not changed since.
     void StoreText(const FoundCell& found, std::string_view text);
+    // The same for a cell given the text that the cell `same` was just given (a fill): it is kept once.
+    void StoreTextOf(const FoundCell& found, const FoundCell& same);
     // Asks for the memory StoreText writes: the found cell and its text (`text`, as TextOf gave it).
     static void PrefetchStore(const FoundCell& found, std::string_view text)
     {

@@ -3,26 +3,36 @@
 #include <algorithm>
 #include <utility>
 
-void ChangeStep::AddCell(std::int64_t item, int column, int fixedRow, std::string_view before, std::string_view after)
+std::uint32_t ChangeStep::KeepBefore(std::string_view before)
 {
+    // Cells that held one text (a column filled before, or empty) keep it once.
+    if (!cells.empty() && Before(cells.back()) == before)
+        return cells.back().before;
     const auto at = static_cast<std::uint32_t>(texts.size());
     texts.append(before);
+    return at;
+}
+
+void ChangeStep::AddCell(std::int64_t item, int column, int fixedRow, std::string_view before, std::string_view after)
+{
+    const std::uint32_t beforeAt = KeepBefore(before);
     // A fill writes one text into many cells: a text the cell before got is kept once.
-    std::uint32_t afterAt = at + static_cast<std::uint32_t>(before.size());
-    if (!cells.empty() && After(cells.back()) == after)
+    std::uint32_t afterAt;
+    if (!cells.empty() && After(cells.back()) == after) {
         afterAt = cells.back().after;
-    else
+    } else {
+        afterAt = static_cast<std::uint32_t>(texts.size());
         texts.append(after);
-    cells.push_back({ item, column, fixedRow, at, static_cast<std::uint32_t>(before.size()), afterAt,
+    }
+    cells.push_back({ item, column, fixedRow, beforeAt, static_cast<std::uint32_t>(before.size()), afterAt,
                       static_cast<std::uint32_t>(after.size()) });
 }
 
 void ChangeStep::AddCellAfterLast(std::int64_t item, int column, int fixedRow, std::string_view before)
 {
+    const std::uint32_t beforeAt = KeepBefore(before);
     const Cell& last = cells.back();
-    const auto at = static_cast<std::uint32_t>(texts.size());
-    texts.append(before);
-    cells.push_back({ item, column, fixedRow, at, static_cast<std::uint32_t>(before.size()), last.after, last.afterLength });
+    cells.push_back({ item, column, fixedRow, beforeAt, static_cast<std::uint32_t>(before.size()), last.after, last.afterLength });
 }
 
 void ChangeStep::Reserve(std::size_t moreCells, std::size_t moreTextBytes)

@@ -72,6 +72,9 @@ struct ChangeStep {
     std::string_view After(const Cell& cell) const { return std::string_view(texts).substr(cell.after, cell.afterLength); }
     bool Empty() const;
     std::size_t Bytes() const;   // the memory the step holds
+
+private:
+    std::uint32_t KeepBefore(std::string_view before);   // where `before` is kept in `texts`
 };
 
 class CCommandStack {

@@ -172,6 +172,7 @@ CTrakdexView::CellsChanged CTrakdexView::ChangeCells(const std::vector<CellChang
     // ahead, so that memory is read while the cells before are handled.
     constexpr std::size_t kCellsAhead = CGridCtrl::kPrefetchCellsAhead, kTextsAhead = CGridCtrl::kPrefetchTextsAhead;
     constexpr std::size_t kPrefetchedFrom = 4096;
+    constexpr std::size_t kStoresAhead = 32;   // the store of a cell costs less than its check: further ahead
     const bool prefetch = changes.size() >= kPrefetchedFrom;
     for (std::size_t i = 0; i < changes.size(); ++i) {
         const CellChange& change = changes[i];
@@ -212,9 +213,10 @@ CTrakdexView::CellsChanged CTrakdexView::ChangeCells(const std::vector<CellChang
     StepScope step(*this);
     m_step.Reserve(stored.size(), 2 * bytes);   // the old texts, about as long as the new ones
     const std::string* noted = nullptr;   // the text of the cell the step noted last
+    const Taken* storedLast = nullptr;     // a cell given the same text next shares its stored text
     for (std::size_t i = 0; i < stored.size(); ++i) {
-        if (prefetch && i + kTextsAhead < stored.size())   // the first pass has left them far behind
-            CGridCtrl::PrefetchStore(stored[i + kTextsAhead].found, stored[i + kTextsAhead].old);
+        if (prefetch && i + kStoresAhead < stored.size())   // the first pass has left them far behind
+            CGridCtrl::PrefetchStore(stored[i + kStoresAhead].found, stored[i + kStoresAhead].old);
         const Taken& taken = stored[i];
         const CellChange& change = *taken.change;
         if (change.row < m_step.shapeBefore.rows) {   // rows the step adds are kept whole at its end
@@ -224,7 +226,11 @@ CTrakdexView::CellsChanged CTrakdexView::ChangeCells(const std::vector<CellChang
                 m_step.AddCell(taken.found.item, change.column, -1, taken.old, *change.bytes);
             noted = change.bytes;
         }
-        m_grid.StoreText(taken.found, *change.bytes);
+        if (storedLast && storedLast->change->bytes == change.bytes)
+            m_grid.StoreTextOf(taken.found, storedLast->found);
+        else
+            m_grid.StoreText(taken.found, *change.bytes);
+        storedLast = &taken;
         if (change.row >= 1 && change.column >= 1 && !m_editMarks.IsMarked(taken.found.item, change.column))
             SetMark(taken.found.item, change.column, true);   // as SetCellEdited marks a data cell
     }

@@ -219,6 +219,19 @@ TEST(GridCtrl, CellTextsSurviveReplacementSortsAndReshaping)
     model[7][3] = model[8][3];
     check("own texts");
 
+    // One text kept for many cells (a fill): a shorter text written into one of them, which could take
+    // the text's place, leaves the others as they were; so do longer and empty ones.
+    set(1, 2, "filled by one text");
+    for (int r = 2; r < rows; ++r) {
+        TestAccess::ShareText(grid, r, 2, r - 1, 2);
+        model[r][2] = model[1][2];
+    }
+    check("shared");
+    set(3, 2, "XY");
+    set(1, 2, "a text longer than the one the fill shared");
+    set(7, 2, "");
+    check("one of the shared changed");
+
     // Many replacements by longer texts leave dead bytes behind; reshaping drops them.
     for (int round = 0; round < 30; ++round)
         for (int r = 1; r < rows; ++r)

@@ -24,6 +24,15 @@ struct TestAccess {
         return grid.EditCell(row, column, text);
     }
 
+    // The cell takes the text of another cell, kept once for both, as a fill stores its text.
+    static void ShareText(CGridCtrl& grid, int row, int column, int fromRow, int fromColumn)
+    {
+        CGridCtrl::FoundCell from = grid.FindCell(fromRow, fromColumn), to = grid.FindCell(row, column);
+        grid.KeepFoundCell(from);
+        grid.KeepFoundCell(to);
+        grid.StoreTextOf(to, from);
+    }
+
     static CSongCatalogue& Catalogue(CTrakdexView& view) { return view.m_catalogue; }
     static CGridCtrl& Grid(CTrakdexView& view) { return view.m_grid; }
 };

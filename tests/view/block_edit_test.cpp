@@ -157,6 +157,37 @@ TEST_F(BlockEditTest, AFillTakesATextItsOwnSongShowsInThatRowAlone)
     EXPECT_EQ(grid.GetCellText(1, ColTitle), whole);
 }
 
+// A fill keeps its text once for the cells it writes, and its step keeps once an old text that many of
+// them held: a cell typed over afterwards, and undo and redo of each step, leave every other cell as it was.
+TEST_F(BlockEditTest, CellsOfAFillKeepTheirTextsThroughEditsUndoAndRedo)
+{
+    const CellBlock block { 1, ColArtist, 4, 2 };   // Artist and Editor, both text
+    ASSERT_EQ(view.FillBlock(block, "First fill"), Outcome::Done);
+    ASSERT_EQ(view.FillBlock(block, "Second"), Outcome::Done);   // every old text the same
+    Type(view, 2, ColEditor, "XY");   // shorter: could take the shared text's place
+    Type(view, 3, ColArtist, "A longer text than the fill's");
+    Cells expected = Block(block, "Second");
+    expected[{ 2, ColEditor }] = "XY";
+    expected[{ 3, ColArtist }] = "A longer text than the fill's";
+    EXPECT_EQ(Changed(), expected);
+
+    const std::vector<Cells> states = { {}, Block(block, "First fill"), Block(block, "Second") };
+    view.Undo();
+    view.Undo();
+    EXPECT_EQ(Changed(), states[2]);
+    view.Undo();
+    EXPECT_EQ(Changed(), states[1]);
+    view.Undo();
+    EXPECT_EQ(Changed(), states[0]);
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        view.Redo();
+        EXPECT_EQ(Changed(), states[i]) << "redo " << i;
+    }
+    view.Redo();
+    view.Redo();
+    EXPECT_EQ(Changed(), expected);
+}
+
 TEST_F(BlockEditTest, BlocksOutsideTheDataCellsAreRefused)
 {
     const int rows = grid.GetRows(), columns = grid.GetColumns();
