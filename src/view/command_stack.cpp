@@ -3,19 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-std::uint32_t ChangeStep::KeepBefore(std::string_view before)
-{
-    // Cells that held one text (a column filled before, or empty) keep it once.
-    if (!cells.empty() && Before(cells.back()) == before)
-        return cells.back().before;
-    const auto at = static_cast<std::uint32_t>(texts.size());
-    texts.append(before);
-    return at;
-}
-
 void ChangeStep::AddCell(std::int64_t item, int column, int fixedRow, std::string_view before, std::string_view after)
 {
-    const std::uint32_t beforeAt = KeepBefore(before);
+    const auto beforeAt = static_cast<std::uint32_t>(texts.size());
+    texts.append(before);
     // A fill writes one text into many cells: a text the cell before got is kept once.
     std::uint32_t afterAt;
     if (!cells.empty() && After(cells.back()) == after) {
@@ -30,8 +21,13 @@ void ChangeStep::AddCell(std::int64_t item, int column, int fixedRow, std::strin
 
 void ChangeStep::AddCellAfterLast(std::int64_t item, int column, int fixedRow, std::string_view before)
 {
-    const std::uint32_t beforeAt = KeepBefore(before);
     const Cell& last = cells.back();
+    // Cells that held one text (a column filled before, or empty) keep it once too.
+    std::uint32_t beforeAt = last.before;
+    if (Before(last) != before) {
+        beforeAt = static_cast<std::uint32_t>(texts.size());
+        texts.append(before);
+    }
     cells.push_back({ item, column, fixedRow, beforeAt, static_cast<std::uint32_t>(before.size()), last.after, last.afterLength });
 }
 

@@ -63,7 +63,8 @@ struct ChangeStep {
     bool widthsChanged = false;
 
     void AddCell(std::int64_t item, int column, int fixedRow, std::string_view before, std::string_view after);
-    // The same for a cell that got the text of the cell added last (a fill): the text is kept once.
+    // The same for a cell that got the text of the cell added last (a fill): the text is kept once, and so
+    // is an old text the same as that cell's.
     void AddCellAfterLast(std::int64_t item, int column, int fixedRow, std::string_view before);
     // Room for `moreCells` cells and marks with about `moreTextBytes` of their texts, before an action that
     // changes many cells adds them one by one.
@@ -72,9 +73,6 @@ struct ChangeStep {
     std::string_view After(const Cell& cell) const { return std::string_view(texts).substr(cell.after, cell.afterLength); }
     bool Empty() const;
     std::size_t Bytes() const;   // the memory the step holds
-
-private:
-    std::uint32_t KeepBefore(std::string_view before);   // where `before` is kept in `texts`
 };
 
 class CCommandStack {
