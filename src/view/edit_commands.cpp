@@ -153,27 +153,47 @@ std::optional<std::string> CTrakdexView::BlockText(int row, int column, int rows
 
 CTrakdexView::CellsChanged CTrakdexView::ChangeCells(const std::vector<CellChange>& changes)
 {
-    // Every text is checked before any cell changes, so a refusal leaves the grid as it was. Each cell is
-    // looked up once, for its check and for its store, and a text that many cells of a column get in a
-    // row (a fill) is put to the column's rule once.
-    struct Taken {
-        CGridCtrl::FoundCell found;
-        const CellChange* change;
-        std::string_view old;   // the cell's text, which stays where it is until the cell changes
-    };
-    std::vector<Taken> stored;
-    stored.reserve(changes.size());
-    bool editable = false;
+    // Every text is checked before any cell changes, so a refusal leaves the grid as it was. The check
+    // needs only the texts: a text the column's rule refuses is looked at with its cell, since a cell that
+    // cannot be edited, is hidden or holds that text already keeps what it has. A text that many cells of
+    // a column get in a row (a fill) is put to the rule once. Each cell is then looked up once, to be
+    // stored; so a change of many cells reads each cell once.
     const std::string* ruled = nullptr;   // the last text the rule took, in the column `ruledColumn`
     int ruledColumn = -1;
     std::size_t bytes = 0;
     std::string scratch;   // the text of a cell that shows its song's
-    // Many cells lie beyond the processor's caches: each cell, then its text, is asked for some cells
-    // ahead, so that memory is read while the cells before are handled.
+    for (const CellChange& change : changes) {
+        // As CheckCellText decides for a cell that can be edited.
+        CellEdit check = CellEdit::NotInCodePage;
+        if (change.bytes && change.bytes == ruled && change.column == ruledColumn) {
+            check = CellEdit::Stored;
+        } else if (change.bytes) {
+            bool anyRow = false;   // taken by the rule, not for one song's stored value
+            check = CheckRule(change.row, change.column, *change.bytes, &anyRow);
+            ruled = anyRow ? change.bytes : nullptr;
+            ruledColumn = change.column;
+        }
+        if (change.bytes)
+            bytes += change.bytes->size();
+        if (check == CellEdit::Stored)
+            continue;
+        const CGridCtrl::FoundCell found = m_grid.FindCell(change.row, change.column);
+        if (!found.editable || found.hidden || (change.bytes && SameText(m_grid.TextOf(found, scratch), *change.bytes)))
+            continue;   // kept as it is
+        m_shell.ShowMessage(RefusalText(change.row, change.column, check));
+        return CellsChanged::Refused;
+    }
+
+    // The cells are stored as StoreCellText and SetCellEdited store and mark one, each noted in the one
+    // step; the grid is redrawn once. Many cells lie beyond the processor's caches: each cell, then its
+    // text, is asked for some cells ahead, so that memory is read while the cells before are handled.
     constexpr std::size_t kCellsAhead = CGridCtrl::kPrefetchCellsAhead, kTextsAhead = CGridCtrl::kPrefetchTextsAhead;
     constexpr std::size_t kPrefetchedFrom = 4096;
-    constexpr std::size_t kStoresAhead = 32;   // the store of a cell costs less than its check: further ahead
     const bool prefetch = changes.size() >= kPrefetchedFrom;
+    std::optional<StepScope> step;   // from the first cell that can be edited
+    const std::string* noted = nullptr;   // the text of the cell the step noted last
+    CGridCtrl::FoundCell storedLast;      // a cell given the same text next shares its stored text
+    const std::string* storedLastBytes = nullptr;
     for (std::size_t i = 0; i < changes.size(); ++i) {
         const CellChange& change = changes[i];
         if (prefetch && i + kCellsAhead < changes.size())
@@ -183,57 +203,34 @@ CTrakdexView::CellsChanged CTrakdexView::ChangeCells(const std::vector<CellChang
         CGridCtrl::FoundCell found = m_grid.FindCell(change.row, change.column);
         if (!found.editable || found.hidden)
             continue;   // kept as it is
-        editable = true;
-        // As CheckCellText decides for a cell that can be edited.
-        CellEdit check = CellEdit::NotInCodePage;
+        if (!step) {
+            step.emplace(*this);
+            m_step.Reserve(changes.size() - i, 2 * bytes);   // the old texts, about as long as the new ones
+        }
+        // (A cell that can be edited has a text: the check refused any without one.)
         std::string_view old = m_grid.TextOf(found, scratch);
-        if (change.bytes && SameText(old, *change.bytes)) {
+        if (SameText(old, *change.bytes))
             continue;   // Unchanged
-        } else if (change.bytes && change.bytes == ruled && change.column == ruledColumn) {
-            check = CellEdit::Stored;
-        } else if (change.bytes) {
-            bool anyRow = false;   // taken by the rule, not for one song's stored value
-            check = CheckRule(change.row, change.column, *change.bytes, &anyRow);
-            ruled = anyRow ? change.bytes : nullptr;
-            ruledColumn = change.column;
-        }
-        if (check != CellEdit::Stored) {
-            m_shell.ShowMessage(RefusalText(change.row, change.column, check));
-            return CellsChanged::Refused;
-        }
-        if (!found.cell)   // a cell that shows its song's text keeps it, for the step to note
+        if (!found.cell)   // a cell that shows its song's text keeps it, then takes the new one
             old = m_grid.KeepFoundCell(found);
-        stored.push_back({ found, &change, old });
-        bytes += change.bytes->size();
-    }
-    if (!editable)
-        return CellsChanged::NoneEditable;
-    // The cells are stored as StoreCellText and SetCellEdited store and mark one, each noted in the one
-    // step, with the cells and old texts the check found; the grid is redrawn once.
-    StepScope step(*this);
-    m_step.Reserve(stored.size(), 2 * bytes);   // the old texts, about as long as the new ones
-    const std::string* noted = nullptr;   // the text of the cell the step noted last
-    const Taken* storedLast = nullptr;     // a cell given the same text next shares its stored text
-    for (std::size_t i = 0; i < stored.size(); ++i) {
-        if (prefetch && i + kStoresAhead < stored.size())   // the first pass has left them far behind
-            CGridCtrl::PrefetchStore(stored[i + kStoresAhead].found, stored[i + kStoresAhead].old);
-        const Taken& taken = stored[i];
-        const CellChange& change = *taken.change;
         if (change.row < m_step.shapeBefore.rows) {   // rows the step adds are kept whole at its end
             if (change.bytes == noted)
-                m_step.AddCellAfterLast(taken.found.item, change.column, -1, taken.old);
+                m_step.AddCellAfterLast(found.item, change.column, -1, old);
             else
-                m_step.AddCell(taken.found.item, change.column, -1, taken.old, *change.bytes);
+                m_step.AddCell(found.item, change.column, -1, old, *change.bytes);
             noted = change.bytes;
         }
-        if (storedLast && storedLast->change->bytes == change.bytes)
-            m_grid.StoreTextOf(taken.found, storedLast->found);
+        if (storedLastBytes == change.bytes)
+            m_grid.StoreTextOf(found, storedLast);
         else
-            m_grid.StoreText(taken.found, *change.bytes);
-        storedLast = &taken;
-        if (change.row >= 1 && change.column >= 1 && !m_editMarks.IsMarked(taken.found.item, change.column))
-            SetMark(taken.found.item, change.column, true);   // as SetCellEdited marks a data cell
+            m_grid.StoreText(found, *change.bytes);
+        storedLast = found;
+        storedLastBytes = change.bytes;
+        if (change.row >= 1 && change.column >= 1 && !m_editMarks.IsMarked(found.item, change.column))
+            SetMark(found.item, change.column, true);   // as SetCellEdited marks a data cell
     }
+    if (!step)
+        return CellsChanged::NoneEditable;
     m_grid.Redraw();
     return CellsChanged::Done;
 }
