@@ -2,6 +2,8 @@
 
 #include "grid/grid_impl.h"
 
+#include "framework/shell.h"
+
 #include <algorithm>
 #include <string_view>
 #include <utility>
@@ -348,6 +350,72 @@ std::string_view CGridCtrl::CellText(int row, int column) const
     // Only a source cell's text takes one of the places it stays in.
     std::string none;
     return d->TextAt(row, column, d->store.rows[static_cast<std::size_t>(row)].fromSource ? d->NextSourceText() : none);
+}
+
+bool CGridCtrl::VisitCellTexts(const CellBlock& block, std::string_view held, WorkProgress* progress,
+                               const std::function<bool(int, int, std::string_view)>& visit) const
+{
+    // Texts are asked for fewer rows ahead than cells: a row's own cell must be there to find its text.
+    constexpr int kCellsAhead = 48, kTextsAhead = 32;
+    const int firstRow = std::max(block.row, 0), endRow = std::min(block.row + block.rows, GetRows());
+    const int firstColumn = std::max(block.column, 0), endColumn = std::min(block.column + block.columns, GetColumns());
+    if (firstRow >= endRow || firstColumn >= endColumn)
+        return true;
+    // The columns whose texts the source keeps in fields are read there, without a call for each cell.
+    std::vector<std::optional<CellSource::Fields>> fields(static_cast<std::size_t>(endColumn - firstColumn));
+    if (d->source)
+        for (int c = firstColumn; c < endColumn; ++c)
+            fields[static_cast<std::size_t>(c - firstColumn)] = d->source->TextFields(c);
+    const auto& rows = d->store.rows;
+    // The field a cell shows (of a row shown from the source, not written, of an item the fields hold), or null.
+    const auto fieldOf = [&](const cellstore::Row& at, int c) -> const char* {
+        const std::optional<CellSource::Fields>& in = fields[static_cast<std::size_t>(c - firstColumn)];
+        if (!in || !at.fromSource || (at.cells && !cellstore::FollowsSource(at.cells[c])) || at.itemData < 0 ||
+            at.itemData >= in->items)
+            return nullptr;
+        return in->Of(at.itemData);
+    };
+
+    std::string scratch;
+    for (int r = firstRow; r < endRow; ++r) {
+        if (progress && !progress->Done(static_cast<std::uint64_t>(r - block.row)))
+            return false;
+        for (int c = firstColumn; c < endColumn; ++c) {
+            if (r + kCellsAhead < endRow)
+                PrefetchCellOf(d->store, d->source, r + kCellsAhead, c, false);
+            if (r + kTextsAhead >= endRow)
+                continue;
+            if (const char* field = fieldOf(rows[static_cast<std::size_t>(r + kTextsAhead)], c)) {
+                __builtin_prefetch(field);   // and its last byte, which may be in the next cache line
+                __builtin_prefetch(field + fields[static_cast<std::size_t>(c - firstColumn)]->width - 1);
+            } else {
+                PrefetchCellOf(d->store, d->source, r + kTextsAhead, c, true);
+            }
+        }
+        if (d->IsHidden(r))
+            continue;
+        const cellstore::Row& at = rows[static_cast<std::size_t>(r)];
+        for (int c = firstColumn; c < endColumn; ++c) {
+            std::string_view text;
+            if (const char* field = fieldOf(at, c)) {
+                // The bytes' first place in the whole field: the text holds them when they end within it.
+                const std::size_t width = fields[static_cast<std::size_t>(c - firstColumn)]->width;
+                std::size_t heldAt = 0;
+                if (!held.empty() && (heldAt = std::string_view(field, width).find(held)) == std::string_view::npos)
+                    continue;
+                text = FieldText(field, width);
+                if (heldAt + held.size() > text.size())
+                    continue;
+            } else {
+                text = d->TextAt(r, c, scratch);
+                if (!held.empty() && text.find(held) == std::string_view::npos)
+                    continue;
+            }
+            if (!visit(r, c, text))
+                return false;
+        }
+    }
+    return true;
 }
 
 CGridCtrl::FoundCell CGridCtrl::FindCell(int row, int column)

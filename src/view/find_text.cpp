@@ -347,26 +347,20 @@ ReplaceResult CTrakdexView::ReplaceAll(const std::string& utf8, const std::strin
     std::vector<std::pair<int, int>> cells;
     std::vector<std::string> texts;
     WorkProgress progress(m_shell, msg::Text(msg::Id::FindingReplacements), static_cast<std::uint64_t>(region->rows));
-    for (int r = region->row; r < region->row + region->rows; ++r) {
-        if (!progress.Done(static_cast<std::uint64_t>(r - region->row))) {
-            result.outcome = ReportCancelled();
-            return result;
+    const bool walked = m_grid.VisitCellTexts(*region, matcher.HeldBytes(), &progress, [&](int r, int c, std::string_view text) {
+        std::optional<std::string> replaced = bytes ? matcher.Replaced(text, *bytes) : std::nullopt;
+        if (!(bytes ? replaced.has_value() : matcher.Matches(text)) || !m_grid.CanEditCell(r, c))
+            return true;
+        cells.emplace_back(r, c);
+        if (replaced) {
+            result.replaced += *replaced != text;
+            texts.push_back(std::move(*replaced));
         }
-        if (!IsRowShown(r))
-            continue;
-        for (int c = region->column; c < region->column + region->columns; ++c) {
-            m_grid.PrefetchCell(r + CGridCtrl::kPrefetchCellsAhead, c, false);
-            m_grid.PrefetchCell(r + CGridCtrl::kPrefetchTextsAhead, c, true);
-            const std::string_view text = m_grid.CellText(r, c);
-            std::optional<std::string> replaced = bytes ? matcher.Replaced(text, *bytes) : std::nullopt;
-            if (!(bytes ? replaced.has_value() : matcher.Matches(text)) || !m_grid.CanEditCell(r, c))
-                continue;
-            cells.emplace_back(r, c);
-            if (replaced) {
-                result.replaced += *replaced != text;
-                texts.push_back(std::move(*replaced));
-            }
-        }
+        return true;
+    });
+    if (!walked) {
+        result.outcome = ReportCancelled();
+        return result;
     }
     if (cells.empty())
         return result;

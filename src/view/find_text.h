@@ -27,6 +27,9 @@ public:
     explicit CellTextMatcher(std::string_view utf8, bool matchCase = false, bool wholeCell = false);
 
     bool MatchesNothing() const { return m_folded.empty(); }
+    // Bytes that the text of every cell the text matches holds, for a quick pass over many cells; empty
+    // when there are none such (Latin letters in either case).
+    std::string_view HeldBytes() const { return m_matchCase && !m_ascii.empty() ? std::string_view(m_ascii) : std::string_view(m_bytes); }
     // Whether a cell's text (bytes of the current code page), decoded on its own, contains the text (or,
     // for a whole cell, is the text).
     bool Matches(std::string_view cellBytes) const;
