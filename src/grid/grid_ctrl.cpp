@@ -361,49 +361,53 @@ bool CGridCtrl::VisitCellTexts(const CellBlock& block, std::string_view held, Wo
     const int firstColumn = std::max(block.column, 0), endColumn = std::min(block.column + block.columns, GetColumns());
     if (firstRow >= endRow || firstColumn >= endColumn)
         return true;
-    // The columns whose texts the source keeps in fields are read there, without a call for each cell.
-    std::vector<std::optional<CellSource::Fields>> fields(static_cast<std::size_t>(endColumn - firstColumn));
+    // The columns whose texts the source keeps in fields are read there, without a call for each cell;
+    // the others hold no items.
+    std::vector<CellSource::Fields> fields(static_cast<std::size_t>(endColumn - firstColumn));
     if (d->source)
         for (int c = firstColumn; c < endColumn; ++c)
-            fields[static_cast<std::size_t>(c - firstColumn)] = d->source->TextFields(c);
+            if (std::optional<CellSource::Fields> in = d->source->TextFields(c))
+                fields[static_cast<std::size_t>(c - firstColumn)] = *in;
     const auto& rows = d->store.rows;
+    const bool anyHidden = d->hiddenRows > 0;
     // The field a cell shows (of a row shown from the source, not written, of an item the fields hold), or null.
-    const auto fieldOf = [&](const cellstore::Row& at, int c) -> const char* {
-        const std::optional<CellSource::Fields>& in = fields[static_cast<std::size_t>(c - firstColumn)];
-        if (!in || !at.fromSource || (at.cells && !cellstore::FollowsSource(at.cells[c])) || at.itemData < 0 ||
-            at.itemData >= in->items)
+    const auto fieldOf = [](const cellstore::Row& at, int c, const CellSource::Fields& in) -> const char* {
+        if (!at.fromSource || at.itemData < 0 || at.itemData >= in.items || (at.cells && !cellstore::FollowsSource(at.cells[c])))
             return nullptr;
-        return in->Of(at.itemData);
+        return in.Of(at.itemData);
     };
 
     std::string scratch;
     for (int r = firstRow; r < endRow; ++r) {
         if (progress && !progress->Done(static_cast<std::uint64_t>(r - block.row)))
             return false;
-        for (int c = firstColumn; c < endColumn; ++c) {
-            if (r + kCellsAhead < endRow)
-                PrefetchCellOf(d->store, d->source, r + kCellsAhead, c, false);
-            if (r + kTextsAhead >= endRow)
-                continue;
-            if (const char* field = fieldOf(rows[static_cast<std::size_t>(r + kTextsAhead)], c)) {
-                __builtin_prefetch(field);   // and its last byte, which may be in the next cache line
-                __builtin_prefetch(field + fields[static_cast<std::size_t>(c - firstColumn)]->width - 1);
-            } else {
-                PrefetchCellOf(d->store, d->source, r + kTextsAhead, c, true);
+        if (r + kTextsAhead < endRow) {
+            const cellstore::Row& ahead = rows[static_cast<std::size_t>(r + kTextsAhead)];
+            for (int c = firstColumn; c < endColumn; ++c) {
+                const CellSource::Fields& in = fields[static_cast<std::size_t>(c - firstColumn)];
+                if (const char* field = fieldOf(ahead, c, in)) {
+                    __builtin_prefetch(field);   // and its last byte, which may be in the next cache line
+                    __builtin_prefetch(field + in.width - 1);
+                } else {
+                    PrefetchCellOf(d->store, d->source, r + kTextsAhead, c, true);
+                }
             }
         }
-        if (d->IsHidden(r))
-            continue;
+        if (r + kCellsAhead < endRow && rows[static_cast<std::size_t>(r + kCellsAhead)].cells)
+            for (int c = firstColumn; c < endColumn; ++c)
+                PrefetchCellOf(d->store, d->source, r + kCellsAhead, c, false);
         const cellstore::Row& at = rows[static_cast<std::size_t>(r)];
+        if (anyHidden && at.hidden && r >= d->fixedRows)
+            continue;
         for (int c = firstColumn; c < endColumn; ++c) {
+            const CellSource::Fields& in = fields[static_cast<std::size_t>(c - firstColumn)];
             std::string_view text;
-            if (const char* field = fieldOf(at, c)) {
+            if (const char* field = fieldOf(at, c, in)) {
                 // The bytes' first place in the whole field: the text holds them when they end within it.
-                const std::size_t width = fields[static_cast<std::size_t>(c - firstColumn)]->width;
                 std::size_t heldAt = 0;
-                if (!held.empty() && (heldAt = std::string_view(field, width).find(held)) == std::string_view::npos)
+                if (!held.empty() && (heldAt = std::string_view(field, in.width).find(held)) == std::string_view::npos)
                     continue;
-                text = FieldText(field, width);
+                text = FieldText(field, in.width);
                 if (heldAt + held.size() > text.size())
                     continue;
             } else {
