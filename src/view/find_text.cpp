@@ -113,6 +113,15 @@ std::size_t CellTextMatcher::FindAsciiBytes(std::string_view bytes, std::size_t 
     return std::string_view::npos;
 }
 
+std::size_t CellTextMatcher::FindInBytes(std::string_view bytes, std::size_t from) const
+{
+    for (;; ++from) {
+        from = m_ascii.empty() ? bytes.find(m_bytes, from) : FindAsciiBytes(bytes, from);
+        if (from == std::string_view::npos || codepage::StartsCharacter(bytes, from))
+            return from;
+    }
+}
+
 void CellTextMatcher::Decode(std::string_view cellBytes, bool withStarts) const
 {
     if (withStarts)
@@ -128,23 +137,17 @@ CellTextMatcher::Found CellTextMatcher::Find(std::string_view cellBytes, bool wi
 {
     if (m_folded.empty())
         return Found::No;
-    if (!m_ascii.empty()) {
-        // A cell of other bytes than the text's never reads as ASCII text.
-        if (m_wholeCell)
+    if (!m_ascii.empty() || !m_bytes.empty()) {
+        // The text is in the cell where its bytes are, starting a character (see FindInBytes).
+        if (!m_wholeCell)
+            return FindInBytes(cellBytes, 0) != std::string_view::npos ? Found::InBytes : Found::No;
+        // A cell of other bytes than the text's never reads as the whole text.
+        if (!m_ascii.empty())
             return cellBytes.size() == m_ascii.size() && FindAsciiBytes(cellBytes, 0) == 0 ? Found::InBytes : Found::No;
-        if (FindAsciiBytes(cellBytes, 0) == std::string_view::npos)
-            return Found::No;
-        if (codepage::IsAscii(cellBytes))
-            return Found::InBytes;
-        // Bytes that look like the text may be the second halves of double-byte characters: decode.
-    } else if (!m_bytes.empty()) {
-        // See the constructor (an ASCII cell never holds the bytes); where the bytes are, they may still
-        // straddle characters: decode.
-        if (cellBytes.find(m_bytes) == std::string_view::npos)
-            return Found::No;
-    } else if (codepage::IsAscii(cellBytes)) {
-        return Found::No;   // a character beyond ASCII cannot be in ASCII text
+        return cellBytes == m_bytes ? Found::InBytes : Found::No;
     }
+    if (codepage::IsAscii(cellBytes))
+        return Found::No;   // a character beyond ASCII cannot be in ASCII text
     Decode(cellBytes, withStarts);
     const bool found = m_wholeCell ? m_decoded == m_folded : m_decoded.find(m_folded) != std::u32string::npos;
     return found ? Found::InCharacters : Found::No;
@@ -164,8 +167,9 @@ std::optional<std::string> CellTextMatcher::Replaced(std::string_view cellBytes,
         return std::string(replacement);
     std::string out;
     if (found == Found::InBytes) {
+        const std::size_t length = m_ascii.empty() ? m_bytes.size() : m_ascii.size();
         std::size_t from = 0;
-        for (std::size_t at; (at = FindAsciiBytes(cellBytes, from)) != std::string_view::npos; from = at + m_ascii.size()) {
+        for (std::size_t at; (at = FindInBytes(cellBytes, from)) != std::string_view::npos; from = at + length) {
             out.append(cellBytes.substr(from, at - from));
             out.append(replacement);
         }

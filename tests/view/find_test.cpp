@@ -205,6 +205,7 @@ TEST(CellTextMatcherTest, ReplacedKeepsTheBytesAroundEachMatch)
         { "empty text matches nothing", "", "x", false, false, "abc", std::nullopt },
         // Korean text is looked for by its bytes first; the cells that hold them are decoded to be sure.
         { "Korean bytes across two characters, the case must match", straddling, "x", true, false, Cp("가각"), std::nullopt },
+        { "Korean bytes across two characters, then the text", straddling, "x", true, false, Cp("가각") + Cp(straddling), Cp("가각") + "x" },
         { "Korean and a letter in another case", "노래a", "x", false, false, Cp("새 노래A"), Cp("새 x") },
         { "a byte that does not decode is U+FFFD", "\uFFFD", "?", true, false, "a\xFF", "a?" },
     };
