@@ -138,9 +138,15 @@ CellTextMatcher::Found CellTextMatcher::Find(std::string_view cellBytes, bool wi
     if (m_folded.empty())
         return Found::No;
     if (!m_ascii.empty() || !m_bytes.empty()) {
-        // The text is in the cell where its bytes are, starting a character (see FindInBytes).
-        if (!m_wholeCell)
-            return FindInBytes(cellBytes, 0) != std::string_view::npos ? Found::InBytes : Found::No;
+        // The text is in the cell where its bytes are, starting a character (see FindInBytes); most cells
+        // do not hold the bytes at all.
+        if (!m_wholeCell) {
+            const std::size_t at = m_ascii.empty() ? cellBytes.find(m_bytes) : FindAsciiBytes(cellBytes, 0);
+            if (at == std::string_view::npos)
+                return Found::No;
+            return codepage::StartsCharacter(cellBytes, at) || FindInBytes(cellBytes, at + 1) != std::string_view::npos ? Found::InBytes
+                                                                                                                     : Found::No;
+        }
         // A cell of other bytes than the text's never reads as the whole text.
         if (!m_ascii.empty())
             return cellBytes.size() == m_ascii.size() && FindAsciiBytes(cellBytes, 0) == 0 ? Found::InBytes : Found::No;
