@@ -2,6 +2,7 @@
 
 #include "grid/grid_impl.h"
 
+#include "framework/field_text.h"
 #include "framework/shell.h"
 
 #include <algorithm>
@@ -355,7 +356,8 @@ std::string_view CGridCtrl::CellText(int row, int column) const
 bool CGridCtrl::VisitCellTexts(const CellBlock& block, std::string_view held, WorkProgress* progress,
                                const std::function<bool(int, int, std::string_view)>& visit) const
 {
-    // Texts are asked for fewer rows ahead than cells: a row's own cell must be there to find its text.
+    // Texts are asked for fewer rows ahead than cells: a row's own cell must be there to find its text. Further
+    // ahead than kPrefetchTextsAhead: a row the walk passes takes nanoseconds, not the tens a change takes.
     constexpr int kCellsAhead = 48, kTextsAhead = 32;
     const int firstRow = std::max(block.row, 0), endRow = std::min(block.row + block.rows, GetRows());
     const int firstColumn = std::max(block.column, 0), endColumn = std::min(block.column + block.columns, GetColumns());

@@ -3,8 +3,6 @@
 // widget in gridwidget/ shows and edits it through a window that an application installs.
 #pragma once
 
-#include "framework/field_text.h"
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -90,7 +88,7 @@ public:
     // Asks for the memory the cell's text is made from, some rows before it is read (by default nothing).
     virtual void Prefetch(std::int64_t item, int column) const { (void)item, (void)column; }
     // A column whose texts are fixed-width fields of an array of records, one record an item: an item's
-    // text is its field's FieldText, an item beyond the array's shows empty text. A walk over many cells
+    // text is its field's FieldText (framework/field_text.h), an item beyond the array's shows empty text. A walk over many cells
     // (CGridCtrl::VisitCellTexts) reads them in place. Valid until the source's data change.
     struct Fields {
         const char* first = nullptr;   // the field of item 0
@@ -99,10 +97,6 @@ public:
         std::int64_t items = 0;
 
         const char* Of(std::int64_t item) const { return first + static_cast<std::size_t>(item) * stride; }
-        std::string_view TextOf(std::int64_t item) const
-        {
-            return item >= 0 && item < items ? FieldText(Of(item), width) : std::string_view();
-        }
     };
     // The column's texts as such fields, or nothing (by default) where Text makes them otherwise.
     virtual std::optional<Fields> TextFields(int column) const { (void)column; return std::nullopt; }

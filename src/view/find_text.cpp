@@ -144,8 +144,9 @@ CellTextMatcher::Found CellTextMatcher::Find(std::string_view cellBytes, bool wi
             const std::size_t at = m_ascii.empty() ? cellBytes.find(m_bytes) : FindAsciiBytes(cellBytes, 0);
             if (at == std::string_view::npos)
                 return Found::No;
-            return codepage::StartsCharacter(cellBytes, at) || FindInBytes(cellBytes, at + 1) != std::string_view::npos ? Found::InBytes
-                                                                                                                     : Found::No;
+            if (codepage::StartsCharacter(cellBytes, at))
+                return Found::InBytes;
+            return FindInBytes(cellBytes, at + 1) != std::string_view::npos ? Found::InBytes : Found::No;
         }
         // A cell of other bytes than the text's never reads as the whole text.
         if (!m_ascii.empty())

@@ -195,6 +195,7 @@ TEST(CellTextMatcherTest, ReplacedKeepsTheBytesAroundEachMatch)
         { "Korean", "노래", "song", false, false, Cp("사랑의 노래와 노래"), Cp("사랑의 song와 song") },
         { "into Korean", "love", "사랑", false, false, "Love me", Cp("사랑 me") },
         { "Korean, whole cell", "사랑", "", false, true, Cp("사랑"), "" },
+        { "Korean, whole cell, only a part", "사랑", "x", true, true, Cp("사랑의"), std::nullopt },
         { "a second byte is no letter", "a", "b", false, false, gakA + "a", gakA + "b" },
         { "a cut character at the end stays", "abc", "x", false, false, "abc\xB0", "x\xB0" },
         { "bytes that do not decode stay", "노래", "x", false, false, "\xFF" + Cp("노래"), "\xFFx" },
