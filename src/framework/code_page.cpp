@@ -153,6 +153,20 @@ public:
         starts.push_back(bytes.size());
     }
 
+    // Whether a character starts at `at` (see codepage::StartsCharacter). A byte that leads no pair ends a
+    // character (its own, or a pair's second byte), so the characters are counted from the first of the
+    // lead bytes before `at`, not from the text's start.
+    bool StartsCharacter(std::string_view bytes, std::size_t at) const
+    {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+        std::size_t i = at;
+        while (i > 0 && m_single[p[i - 1]] == kLead)
+            --i;
+        for (char32_t c; i < at;)
+            i += Read(p, i, bytes.size(), c);
+        return i == at;
+    }
+
     // Hands each character of the text to take, in order, while take returns true (take may also be told
     // where the character starts). Returns whether every character was taken.
     template <typename Take>
@@ -160,12 +174,8 @@ public:
     {
         const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
         for (std::size_t i = 0, n = bytes.size(); i < n;) {
-            char32_t c = m_single[p[i]];
-            std::size_t used = 1;
-            if (c == kLead) {
-                c = i + 1 < n ? m_pairs[p[i] * 256u + p[i + 1]] : kInvalid;
-                used = c == kInvalid ? 1 : 2;
-            }
+            char32_t c;
+            const std::size_t used = Read(p, i, n, c);
             const char32_t shown = c == kInvalid || c == kInvalidPair ? char32_t(0xFFFD) : c;
             bool taken;
             if constexpr (std::is_invocable_v<Take, char32_t, std::size_t>)
@@ -183,6 +193,17 @@ private:
     static constexpr char32_t kInvalid = 0xFFFFFFFF;
     static constexpr char32_t kLead = 0xFFFFFFFE;
     static constexpr char32_t kInvalidPair = 0xFFFFFFFD;   // two bytes that iconv takes as one bad code
+
+    // The character at p[i] of n bytes into c (kInvalid, kInvalidPair or a code), and how many bytes it
+    // takes: a lead byte without a second byte that makes a pair is a character of its own.
+    std::size_t Read(const unsigned char* p, std::size_t i, std::size_t n, char32_t& c) const
+    {
+        c = m_single[p[i]];
+        if (c != kLead)
+            return 1;
+        c = i + 1 < n ? m_pairs[p[i] * 256u + p[i + 1]] : kInvalid;
+        return c == kInvalid ? 1 : 2;
+    }
 
     struct Probe {
         enum Kind { Char, Longer, Invalid, InvalidTaken, Other } kind = Other;
@@ -553,6 +574,20 @@ void ToUtf32(std::string_view bytes, std::u32string& result, std::vector<std::si
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     starts.push_back(bytes.size());
+}
+
+bool StartsCharacter(std::string_view bytes, std::size_t at)
+{
+    if (at == 0 || at >= bytes.size())
+        return at == 0 || at == bytes.size();
+    if (static_cast<unsigned char>(bytes[at - 1]) < 0x80)
+        return true;   // an ASCII byte is a character of its own (see IsAscii), or a pair's second byte
+    if (const ByteTable* table = UsableTable())
+        return table->StartsCharacter(bytes, at);
+    std::u32string characters;
+    std::vector<std::size_t> starts;
+    ToUtf32(bytes, characters, starts);
+    return std::binary_search(starts.begin(), starts.end(), at);
 }
 
 namespace {

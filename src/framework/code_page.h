@@ -56,6 +56,12 @@ void ToUtf32(std::string_view bytes, std::u32string& out);
 // do not decode included, stay as they are.
 void ToUtf32(std::string_view bytes, std::u32string& out, std::vector<std::size_t>& starts);
 
+// Whether a character starts at offset `at` of the text (the text's end counts), as ToUtf32 splits it
+// into characters. Text found by its bytes is found in the characters where it starts at one, when the
+// code page writes each of its characters one way. Counts from the lead bytes just before `at`, not from
+// the text's start.
+bool StartsCharacter(std::string_view bytes, std::size_t at);
+
 // Whether the current code page writes each character of the text with one byte sequence only (no other
 // bytes decode to it), so that every text that decodes to hold the text holds its bytes. False where
 // that is not known (a code page that is decoded by iconv, character by character).

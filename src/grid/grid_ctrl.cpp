@@ -2,6 +2,9 @@
 
 #include "grid/grid_impl.h"
 
+#include "framework/field_text.h"
+#include "framework/shell.h"
+
 #include <algorithm>
 #include <string_view>
 #include <utility>
@@ -348,6 +351,77 @@ std::string_view CGridCtrl::CellText(int row, int column) const
     // Only a source cell's text takes one of the places it stays in.
     std::string none;
     return d->TextAt(row, column, d->store.rows[static_cast<std::size_t>(row)].fromSource ? d->NextSourceText() : none);
+}
+
+bool CGridCtrl::VisitCellTexts(const CellBlock& block, std::string_view held, WorkProgress* progress,
+                               const std::function<bool(int, int, std::string_view)>& visit) const
+{
+    // Texts are asked for fewer rows ahead than cells: a row's own cell must be there to find its text. Further
+    // ahead than kPrefetchTextsAhead: a row the walk passes takes nanoseconds, not the tens a change takes.
+    constexpr int kCellsAhead = 48, kTextsAhead = 32;
+    const int firstRow = std::max(block.row, 0), endRow = std::min(block.row + block.rows, GetRows());
+    const int firstColumn = std::max(block.column, 0), endColumn = std::min(block.column + block.columns, GetColumns());
+    if (firstRow >= endRow || firstColumn >= endColumn)
+        return true;
+    // The columns whose texts the source keeps in fields are read there, without a call for each cell;
+    // the others hold no items.
+    std::vector<CellSource::Fields> fields(static_cast<std::size_t>(endColumn - firstColumn));
+    if (d->source)
+        for (int c = firstColumn; c < endColumn; ++c)
+            if (std::optional<CellSource::Fields> in = d->source->TextFields(c))
+                fields[static_cast<std::size_t>(c - firstColumn)] = *in;
+    const auto& rows = d->store.rows;
+    const bool anyHidden = d->hiddenRows > 0;
+    // The field a cell shows (of a row shown from the source, not written, of an item the fields hold), or null.
+    const auto fieldOf = [](const cellstore::Row& at, int c, const CellSource::Fields& in) -> const char* {
+        if (!at.fromSource || at.itemData < 0 || at.itemData >= in.items || (at.cells && !cellstore::FollowsSource(at.cells[c])))
+            return nullptr;
+        return in.Of(at.itemData);
+    };
+
+    std::string scratch;
+    for (int r = firstRow; r < endRow; ++r) {
+        if (progress && !progress->Done(static_cast<std::uint64_t>(r - block.row)))
+            return false;
+        if (r + kTextsAhead < endRow) {
+            const cellstore::Row& ahead = rows[static_cast<std::size_t>(r + kTextsAhead)];
+            for (int c = firstColumn; c < endColumn; ++c) {
+                const CellSource::Fields& in = fields[static_cast<std::size_t>(c - firstColumn)];
+                if (const char* field = fieldOf(ahead, c, in)) {
+                    __builtin_prefetch(field);   // and its last byte, which may be in the next cache line
+                    __builtin_prefetch(field + in.width - 1);
+                } else {
+                    PrefetchCellOf(d->store, d->source, r + kTextsAhead, c, true);
+                }
+            }
+        }
+        if (r + kCellsAhead < endRow && rows[static_cast<std::size_t>(r + kCellsAhead)].cells)
+            for (int c = firstColumn; c < endColumn; ++c)
+                PrefetchCellOf(d->store, d->source, r + kCellsAhead, c, false);
+        const cellstore::Row& at = rows[static_cast<std::size_t>(r)];
+        if (anyHidden && at.hidden && r >= d->fixedRows)
+            continue;
+        for (int c = firstColumn; c < endColumn; ++c) {
+            const CellSource::Fields& in = fields[static_cast<std::size_t>(c - firstColumn)];
+            std::string_view text;
+            if (const char* field = fieldOf(at, c, in)) {
+                // The bytes' first place in the whole field: the text holds them when they end within it.
+                std::size_t heldAt = 0;
+                if (!held.empty() && (heldAt = std::string_view(field, in.width).find(held)) == std::string_view::npos)
+                    continue;
+                text = FieldText(field, in.width);
+                if (heldAt + held.size() > text.size())
+                    continue;
+            } else {
+                text = d->TextAt(r, c, scratch);
+                if (!held.empty() && text.find(held) == std::string_view::npos)
+                    continue;
+            }
+            if (!visit(r, c, text))
+                return false;
+        }
+    }
+    return true;
 }
 
 CGridCtrl::FoundCell CGridCtrl::FindCell(int row, int column)

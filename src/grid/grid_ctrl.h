@@ -51,6 +51,7 @@ constexpr std::uint32_t WS_BORDER = 0x00800000;
 constexpr std::uint32_t WS_TABSTOP = 0x00010000;
 
 class CGridCtrl;
+class WorkProgress;
 namespace cellstore {
 struct Cell;
 }
@@ -86,6 +87,19 @@ public:
     virtual std::string_view Text(std::int64_t item, int row, int column, std::string& scratch) const = 0;
     // Asks for the memory the cell's text is made from, some rows before it is read (by default nothing).
     virtual void Prefetch(std::int64_t item, int column) const { (void)item, (void)column; }
+    // A column whose texts are fixed-width fields of an array of records, one record an item: an item's
+    // text is its field's FieldText (framework/field_text.h), an item beyond the array's shows empty text. A walk over many cells
+    // (CGridCtrl::VisitCellTexts) reads them in place. Valid until the source's data change.
+    struct Fields {
+        const char* first = nullptr;   // the field of item 0
+        std::size_t stride = 0;        // from one item's field to the next
+        std::size_t width = 0;
+        std::int64_t items = 0;
+
+        const char* Of(std::int64_t item) const { return first + static_cast<std::size_t>(item) * stride; }
+    };
+    // The column's texts as such fields, or nothing (by default) where Text makes them otherwise.
+    virtual std::optional<Fields> TextFields(int column) const { (void)column; return std::nullopt; }
     // The state and format of the column's cells.
     virtual unsigned State(int column) const = 0;
     virtual unsigned Format(int column) const = 0;
@@ -147,6 +161,14 @@ public:
     // The cell's text in place, valid until the cell changes or the grid changes shape (rows, columns), and
     // for a row shown from a source until 64 more such texts were read; empty out of range.
     std::string_view CellText(int row, int column) const;
+    // The texts of the block's cells in the rows that are not hidden, in reading order, each as CellText
+    // gives it but valid only during its visit; the memory of the cells some rows ahead is asked for (a
+    // walk over a column of 100,000 rows reads cells a row apart). Cells whose text does not hold the bytes
+    // `held` may be passed without a visit. `progress`, when given, hears of each row of the block as the
+    // walk reaches it (the rows above it done). Stops when `visit` returns false or the work is cancelled;
+    // returns whether it went through the block. A block beyond the grid is cut to it.
+    bool VisitCellTexts(const CellBlock& block, std::string_view held, WorkProgress* progress,
+                        const std::function<bool(int row, int column, std::string_view text)>& visit) const;
     bool SetCellState(int row, int column, unsigned state);
     unsigned GetCellState(int row, int column) const;
     bool SetCellFormat(int row, int column, unsigned format);

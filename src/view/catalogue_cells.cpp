@@ -172,6 +172,17 @@ void CatalogueCells::Prefetch(std::int64_t item, int column) const
     }
 }
 
+std::optional<CellSource::Fields> CatalogueCells::TextFields(int column) const
+{
+    if (column < 0 || column >= layout::kColumnCount || !ShowsRecordText(columns::kTable[column]))
+        return std::nullopt;
+    const auto& records = m_catalogue.Records();
+    const columns::Stored& field = columns::kTable[column].stored;
+    if (records.empty())
+        return Fields { nullptr, sizeof(ChartHeader), field.width, 0 };
+    return Fields { field.In(records.data()), sizeof(ChartHeader), field.width, static_cast<std::int64_t>(records.size()) };
+}
+
 unsigned CatalogueCells::State(int column) const
 {
     return column >= 0 && column < layout::kColumnCount && columns::kTable[column].ReadOnly(m_layout) ? CGridCtrl::CellReadOnly : 0;

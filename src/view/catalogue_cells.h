@@ -26,6 +26,8 @@ public:
     // Rows name their records by item value; an item that names none shows empty cells.
     std::string_view Text(std::int64_t item, int row, int column, std::string& scratch) const override;
     void Prefetch(std::int64_t item, int column) const override;
+    // The text columns shown from a record field: the fields of the records.
+    std::optional<Fields> TextFields(int column) const override;
     unsigned State(int column) const override;
     unsigned Format(int column) const override;
     // The widest of a column, in one pass over the records for all columns: every text of a text field; of

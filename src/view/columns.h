@@ -8,6 +8,7 @@
 #pragma once
 
 #include "catalogue/chart_header.h"
+#include "framework/field_text.h"
 #include "framework/first_match.h"
 #include "view/grid_layout.h"
 
@@ -53,12 +54,7 @@ struct Stored {
     const char* In(const void* holder) const { return static_cast<const char*>(holder) + offset; }
     char* In(void* holder) const { return static_cast<char*>(holder) + offset; }
     // A text field's text: its bytes up to the first NUL, or the whole field.
-    std::string_view TextIn(const void* holder) const
-    {
-        const char* bytes = In(holder);
-        const void* nul = std::memchr(bytes, '\0', width);
-        return std::string_view(bytes, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - bytes) : width);
-    }
+    std::string_view TextIn(const void* holder) const { return FieldText(In(holder), width); }
 };
 
 // The song a row shows, read-only: the record and its side-table entries, null where it has none.

@@ -113,6 +113,15 @@ std::size_t CellTextMatcher::FindAsciiBytes(std::string_view bytes, std::size_t 
     return std::string_view::npos;
 }
 
+std::size_t CellTextMatcher::FindInBytes(std::string_view bytes, std::size_t from) const
+{
+    for (;; ++from) {
+        from = m_ascii.empty() ? bytes.find(m_bytes, from) : FindAsciiBytes(bytes, from);
+        if (from == std::string_view::npos || codepage::StartsCharacter(bytes, from))
+            return from;
+    }
+}
+
 void CellTextMatcher::Decode(std::string_view cellBytes, bool withStarts) const
 {
     if (withStarts)
@@ -128,23 +137,24 @@ CellTextMatcher::Found CellTextMatcher::Find(std::string_view cellBytes, bool wi
 {
     if (m_folded.empty())
         return Found::No;
-    if (!m_ascii.empty()) {
-        // A cell of other bytes than the text's never reads as ASCII text.
-        if (m_wholeCell)
+    if (!m_ascii.empty() || !m_bytes.empty()) {
+        // The text is in the cell where its bytes are, starting a character (see FindInBytes); most cells
+        // do not hold the bytes at all.
+        if (!m_wholeCell) {
+            const std::size_t at = m_ascii.empty() ? cellBytes.find(m_bytes) : FindAsciiBytes(cellBytes, 0);
+            if (at == std::string_view::npos)
+                return Found::No;
+            if (codepage::StartsCharacter(cellBytes, at))
+                return Found::InBytes;
+            return FindInBytes(cellBytes, at + 1) != std::string_view::npos ? Found::InBytes : Found::No;
+        }
+        // A cell of other bytes than the text's never reads as the whole text.
+        if (!m_ascii.empty())
             return cellBytes.size() == m_ascii.size() && FindAsciiBytes(cellBytes, 0) == 0 ? Found::InBytes : Found::No;
-        if (FindAsciiBytes(cellBytes, 0) == std::string_view::npos)
-            return Found::No;
-        if (codepage::IsAscii(cellBytes))
-            return Found::InBytes;
-        // Bytes that look like the text may be the second halves of double-byte characters: decode.
-    } else if (!m_bytes.empty()) {
-        // See the constructor (an ASCII cell never holds the bytes); where the bytes are, they may still
-        // straddle characters: decode.
-        if (cellBytes.find(m_bytes) == std::string_view::npos)
-            return Found::No;
-    } else if (codepage::IsAscii(cellBytes)) {
-        return Found::No;   // a character beyond ASCII cannot be in ASCII text
+        return cellBytes == m_bytes ? Found::InBytes : Found::No;
     }
+    if (codepage::IsAscii(cellBytes))
+        return Found::No;   // a character beyond ASCII cannot be in ASCII text
     Decode(cellBytes, withStarts);
     const bool found = m_wholeCell ? m_decoded == m_folded : m_decoded.find(m_folded) != std::u32string::npos;
     return found ? Found::InCharacters : Found::No;
@@ -164,8 +174,9 @@ std::optional<std::string> CellTextMatcher::Replaced(std::string_view cellBytes,
         return std::string(replacement);
     std::string out;
     if (found == Found::InBytes) {
+        const std::size_t length = m_ascii.empty() ? m_bytes.size() : m_ascii.size();
         std::size_t from = 0;
-        for (std::size_t at; (at = FindAsciiBytes(cellBytes, from)) != std::string_view::npos; from = at + m_ascii.size()) {
+        for (std::size_t at; (at = FindInBytes(cellBytes, from)) != std::string_view::npos; from = at + length) {
             out.append(cellBytes.substr(from, at - from));
             out.append(replacement);
         }
@@ -347,26 +358,20 @@ ReplaceResult CTrakdexView::ReplaceAll(const std::string& utf8, const std::strin
     std::vector<std::pair<int, int>> cells;
     std::vector<std::string> texts;
     WorkProgress progress(m_shell, msg::Text(msg::Id::FindingReplacements), static_cast<std::uint64_t>(region->rows));
-    for (int r = region->row; r < region->row + region->rows; ++r) {
-        if (!progress.Done(static_cast<std::uint64_t>(r - region->row))) {
-            result.outcome = ReportCancelled();
-            return result;
+    const bool walked = m_grid.VisitCellTexts(*region, matcher.HeldBytes(), &progress, [&](int r, int c, std::string_view text) {
+        std::optional<std::string> replaced = bytes ? matcher.Replaced(text, *bytes) : std::nullopt;
+        if (!(bytes ? replaced.has_value() : matcher.Matches(text)) || !m_grid.CanEditCell(r, c))
+            return true;
+        cells.emplace_back(r, c);
+        if (replaced) {
+            result.replaced += *replaced != text;
+            texts.push_back(std::move(*replaced));
         }
-        if (!IsRowShown(r))
-            continue;
-        for (int c = region->column; c < region->column + region->columns; ++c) {
-            m_grid.PrefetchCell(r + CGridCtrl::kPrefetchCellsAhead, c, false);
-            m_grid.PrefetchCell(r + CGridCtrl::kPrefetchTextsAhead, c, true);
-            const std::string_view text = m_grid.CellText(r, c);
-            std::optional<std::string> replaced = bytes ? matcher.Replaced(text, *bytes) : std::nullopt;
-            if (!(bytes ? replaced.has_value() : matcher.Matches(text)) || !m_grid.CanEditCell(r, c))
-                continue;
-            cells.emplace_back(r, c);
-            if (replaced) {
-                result.replaced += *replaced != text;
-                texts.push_back(std::move(*replaced));
-            }
-        }
+        return true;
+    });
+    if (!walked) {
+        result.outcome = ReportCancelled();
+        return result;
     }
     if (cells.empty())
         return result;

@@ -27,6 +27,9 @@ public:
     explicit CellTextMatcher(std::string_view utf8, bool matchCase = false, bool wholeCell = false);
 
     bool MatchesNothing() const { return m_folded.empty(); }
+    // Bytes that the text of every cell the text matches holds, for a quick pass over many cells; empty
+    // when there are none such (Latin letters in either case).
+    std::string_view HeldBytes() const { return m_matchCase && !m_ascii.empty() ? std::string_view(m_ascii) : std::string_view(m_bytes); }
     // Whether a cell's text (bytes of the current code page), decoded on its own, contains the text (or,
     // for a whole cell, is the text).
     bool Matches(std::string_view cellBytes) const;
@@ -40,10 +43,15 @@ private:
     // case must match), or npos. For an ASCII text this is necessary for a match in any cell (an ASCII
     // character is one byte of its own in the code page), and enough in a cell of ASCII bytes alone.
     std::size_t FindAsciiBytes(std::string_view bytes, std::size_t from) const;
+    // Where the text next starts in a cell's bytes from `from` on, or npos, for a text found by its bytes
+    // (ASCII text, or m_bytes): where those bytes start a character. Its characters are then the cell's
+    // characters there, each written one way (an ASCII character is its byte), so this is where a
+    // search of the cell's characters finds it.
+    std::size_t FindInBytes(std::string_view bytes, std::size_t from) const;
     // The cell's characters, case-folded unless the case must match, into m_decoded, and where each starts
     // into m_starts when asked.
     void Decode(std::string_view cellBytes, bool withStarts) const;
-    // Whether the cell holds the text: in its bytes (ASCII text in an ASCII cell), or in its characters,
+    // Whether the cell holds the text: in its bytes (a text found by its bytes), or in its characters,
     // which are then in m_decoded (and m_starts when asked).
     enum class Found { No, InBytes, InCharacters };
     Found Find(std::string_view cellBytes, bool withStarts) const;

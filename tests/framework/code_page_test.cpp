@@ -288,6 +288,45 @@ TEST(CodePageTest, BothDecodingsAgreeOnEverySequence)
     }
 }
 
+// A character starts where decoding to UTF-32 says one does, counted back only to the lead bytes before
+// the place: at every place of each one- and two-byte sequence after and before bytes that do and do not
+// lead a pair, and of random texts, in code pages decoded by table and by iconv.
+TEST(CodePageTest, CharactersStartWhereTheDecodingSplitsThem)
+{
+    CodePageGuard guard;
+    std::uint64_t state = 54321;
+    auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<unsigned char>(state >> 56);
+    };
+    for (const char* name : { "CP949", "CP1252", "CP932", "EUC-JP" }) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(codepage::SetCurrent(name));
+        int disagreements = 0;
+        std::u32string characters;
+        std::vector<std::size_t> starts;
+        auto check = [&](const std::string& bytes) {
+            codepage::ToUtf32(bytes, characters, starts);
+            for (std::size_t at = 0; at <= bytes.size(); ++at) {
+                const bool starts_here = std::binary_search(starts.begin(), starts.end(), at);
+                if (codepage::StartsCharacter(bytes, at) != starts_here && ++disagreements <= 5)
+                    ADD_FAILURE() << testing::PrintToString(bytes) << " at " << at;
+            }
+        };
+        for (int a = 0; a < 256; ++a)
+            for (int b = 0; b < 256; ++b)
+                for (const char* before : { "", "\x81", "\xB0\xA1\xB0", "A" })
+                    check(before + std::string { static_cast<char>(a), static_cast<char>(b) } + "\xB0");
+        for (int i = 0; i < 20000; ++i) {
+            std::string bytes(1 + next() % 12, '\0');
+            for (char& c : bytes)
+                c = static_cast<char>(next() < 96 ? 0x30 + next() % 0x40 : next());
+            check(bytes);
+        }
+        EXPECT_EQ(disagreements, 0);
+    }
+}
+
 TEST(CodePageTest, Utf8DecodesOnlyWhenValid)
 {
     struct Case {

@@ -7,8 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <map>
 #include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -190,6 +195,7 @@ TEST(CellTextMatcherTest, ReplacedKeepsTheBytesAroundEachMatch)
         { "Korean", "노래", "song", false, false, Cp("사랑의 노래와 노래"), Cp("사랑의 song와 song") },
         { "into Korean", "love", "사랑", false, false, "Love me", Cp("사랑 me") },
         { "Korean, whole cell", "사랑", "", false, true, Cp("사랑"), "" },
+        { "Korean, whole cell, only a part", "사랑", "x", true, true, Cp("사랑의"), std::nullopt },
         { "a second byte is no letter", "a", "b", false, false, gakA + "a", gakA + "b" },
         { "a cut character at the end stays", "abc", "x", false, false, "abc\xB0", "x\xB0" },
         { "bytes that do not decode stay", "노래", "x", false, false, "\xFF" + Cp("노래"), "\xFFx" },
@@ -200,6 +206,7 @@ TEST(CellTextMatcherTest, ReplacedKeepsTheBytesAroundEachMatch)
         { "empty text matches nothing", "", "x", false, false, "abc", std::nullopt },
         // Korean text is looked for by its bytes first; the cells that hold them are decoded to be sure.
         { "Korean bytes across two characters, the case must match", straddling, "x", true, false, Cp("가각"), std::nullopt },
+        { "Korean bytes across two characters, then the text", straddling, "x", true, false, Cp("가각") + Cp(straddling), Cp("가각") + "x" },
         { "Korean and a letter in another case", "노래a", "x", false, false, Cp("새 노래A"), Cp("새 x") },
         { "a byte that does not decode is U+FFFD", "\uFFFD", "?", true, false, "a\xFF", "a?" },
     };
@@ -399,6 +406,97 @@ TEST_F(ReplaceTest, HiddenRowsAreLeftAlone)
     ASSERT_EQ(view.RemoveRowsFrom(2, 2), Outcome::Done);   // rows 2 and 4
     EXPECT_EQ(view.Catalogue().Records().size(), 2u);
     EXPECT_EQ(view.Grid().GetCellText(2, T), "blue");
+}
+
+} // namespace
+
+namespace {
+
+// Replace All reads a title shown from its record in the record's field: up to its NUL, or the whole field
+// when the text fills it, never the bytes after the NUL; a title typed into its cell is read there.
+TEST(ReplaceAllInRecords, TakesEachTitleAsItsCellShowsIt)
+{
+    codepage::SetCurrent(codepage::kDefault);
+    const auto withTitleBytes = [](std::int32_t id, std::string_view bytes) {
+        ChartHeader record = MakeRecord(id, "");
+        std::memset(record.title, 0, sizeof record.title);
+        std::memcpy(record.title, bytes.data(), bytes.size());
+        return record;
+    };
+    const std::string filling = std::string(sizeof(ChartHeader::title) - 4, 'x') + "Blue";   // no NUL
+    FakeShell shell;
+    CTrakdexView view(shell);
+    ShowCatalogue(view, { withTitleBytes(10, filling), withTitleBytes(20, std::string("ab\0Blue", 7)),
+                          withTitleBytes(30, std::string("Bl\0ue", 5)), MakeRecord(40, "grey"), MakeRecord(50, "Blue"),
+                          MakeRecord(60, "Blue hidden"), MakeRecord(70, "Blue Blue") });
+    Type(view, 4, T, "Blue sky");   // the record says "grey"
+    Type(view, 5, T, "grey");       // the record says "Blue"
+    TestAccess::Grid(view).SetHiddenRows({ false, false, false, false, false, false, true, false });
+    const auto before = GridTexts(view.Grid());
+    ASSERT_EQ(before[1][T], filling);
+    ASSERT_EQ(before[2][T], "ab");
+
+    const std::map<std::pair<int, int>, std::string> changed {
+        { { 1, T }, std::string(sizeof(ChartHeader::title) - 4, 'x') + "Red" }, { { 4, T }, "Red sky" }, { { 7, T }, "Red Red" } };
+    for (const bool matchCase : { true, false }) {
+        SCOPED_TRACE(matchCase ? "match case" : "either case");
+        view.FocusCell(1, T);
+        const ReplaceResult result = view.ReplaceAll("Blue", "Red", { matchCase, false, FindScope::FocusedColumn });
+        EXPECT_EQ(result.outcome, Outcome::Done);
+        EXPECT_EQ(result.replaced, changed.size());
+        EXPECT_EQ(ChangedCells(view.Grid(), before), changed);
+        view.Undo();
+        EXPECT_EQ(GridTexts(view.Grid()), before);
+    }
+}
+
+// A walk over a block hands out every shown cell's text as CellText gives it, in reading order: cells read
+// from the records, a row partly written, a row whose item names no record; with bytes to look for, at
+// least every cell that holds them.
+TEST(ReplaceAllInRecords, AWalkOverCellsSeesWhatTheCellsShow)
+{
+    codepage::SetCurrent(codepage::kDefault);
+    FakeShell shell;
+    CTrakdexView view(shell);
+    ShowCatalogue(view, { MakeRecord(10, "Blue", "Sky"), MakeRecord(20, Cp("사랑"), "Blue Sea"), MakeRecord(30, "Rain", "x"),
+                          MakeRecord(40, "Blue Rain", "y") });
+    Type(view, 2, A, "Blue Moon");
+    TestAccess::Grid(view).SetItemData(3, 99);   // no such record: empty cells
+    TestAccess::Grid(view).SetHiddenRows({ false, false, false, false, true });
+    const CGridCtrl& grid = view.Grid();
+    const CellBlock block { 1, 1, grid.GetRows() - 1, grid.GetColumns() - 1 };
+
+    using Visited = std::vector<std::tuple<int, int, std::string>>;
+    const auto walk = [&](std::string_view held) {
+        Visited visited;
+        EXPECT_TRUE(grid.VisitCellTexts(block, held, nullptr, [&](int r, int c, std::string_view text) {
+            visited.emplace_back(r, c, std::string(text));
+            return true;
+        }));
+        return visited;
+    };
+    Visited every;
+    for (int r = 1; r < grid.GetRows(); ++r)
+        for (int c = 1; c < grid.GetColumns() && !grid.IsRowHidden(r); ++c)
+            every.emplace_back(r, c, std::string(grid.CellText(r, c)));
+    EXPECT_EQ(walk(""), every);
+    ASSERT_EQ(std::get<2>(every[(3 - 1) * (grid.GetColumns() - 1) + T - 1]), "");
+
+    Visited holding;
+    for (const auto& cell : every)
+        if (std::get<2>(cell).find("Blue") != std::string::npos)
+            holding.push_back(cell);
+    Visited found;
+    for (const auto& cell : walk("Blue"))
+        if (std::get<2>(cell).find("Blue") != std::string::npos)
+            found.push_back(cell);
+    EXPECT_EQ(found, holding);
+    EXPECT_EQ(holding.size(), 2u);   // row 1's title, row 2's artist as typed (not its record's), not hidden row 4
+
+    // A visit that answers false ends the walk.
+    int visits = 0;
+    EXPECT_FALSE(grid.VisitCellTexts(block, "", nullptr, [&](int, int, std::string_view) { return ++visits < 2; }));
+    EXPECT_EQ(visits, 2);
 }
 
 } // namespace
