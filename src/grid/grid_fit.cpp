@@ -19,6 +19,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 using cellstore::Cell;
 
 namespace {
@@ -248,6 +252,18 @@ private:
     cellstore::TextArena m_copies;
 };
 
+// The cores this process may run on: it may be held to fewer than the machine has, and a thread more than
+// there are cores only keeps memory of its own.
+std::size_t UsableCores()
+{
+#if defined(__linux__)
+    cpu_set_t cores;
+    if (::sched_getaffinity(0, sizeof cores, &cores) == 0)
+        return static_cast<std::size_t>(CPU_COUNT(&cores));
+#endif
+    return std::thread::hardware_concurrency();
+}
+
 // The parts of a source's search, each on a thread of its own while there are cores for them; the fit's
 // thread measures what they ask for. What each thread found.
 std::vector<std::unique_ptr<SourceSearch>> SearchSource(const CellSource& source, const std::vector<int>& columns,
@@ -265,7 +281,7 @@ std::vector<std::unique_ptr<SourceSearch>> SearchSource(const CellSource& source
     };
 
     std::vector<std::unique_ptr<SourceSearch>> searches;
-    const std::size_t threads = std::min<std::size_t>(parts.size(), std::thread::hardware_concurrency());
+    const std::size_t threads = std::min<std::size_t>(parts.size(), UsableCores());
     if (threads > 1) {
         std::vector<std::thread> running;
         std::vector<std::exception_ptr> failures(threads);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <type_traits>
@@ -246,7 +247,7 @@ std::vector<CellSource::WidestSearch> CatalogueCells::WidestSearches(const std::
     };
     struct Bounds {   // of the number columns, over the rows searched so far
         std::vector<Extremes> extremes;
-        std::vector<std::vector<std::int32_t>> firstOfValue;   // SmallNumber: the first record of each value
+        std::vector<std::map<std::size_t, std::ptrdiff_t>> firstOfValue;   // SmallNumber: the first record of each value
     };
     struct Together {
         std::mutex mutex;
@@ -256,10 +257,11 @@ std::vector<CellSource::WidestSearch> CatalogueCells::WidestSearches(const std::
     const auto pass = [this, text](const std::vector<Plan>& plans, std::size_t begin, std::size_t end, const WidestOffer& offer) {
         const auto& records = m_catalogue.Records();
         const auto& dates = m_catalogue.RegisterDates();
-        Bounds found { std::vector<Extremes>(plans.size()), std::vector<std::vector<std::int32_t>>(plans.size()) };
+        Bounds found { std::vector<Extremes>(plans.size()), std::vector<std::map<std::size_t, std::ptrdiff_t>>(plans.size()) };
+        std::vector<std::vector<bool>> seen(plans.size());   // SmallNumber: the values met
         for (std::size_t p = 0; p < plans.size(); ++p)
             if (plans[p].bound == Bound::SmallNumber)
-                found.firstOfValue[p].assign(std::size_t(1) << (8 * plans[p].column->stored.width), -1);
+                seen[p].assign(std::size_t(1) << (8 * plans[p].column->stored.width), false);
         constexpr std::size_t kBlock = 512;   // records that stay in the caches while each plan reads them
         for (std::size_t from = begin; from < end; from += kBlock) {
             const std::size_t to = std::min(from + kBlock, end);
@@ -284,8 +286,10 @@ std::vector<CellSource::WidestSearch> CatalogueCells::WidestSearches(const std::
                     break;
                 case Bound::SmallNumber:
                     ForEachValue(field, records, from, to, [&](auto value, std::size_t i) {
-                        std::int32_t& first = found.firstOfValue[p][static_cast<std::size_t>(value)];
-                        first = first < 0 ? static_cast<std::int32_t>(i) : first;
+                        if (!seen[p][static_cast<std::size_t>(value)]) {
+                            seen[p][static_cast<std::size_t>(value)] = true;
+                            found.firstOfValue[p].emplace(static_cast<std::size_t>(value), static_cast<std::ptrdiff_t>(i));
+                        }
                     });
                     break;
                 }
@@ -296,9 +300,8 @@ std::vector<CellSource::WidestSearch> CatalogueCells::WidestSearches(const std::
     const auto offerBounds = [this, text](const std::vector<Plan>& plans, const Bounds& bounds, const WidestOffer& offer) {
         for (std::size_t p = 0; p < plans.size(); ++p) {
             std::vector<std::ptrdiff_t> places = bounds.extremes[p].Places();
-            for (std::size_t value = 0; value < bounds.firstOfValue[p].size(); ++value)
-                if (bounds.firstOfValue[p][value] >= 0)
-                    places.push_back(bounds.firstOfValue[p][value]);
+            for (const auto& [value, first] : bounds.firstOfValue[p])
+                places.push_back(first);
             for (std::ptrdiff_t at : places)
                 offer(plans[p].which, text(*plans[p].column, static_cast<std::size_t>(at), SongOf(static_cast<std::size_t>(at), Home::Record)));
         }
@@ -361,7 +364,7 @@ std::vector<CellSource::WidestSearch> CatalogueCells::WidestSearches(const std::
         parts.push_back([lookedUp = std::move(lookedUp), pass, count](const WidestOffer& offer) { pass(lookedUp, 0, count, offer); });
     if (!plans.empty()) {
         auto together = std::make_shared<Together>();
-        together->bounds = { std::vector<Extremes>(plans.size()), std::vector<std::vector<std::int32_t>>(plans.size()) };
+        together->bounds = { std::vector<Extremes>(plans.size()), std::vector<std::map<std::size_t, std::ptrdiff_t>>(plans.size()) };
         together->partsLeft = (count + kRowsAPart - 1) / kRowsAPart;
         auto shared = std::make_shared<const std::vector<Plan>>(std::move(plans));
         for (std::size_t begin = 0; begin < count; begin += kRowsAPart)
@@ -372,14 +375,9 @@ std::vector<CellSource::WidestSearch> CatalogueCells::WidestSearches(const std::
                     Bounds& all = together->bounds;
                     for (std::size_t p = 0; p < shared->size(); ++p) {
                         all.extremes[p].Merge(found.extremes[p]);
-                        std::vector<std::int32_t>& first = all.firstOfValue[p];
-                        if (first.empty()) {
-                            first = found.firstOfValue[p];
-                        } else {
-                            for (std::size_t value = 0; value < first.size(); ++value)
-                                if (found.firstOfValue[p][value] >= 0 && (first[value] < 0 || found.firstOfValue[p][value] < first[value]))
-                                    first[value] = found.firstOfValue[p][value];
-                        }
+                        for (const auto& [value, first] : found.firstOfValue[p])
+                            if (auto [at, added] = all.firstOfValue[p].emplace(value, first); !added)
+                                at->second = std::min(at->second, first);
                     }
                     if (--together->partsLeft != 0)
                         return;
