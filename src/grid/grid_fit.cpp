@@ -1,6 +1,7 @@
 // FitColumnWidths and FitColumnWidth: a column as wide as its widest text, found without measuring every cell.
 #include "grid/grid_ctrl.h"
 
+#include "framework/threads.h"
 #include "grid/grid_impl.h"
 
 #include <algorithm>
@@ -14,14 +15,9 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
-
-#if defined(__linux__)
-#include <sched.h>
-#endif
 
 using cellstore::Cell;
 
@@ -36,10 +32,17 @@ namespace {
 // fit's thread for it and sets the text aside until it is measured.
 class AdvanceTable {
 public:
-    explicit AdvanceTable(TextMetrics& metrics) : m_metrics(metrics), m_widths(new std::atomic<int>[2 * kKeys]), m_asked(2 * kKeys)
+    explicit AdvanceTable(TextMetrics& metrics)
+        : m_metrics(metrics), m_fitThread(std::this_thread::get_id()), m_widths(new std::atomic<int>[2 * kKeys]), m_asked(2 * kKeys)
     {
         for (std::size_t i = 0; i < 2 * kKeys; ++i)
             m_widths[i].store(-1, std::memory_order_relaxed);
+    }
+
+    // The estimate on whichever thread: -1 on another than the fit's while a character is not measured.
+    int EstimateHere(std::string_view text, bool semibold)
+    {
+        return std::this_thread::get_id() == m_fitThread ? Estimate(text, semibold) : EstimateOrAsk(text, semibold);
     }
 
     // On the fit's thread: the estimate, measuring the characters not measured yet.
@@ -84,11 +87,11 @@ public:
         return -1;
     }
 
-    // The threads that search, counted before they start; each says when it has finished.
-    void Searching(int threads)
+    // The threads that search, counted once they are started; each says when it has finished.
+    void Searching(std::size_t threads)
     {
         std::lock_guard lock(m_mutex);
-        m_searching += threads;
+        m_searching += static_cast<int>(threads);
     }
     void Finished()
     {
@@ -162,6 +165,7 @@ private:
     }
 
     TextMetrics& m_metrics;
+    const std::thread::id m_fitThread;
     std::unique_ptr<std::atomic<int>[]> m_widths;   // regular, then semibold; -1 until measured
 
     std::mutex m_mutex;   // guards what follows
@@ -202,8 +206,7 @@ struct Candidates {
 // copies of the texts (a source's texts may be made for the offer alone).
 class SourceSearch {
 public:
-    SourceSearch(AdvanceTable& advances, std::size_t columns, bool onFitThread)
-        : m_advances(advances), m_candidates(columns), m_onFitThread(onFitThread) {}
+    SourceSearch(AdvanceTable& advances, std::size_t columns) : m_advances(advances), m_candidates(columns) {}
 
     void Offer(std::size_t i, std::string_view text, bool semibold)
     {
@@ -230,8 +233,7 @@ private:
 
     void Consider(Text text, bool copied)
     {
-        const int estimate = m_onFitThread ? m_advances.Estimate(text.text, text.semibold)
-                                           : m_advances.EstimateOrAsk(text.text, text.semibold);
+        const int estimate = m_advances.EstimateHere(text.text, text.semibold);
         if (estimate >= 0 && estimate <= m_candidates[text.column].Lowest())
             return;
         if (!copied) {
@@ -247,31 +249,23 @@ private:
 
     AdvanceTable& m_advances;
     std::vector<Candidates> m_candidates;
-    bool m_onFitThread;
     std::vector<Text> m_setAside;
     cellstore::TextArena m_copies;
 };
 
-// The cores this process may run on: it may be held to fewer than the machine has, and a thread more than
-// there are cores only keeps memory of its own.
-std::size_t UsableCores()
-{
-#if defined(__linux__)
-    cpu_set_t cores;
-    if (::sched_getaffinity(0, sizeof cores, &cores) == 0)
-        return static_cast<std::size_t>(CPU_COUNT(&cores));
-#endif
-    return std::thread::hardware_concurrency();
-}
-
-// The parts of a source's search, each on a thread of its own while there are cores for them; the fit's
-// thread measures what they ask for. What each thread found.
+// The parts of a source's search, on a thread of their own for each core the process may run on while the
+// fit's thread measures what they ask for. What each thread found.
 std::vector<std::unique_ptr<SourceSearch>> SearchSource(const CellSource& source, const std::vector<int>& columns,
                                                         int fixedColumns, AdvanceTable& advances)
 {
     const std::vector<CellSource::WidestSearch> parts = source.WidestSearches(columns);
+    const std::size_t lanes = std::max<std::size_t>(std::min(parts.size(), threads::UsableCores()), 1);
+    std::vector<std::unique_ptr<SourceSearch>> searches;
+    for (std::size_t lane = 0; lane < lanes; ++lane)
+        searches.push_back(std::make_unique<SourceSearch>(advances, columns.size()));
     std::atomic<std::size_t> nextPart = 0;
-    auto search = [&](SourceSearch& found) {
+    const auto search = [&](std::size_t lane) {
+        SourceSearch& found = *searches[lane];
         const CellSource::WidestOffer offer = [&](std::size_t i, std::string_view text) {
             found.Offer(i, text, columns[i] < fixedColumns);
         };
@@ -279,39 +273,25 @@ std::vector<std::unique_ptr<SourceSearch>> SearchSource(const CellSource& source
             parts[part](offer);
         found.OfferSetAside();
     };
-
-    std::vector<std::unique_ptr<SourceSearch>> searches;
-    const std::size_t threads = std::min<std::size_t>(parts.size(), UsableCores());
-    if (threads > 1) {
-        std::vector<std::thread> running;
-        std::vector<std::exception_ptr> failures(threads);
-        advances.Searching(static_cast<int>(threads));
-        for (std::size_t t = 0; t < threads; ++t) {
-            searches.push_back(std::make_unique<SourceSearch>(advances, columns.size(), false));
-            try {
-                running.emplace_back([&, t, &found = *searches.back()] {
-                    try {
-                        search(found);
-                    } catch (...) {
-                        failures[t] = std::current_exception();
-                    }
-                    advances.Finished();
-                });
-            } catch (const std::system_error&) {   // no more threads: the fit's own does what they leave
-                searches.pop_back();
-                advances.Searching(-static_cast<int>(threads - t));
-                break;
-            }
-        }
-        failures.push_back(advances.Serve());
-        for (std::thread& thread : running)
-            thread.join();
-        for (const std::exception_ptr& failure : failures)
-            if (failure)
-                std::rethrow_exception(failure);
+    if (lanes == 1) {
+        search(0);
+        return searches;
     }
-    searches.push_back(std::make_unique<SourceSearch>(advances, columns.size(), true));
-    search(*searches.back());   // every part, or what no other thread took
+    struct Finishing {   // a lane ends, done or failed
+        AdvanceTable& advances;
+        ~Finishing() { advances.Finished(); }
+    };
+    threads::RunLanes(
+        lanes,
+        [&](std::size_t lane) {
+            const Finishing finishing { advances };
+            search(lane);
+        },
+        [&](std::size_t started) {
+            advances.Searching(started);
+            if (const std::exception_ptr failure = advances.Serve())
+                std::rethrow_exception(failure);
+        });
     return searches;
 }
 
