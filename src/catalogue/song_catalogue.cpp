@@ -6,8 +6,10 @@
 #include "framework/format_text.h"
 #include "framework/messages.h"
 #include "framework/shell.h"
+#include "framework/threads.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -247,6 +249,41 @@ void CSongCatalogue::ReplaceTable(std::vector<Entry>& table, std::vector<Entry> 
     }
     table = std::move(with);
     ++m_lookupChanges;
+}
+
+void CSongCatalogue::RewriteRecords(const std::function<bool(const ChartHeader&, ChartHeader&)>& rewritten)
+{
+    // The records that change are found first, while the tables are as they were: nobody is told of a
+    // change that is none.
+    constexpr std::size_t kRecordsAPart = 16384;
+    std::vector<unsigned char> changes(m_records.size());
+    threads::ForEachPart(m_records.size(), kRecordsAPart, [&](std::size_t begin, std::size_t end) {
+        ChartHeader into;
+        for (std::size_t i = begin; i < end; ++i)
+            changes[i] = rewritten(m_records[i], into) && std::memcmp(&into, &m_records[i], sizeof into) != 0;
+    });
+    if (std::find(changes.begin(), changes.end(), 1) == changes.end())
+        return;
+    if (m_journal) {   // each change noted in turn
+        for (std::size_t i = 0; i < m_records.size(); ++i)
+            if (ChartHeader into; changes[i] && rewritten(m_records[i], into))
+                Put(m_records, i, into);
+        return;
+    }
+    WillChange();
+    std::atomic<bool> idsChanged = false;
+    threads::ForEachPart(m_records.size(), kRecordsAPart, [&](std::size_t begin, std::size_t end) {
+        ChartHeader into;
+        for (std::size_t i = begin; i < end; ++i) {
+            if (!changes[i] || !rewritten(m_records[i], into))
+                continue;
+            if (into.songId != m_records[i].songId)
+                idsChanged = true;
+            m_records[i] = into;
+        }
+    });
+    if (idsChanged)
+        ++m_lookupChanges;
 }
 
 void CSongCatalogue::RemoveEntries(SongTable table, const std::vector<std::size_t>& positions)

@@ -95,6 +95,10 @@ public:
         record.*field = value;
         SetRecord(index, record);
     }
+    // Each record that rewritten(record, into) rewrites into `into` (it says whether it did) takes the
+    // rewrite, as SetRecord would give it. The records are read on several threads (`rewritten` must be
+    // safe to run for different records at once), and rewritten so unless a journal is set.
+    void RewriteRecords(const std::function<bool(const ChartHeader&, ChartHeader&)>& rewritten);
     void AppendRecord(const ChartHeader& record) { Put(m_records, m_records.size(), record); }
     void SetNewSong(std::size_t index, const NewSongEntry& entry) { Put(m_newSongs, index, entry); }
     void AddNewSong(const NewSongEntry& entry) { Put(m_newSongs, m_newSongs.size(), entry); }

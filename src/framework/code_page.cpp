@@ -10,8 +10,11 @@
 #include <cwchar>
 #include <iconv.h>
 #include <locale.h>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -111,8 +114,7 @@ public:
     // decode counts as one for U+FFFD).
     bool WrittenOneWay(std::u32string_view text) const
     {
-        if (!m_manyWaysMade) {   // once, when first asked
-            m_manyWaysMade = true;
+        std::call_once(m_manyWaysMade, [this] {   // once, when first asked
             std::vector<char32_t> all;
             auto shown = [](char32_t c) { return c == kInvalid || c == kInvalidPair ? char32_t(0xFFFD) : c; };
             for (int b = 0; b < 256; ++b)
@@ -124,7 +126,7 @@ public:
             for (std::size_t i = 1; i < all.size(); ++i)
                 if (all[i] == all[i - 1] && (m_manyWays.empty() || m_manyWays.back() != all[i]))
                     m_manyWays.push_back(all[i]);
-        }
+        });
         return std::none_of(text.begin(), text.end(),
                             [this](char32_t c) { return std::binary_search(m_manyWays.begin(), m_manyWays.end(), c); });
     }
@@ -246,36 +248,46 @@ private:
     char32_t m_single[256] = {};
     std::vector<char32_t> m_pairs;
     bool m_usable = false;
-    mutable bool m_manyWaysMade = false;
+    mutable std::once_flag m_manyWaysMade;
     mutable std::vector<char32_t> m_manyWays;   // sorted: the characters more than one sequence decodes to
 };
 
+// The converters of the current code page. A thread has its own (an iconv descriptor keeps the state of
+// a conversion), so that work spread over threads may convert texts at the same time.
 struct Converters {
     std::string name;
     std::unique_ptr<Converter> toUtf8, toUtf32, fromUtf8;
-    std::unique_ptr<ByteTable> table;   // made when first needed
 };
 
 Converters& Cache()
 {
-    static Converters cache;
+    thread_local Converters cache;
     if (cache.name != CurrentName()) {
         cache.name = CurrentName();
         cache.toUtf8 = std::make_unique<Converter>("UTF-8", cache.name.c_str());
         cache.toUtf32 = std::make_unique<Converter>("UTF-32LE", cache.name.c_str());
         cache.fromUtf8 = std::make_unique<Converter>(cache.name.c_str(), "UTF-8");
-        cache.table.reset();
     }
     return cache;
 }
 
-// The current code page's table, when it has a usable one.
+// The current code page's table, when it has a usable one. Tables only answer questions once made, so
+// every thread shares them: each is made once, when first needed, and kept for the process.
 const ByteTable* UsableTable()
 {
-    Converters& cache = Cache();
-    if (!cache.table)
-        cache.table = std::make_unique<ByteTable>(cache.name.c_str());
-    return cache.table->usable() ? cache.table.get() : nullptr;
+    thread_local std::string name;
+    thread_local const ByteTable* table = nullptr;
+    if (!table || name != CurrentName()) {
+        static std::mutex mutex;
+        static std::map<std::string, std::unique_ptr<ByteTable>> made;
+        std::lock_guard lock(mutex);
+        std::unique_ptr<ByteTable>& entry = made[CurrentName()];
+        if (!entry)
+            entry = std::make_unique<ByteTable>(CurrentName().c_str());
+        name = CurrentName();
+        table = entry.get();
+    }
+    return table->usable() ? table : nullptr;
 }
 
 } // namespace

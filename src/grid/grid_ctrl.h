@@ -103,10 +103,13 @@ public:
     // The state and format of the column's cells.
     virtual unsigned State(int column) const = 0;
     virtual unsigned Format(int column) const = 0;
-    // Offers texts of the columns listed, among which lie the widest of each as any text metrics measure
-    // them, over every row the source can show (FitColumnWidths measures those): offer(i, text) for a text
-    // of columns[i].
-    virtual void OfferWidest(const std::vector<int>& columns, const std::function<void(std::size_t, std::string_view)>& offer) const = 0;
+    // The search for texts of the columns listed among which lie the widest of each as any text metrics
+    // measure them, over every row the source can show (FitColumnWidths measures those): offer(i, text) for
+    // a text of columns[i]. The search comes in parts that may run at the same time, each on a thread of its
+    // own with an offer of its own, while the source's data stay as they are.
+    using WidestOffer = std::function<void(std::size_t, std::string_view)>;
+    using WidestSearch = std::function<void(const WidestOffer&)>;
+    virtual std::vector<WidestSearch> WidestSearches(const std::vector<int>& columns) const = 0;
 };
 
 // One column group: a shared title over several adjacent header cells.

@@ -3,11 +3,17 @@
 #include "catalogue/song_catalogue.h"
 #include "view/cell_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 using columns::Column;
@@ -41,19 +47,36 @@ struct Extremes {
     std::ptrdiff_t least = -1, greatest = -1, nan = -1, above = -1, below = -1;
     double low = 0, high = 0;
 
-    void See(double value, std::ptrdiff_t at)
+    template <typename T>
+    void See(T value, std::ptrdiff_t at)
     {
-        if (std::isnan(value)) {
-            nan = nan < 0 ? at : nan;
-        } else if (std::isinf(value)) {
-            std::ptrdiff_t& first = value > 0 ? above : below;
-            first = first < 0 ? at : first;
-        } else {
-            if (least < 0 || value < low)
-                least = at, low = value;
-            if (greatest < 0 || value > high)
-                greatest = at, high = value;
+        if constexpr (std::is_floating_point_v<T>) {
+            if (std::isnan(value)) {
+                nan = nan < 0 ? at : nan;
+                return;
+            }
+            if (std::isinf(value)) {
+                std::ptrdiff_t& first = value > 0 ? above : below;
+                first = first < 0 ? at : first;
+                return;
+            }
         }
+        if (least < 0 || value < low)
+            least = at, low = value;
+        if (greatest < 0 || value > high)
+            greatest = at, high = value;
+    }
+    // As if this had seen the other's values too (the first place of a value is the lowest).
+    void Merge(const Extremes& other)
+    {
+        const auto earlier = [](std::ptrdiff_t a, std::ptrdiff_t b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); };
+        if (other.least >= 0 && (least < 0 || other.low < low || (other.low == low && other.least < least)))
+            least = other.least, low = other.low;
+        if (other.greatest >= 0 && (greatest < 0 || other.high > high || (other.high == high && other.greatest < greatest)))
+            greatest = other.greatest, high = other.high;
+        nan = earlier(nan, other.nan);
+        above = earlier(above, other.above);
+        below = earlier(below, other.below);
     }
     std::vector<std::ptrdiff_t> Places() const
     {
@@ -64,6 +87,26 @@ struct Extremes {
         return places;
     }
 };
+
+// f(value, i) for the stored number of each record from `begin` to `end`, read as its own type.
+template <typename F>
+void ForEachValue(const columns::Stored& field, const std::vector<ChartHeader>& records, std::size_t begin, std::size_t end, F f)
+{
+    const auto each = [&](auto type) {
+        for (std::size_t i = begin; i < end; ++i) {
+            decltype(type) value;
+            std::memcpy(&value, field.In(&records[i]), sizeof value);
+            f(value, i);
+        }
+    };
+    switch (field.type) {
+    case FieldType::Int32: each(std::int32_t {}); break;
+    case FieldType::UInt16: each(std::uint16_t {}); break;
+    case FieldType::UInt8: each(std::uint8_t {}); break;
+    case FieldType::Float32: each(float {}); break;
+    case FieldType::Text: break;
+    }
+}
 
 } // namespace
 
@@ -193,27 +236,91 @@ unsigned CatalogueCells::Format(int column) const
     return column >= 0 && column < layout::kColumnCount ? columns::kTable[column].format : 0;
 }
 
-void CatalogueCells::OfferWidest(const std::vector<int>& wanted, const std::function<void(std::size_t, std::string_view)>& offer) const
+std::vector<CellSource::WidestSearch> CatalogueCells::WidestSearches(const std::vector<int>& wanted) const
 {
-    const auto& records = m_catalogue.Records();
-    const auto& dates = m_catalogue.RegisterDates();
-    const std::size_t count = records.size();
+    const std::size_t count = m_catalogue.Records().size();
     if (count == 0)
-        return;
-    const auto text = [&](const Column& column, std::size_t record, const columns::SongView& song) {
+        return {};
+    const auto text = [this](const Column& column, std::size_t record, const columns::SongView& song) {
         return column.show(song, { m_layout, static_cast<int>(record) + 1, m_today });
     };
 
-    // How each column is bounded; the columns that need the records are handled in one pass over them.
-    enum class Bound { None, RecordText, RecordNumber, SmallNumber, EveryText };
+    // How each column is bounded. The search goes over the records in parts of a few rows each, all
+    // columns in one pass; the number columns' least and greatest values of the parts are brought together
+    // by the part that finishes last, which offers their texts. The parts read the records and side tables
+    // alone: a column shown from songs looked up in the side tables (the lookups remember the song found
+    // last) is searched in a part of its own.
+    enum class Bound { RecordText, DateText, EveryText, RecordNumber, SmallNumber };
     struct Plan {
         std::size_t which;
         const Column* column;
         Bound bound;
-        Extremes extremes {};
-        std::vector<std::int32_t> firstOfValue {};   // SmallNumber: the first record of each value
     };
-    std::vector<Plan> plans;
+    struct Bounds {   // of the number columns, over the rows searched so far
+        std::vector<Extremes> extremes;
+        std::vector<std::map<std::size_t, std::ptrdiff_t>> firstOfValue;   // SmallNumber: the first record of each value
+    };
+    struct Together {
+        std::mutex mutex;
+        Bounds bounds;
+        std::size_t partsLeft = 0;
+    };
+    const auto pass = [this, text](const std::vector<Plan>& plans, std::size_t begin, std::size_t end, const WidestOffer& offer) {
+        const auto& records = m_catalogue.Records();
+        const auto& dates = m_catalogue.RegisterDates();
+        Bounds found { std::vector<Extremes>(plans.size()), std::vector<std::map<std::size_t, std::ptrdiff_t>>(plans.size()) };
+        std::vector<std::vector<bool>> seen(plans.size());   // SmallNumber: the values met
+        for (std::size_t p = 0; p < plans.size(); ++p)
+            if (plans[p].bound == Bound::SmallNumber)
+                seen[p].assign(std::size_t(1) << (8 * plans[p].column->stored.width), false);
+        constexpr std::size_t kBlock = 512;   // records that stay in the caches while each plan reads them
+        for (std::size_t from = begin; from < end; from += kBlock) {
+            const std::size_t to = std::min(from + kBlock, end);
+            for (std::size_t p = 0; p < plans.size(); ++p) {
+                const Plan& plan = plans[p];
+                const columns::Stored& field = plan.column->stored;
+                switch (plan.bound) {
+                case Bound::RecordText:
+                    for (std::size_t i = from; i < to; ++i)
+                        offer(plan.which, field.TextIn(&records[i]));
+                    break;
+                case Bound::DateText:
+                    for (std::size_t i = from; i < to && i < dates.size(); ++i)
+                        offer(plan.which, field.TextIn(&dates[i]));
+                    break;
+                case Bound::EveryText:
+                    for (std::size_t i = from; i < to; ++i)
+                        offer(plan.which, text(*plan.column, i, SongOf(i, field.home)));
+                    break;
+                case Bound::RecordNumber:
+                    ForEachValue(field, records, from, to, [&](auto value, std::size_t i) { found.extremes[p].See(value, static_cast<std::ptrdiff_t>(i)); });
+                    break;
+                case Bound::SmallNumber:
+                    ForEachValue(field, records, from, to, [&](auto value, std::size_t i) {
+                        if (!seen[p][static_cast<std::size_t>(value)]) {
+                            seen[p][static_cast<std::size_t>(value)] = true;
+                            found.firstOfValue[p].emplace(static_cast<std::size_t>(value), static_cast<std::ptrdiff_t>(i));
+                        }
+                    });
+                    break;
+                }
+            }
+        }
+        return found;
+    };
+    const auto offerBounds = [this, text](const std::vector<Plan>& plans, const Bounds& bounds, const WidestOffer& offer) {
+        for (std::size_t p = 0; p < plans.size(); ++p) {
+            std::vector<std::ptrdiff_t> places = bounds.extremes[p].Places();
+            for (const auto& [value, first] : bounds.firstOfValue[p])
+                places.push_back(first);
+            for (std::ptrdiff_t at : places)
+                offer(plans[p].which, text(*plans[p].column, static_cast<std::size_t>(at), SongOf(static_cast<std::size_t>(at), Home::Record)));
+        }
+    };
+
+    std::vector<WidestSearch> few;   // columns of a few texts, in the first part
+    std::vector<Plan> plans;         // the columns searched by rows
+    std::vector<Plan> lookedUp;      // the columns of songs looked up in the side tables
     for (std::size_t which = 0; which < wanted.size(); ++which) {
         const int c = wanted[which];
         if (c < 0 || c >= layout::kColumnCount)
@@ -221,73 +328,73 @@ void CatalogueCells::OfferWidest(const std::vector<int>& wanted, const std::func
         const Column& shown = columns::kTable[c];
         const columns::Stored& field = shown.stored;
         if (shown.kind == columns::Kind::RowNumber) {   // rows 1 to count, numbered by place
-            offer(which, text(shown, count - 1, SongOf(count - 1, Home::Record)));
+            few.push_back([=, this](const WidestOffer& offer) { offer(which, text(shown, count - 1, SongOf(count - 1, Home::Record))); });
         } else if (field.home == Home::Date && field.type == FieldType::Text) {
-            for (std::size_t i = 0; i < count && i < dates.size(); ++i)
-                offer(which, field.TextIn(&dates[i]));
-            if (dates.size() < count)
-                offer(which, m_today);
+            plans.push_back({ which, &shown, Bound::DateText });
+            if (m_catalogue.RegisterDates().size() < count)
+                few.push_back([=, this](const WidestOffer& offer) { offer(which, m_today); });
         } else if (shown.SortsByValue() && (field.home == Home::NewSong || field.home == Home::Price)) {
             // Entries of any id: songs show their first entry's values, or those of a song without one.
-            const bool marks = field.home == Home::NewSong;
-            const std::size_t entries = marks ? m_catalogue.NewSongs().size() : m_catalogue.Prices().size();
-            const auto entry = [&](std::size_t i) -> const void* {
-                return marks ? static_cast<const void*>(&m_catalogue.NewSongs()[i]) : &m_catalogue.Prices()[i];
-            };
-            Extremes extremes;
-            for (std::size_t i = 0; i < entries; ++i)
-                extremes.See(NumberIn(field, entry(i)), static_cast<std::ptrdiff_t>(i));
-            const ChartHeader& any = records.front();
-            offer(which, text(shown, 0, { any, nullptr, nullptr, nullptr }));
-            for (std::ptrdiff_t at : extremes.Places()) {
-                const void* held = entry(static_cast<std::size_t>(at));
-                offer(which, text(shown, 0, { any, marks ? static_cast<const NewSongEntry*>(held) : nullptr,
-                                              marks ? nullptr : static_cast<const PriceEntry*>(held), nullptr }));
-            }
+            few.push_back([=, this](const WidestOffer& offer) {
+                const bool marks = field.home == Home::NewSong;
+                const std::size_t entries = marks ? m_catalogue.NewSongs().size() : m_catalogue.Prices().size();
+                const auto entry = [&](std::size_t i) -> const void* {
+                    return marks ? static_cast<const void*>(&m_catalogue.NewSongs()[i]) : &m_catalogue.Prices()[i];
+                };
+                Extremes extremes;
+                for (std::size_t i = 0; i < entries; ++i)
+                    extremes.See(NumberIn(field, entry(i)), static_cast<std::ptrdiff_t>(i));
+                const ChartHeader& any = m_catalogue.Records().front();
+                offer(which, text(shown, 0, { any, nullptr, nullptr, nullptr }));
+                for (std::ptrdiff_t at : extremes.Places()) {
+                    const void* held = entry(static_cast<std::size_t>(at));
+                    offer(which, text(shown, 0, { any, marks ? static_cast<const NewSongEntry*>(held) : nullptr,
+                                                  marks ? nullptr : static_cast<const PriceEntry*>(held), nullptr }));
+                }
+            });
         } else if (ShowsRecordText(shown)) {
             plans.push_back({ which, &shown, Bound::RecordText });
         } else if (shown.SortsByValue() && field.home == Home::Record) {
             plans.push_back({ which, &shown, Bound::RecordNumber });
         } else if (field.home == Home::Record && (field.type == FieldType::UInt16 || field.type == FieldType::UInt8)) {
             plans.push_back({ which, &shown, Bound::SmallNumber });
-            plans.back().firstOfValue.assign(std::size_t(1) << (8 * field.width), -1);
+        } else if (field.home == Home::NewSong || field.home == Home::Price) {
+            lookedUp.push_back({ which, &shown, Bound::EveryText });
         } else {
             plans.push_back({ which, &shown, Bound::EveryText });
         }
     }
-    if (plans.empty())
-        return;
 
-    for (std::size_t i = 0; i < count; ++i) {
-        const ChartHeader& record = records[i];
-        for (Plan& plan : plans) {
-            const columns::Stored& field = plan.column->stored;
-            switch (plan.bound) {
-            case Bound::RecordText:
-                offer(plan.which, field.TextIn(&record));
-                break;
-            case Bound::RecordNumber:
-                plan.extremes.See(NumberIn(field, &record), static_cast<std::ptrdiff_t>(i));
-                break;
-            case Bound::SmallNumber: {
-                std::int32_t& first = plan.firstOfValue[static_cast<std::size_t>(NumberIn(field, &record))];
-                first = first < 0 ? static_cast<std::int32_t>(i) : first;
-                break;
-            }
-            case Bound::EveryText:
-                offer(plan.which, text(*plan.column, i, SongOf(i, field.home)));
-                break;
-            case Bound::None:
-                break;
-            }
-        }
+    std::vector<WidestSearch> parts;
+    if (!few.empty())
+        parts.push_back([few = std::move(few)](const WidestOffer& offer) {
+            for (const WidestSearch& search : few)
+                search(offer);
+        });
+    if (!lookedUp.empty())
+        parts.push_back([lookedUp = std::move(lookedUp), pass, count](const WidestOffer& offer) { pass(lookedUp, 0, count, offer); });
+    if (!plans.empty()) {
+        auto together = std::make_shared<Together>();
+        together->bounds = { std::vector<Extremes>(plans.size()), std::vector<std::map<std::size_t, std::ptrdiff_t>>(plans.size()) };
+        together->partsLeft = (count + kRowsAPart - 1) / kRowsAPart;
+        auto shared = std::make_shared<const std::vector<Plan>>(std::move(plans));
+        for (std::size_t begin = 0; begin < count; begin += kRowsAPart)
+            parts.push_back([=, end = std::min(begin + kRowsAPart, count)](const WidestOffer& offer) {
+                const Bounds found = pass(*shared, begin, end, offer);
+                {
+                    std::lock_guard lock(together->mutex);
+                    Bounds& all = together->bounds;
+                    for (std::size_t p = 0; p < shared->size(); ++p) {
+                        all.extremes[p].Merge(found.extremes[p]);
+                        for (const auto& [value, first] : found.firstOfValue[p])
+                            if (auto [at, added] = all.firstOfValue[p].emplace(value, first); !added)
+                                at->second = std::min(at->second, first);
+                    }
+                    if (--together->partsLeft != 0)
+                        return;
+                }
+                offerBounds(*shared, together->bounds, offer);
+            });
     }
-    for (const Plan& plan : plans) {
-        std::vector<std::ptrdiff_t> places = plan.extremes.Places();
-        for (std::int32_t first : plan.firstOfValue)
-            if (first >= 0)
-                places.push_back(first);
-        for (std::ptrdiff_t at : places)
-            offer(plan.which, text(*plan.column, static_cast<std::size_t>(at), SongOf(static_cast<std::size_t>(at), Home::Record)));
-    }
+    return parts;
 }

@@ -30,11 +30,13 @@ public:
     std::optional<Fields> TextFields(int column) const override;
     unsigned State(int column) const override;
     unsigned Format(int column) const override;
-    // The widest of a column, in one pass over the records for all columns: every text of a text field; of
-    // a number column the texts of its least and greatest values (the longest of the column) and of any
-    // that is not a finite number; of a column shown from a small stored number (the genre), the text of
-    // each value there is; of the others, every text.
-    void OfferWidest(const std::vector<int>& columns, const std::function<void(std::size_t, std::string_view)>& offer) const override;
+    // The widest of a column: every text of a text field; of a number column the texts of its least and
+    // greatest values (the longest of the column) and of any that is not a finite number; of a column shown
+    // from a small stored number (the genre), the text of each value there is; of the others, every text.
+    // The parts search a few thousand records each, every column in one pass over them.
+    std::vector<WidestSearch> WidestSearches(const std::vector<int>& columns) const override;
+    // Small enough that the threads of a fit share the work evenly, large enough that a part costs little.
+    static constexpr std::size_t kRowsAPart = 32768;
 
 private:
     // The song's first entry of each side table found by id, as the fill finds it.

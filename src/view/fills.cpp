@@ -97,18 +97,12 @@ void CTrakdexView::FillRows(TitleSet titles)
     // The list is in the catalogue already: the fill cannot stop half-way, but the window repaints and
     // shows how far it is.
     WorkProgress progress(m_shell, msg::Text(msg::Id::FillingGrid), count, WorkProgress::Cancel::NotAllowed);
-    constexpr std::size_t kRecordsAhead = 16;
+    // Columns that rewrite the record do so before any text is made.
+    m_catalogue.RewriteRecords(columns::RewrittenAsFilled);
     for (int r = 1; r < m_grid.GetRows(); ++r) {
         const std::size_t i = static_cast<std::size_t>(r - 1);
         progress.Done(i);
         m_grid.SetItemData(r, r - 1);
-
-        // Columns that rewrite the record do so before any text is made. (The records lie beyond the
-        // caches: the artist of a record some rows ahead is asked for now.)
-        if (i + kRecordsAhead < m_catalogue.Records().size())
-            __builtin_prefetch(m_catalogue.Records()[i + kRecordsAhead].artist);
-        if (ChartHeader rewritten; columns::RewrittenAsFilled(m_catalogue.Records()[i], rewritten))
-            m_catalogue.SetRecord(i, rewritten);
         if (noted)
             ShowSong(r, i, titles, *index, today, true);
     }

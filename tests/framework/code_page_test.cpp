@@ -1,4 +1,5 @@
 #include "framework/code_page.h"
+#include "framework/threads.h"
 
 #include <gtest/gtest.h>
 
@@ -346,4 +347,41 @@ TEST(CodePageTest, Utf8DecodesOnlyWhenValid)
     };
     for (const Case& c : cases)
         EXPECT_EQ(codepage::DecodeUtf8(c.utf8), c.expected) << testing::PrintToString(c.utf8);
+}
+
+// Work spread over threads converts texts at the same time: each thread gives what one thread alone gives,
+// in a code page decoded by table and in one that iconv decodes.
+TEST(CodePageTest, TextsConvertOnSeveralThreadsAtOnceAsOnOne)
+{
+    CodePageGuard guard;
+    std::uint64_t state = 777;
+    auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<unsigned char>(state >> 56);
+    };
+    std::vector<std::string> texts(20000);
+    for (std::string& bytes : texts) {
+        bytes.assign(1 + next() % 12, '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(next() < 96 ? 0x30 + next() % 0x40 : next());
+    }
+    for (const char* name : { "CP949", "EUC-JP" }) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(codepage::SetCurrent(name));
+        // The threads first, so that they also meet the code page's converters and table before any other.
+        std::vector<std::u32string> wide(texts.size()), wideAlone(texts.size());
+        std::vector<std::string> utf8(texts.size()), utf8Alone(texts.size());
+        threads::ForEachPart(texts.size(), 500, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                wide[i] = codepage::ToUtf32(texts[i]);
+                utf8[i] = codepage::ToUtf8(texts[i]);
+            }
+        });
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            wideAlone[i] = codepage::ToUtf32(texts[i]);
+            utf8Alone[i] = codepage::ToUtf8(texts[i]);
+        }
+        EXPECT_EQ(wide, wideAlone);
+        EXPECT_EQ(utf8, utf8Alone);
+    }
 }

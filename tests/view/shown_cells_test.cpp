@@ -4,6 +4,7 @@
 // showed through apply and save; a price merge is undone cell for cell.
 #include "view_test_helpers.h"
 
+#include "view/catalogue_cells.h"
 #include "view/columns.h"
 #include "view/grid_layout.h"
 
@@ -123,14 +124,30 @@ TEST_F(ShownCellsTest, CellsReadForPaintingAreWhatTheFillWritesInBothLayouts)
 
 TEST_F(ShownCellsTest, ColumnsFitAsIfEveryCellWereMeasured)
 {
-    ShowAwkward();
-    std::vector<int> fitted;
-    for (int c = 0; c < grid.GetColumns(); ++c)
-        fitted.push_back(grid.GetColumnPixels(c));
-    KeepEveryRowsCells();
-    TestAccess::Grid(view).FitColumnWidths();
-    for (int c = 0; c < grid.GetColumns(); ++c)
-        EXPECT_EQ(grid.GetColumnPixels(c), fitted[static_cast<std::size_t>(c)]) << "column " << c;
+    // The awkward records alone, and spread over a list that the search of the widest texts takes in
+    // several parts (each part's least and greatest values, and genres, are brought together).
+    std::vector<ChartHeader> spread;
+    const std::vector<ChartHeader> awkward = AwkwardRecords();
+    for (std::size_t i = 0; i < 2 * CatalogueCells::kRowsAPart + 3; ++i) {
+        ChartHeader plain = MakeRecord(static_cast<std::int32_t>(i % 1000), "t", "a");
+        plain.ver = plain.bpm = plain.qntVer = 1.5f;
+        spread.push_back(plain);
+    }
+    for (std::size_t k = 0; k < awkward.size(); ++k)
+        spread[k * (spread.size() - 1) / (awkward.size() - 1)] = awkward[k];   // the first and last rows among them
+    spread[CatalogueCells::kRowsAPart].genre = 5;   // the widest genre's name, in one part alone
+    for (const auto& records : { awkward, spread }) {
+        SCOPED_TRACE(records.size());
+        ShowCatalogue(view, records, { { 70000, 1, 2, 3 }, { -7, -5, 0, 0 } }, { { 1, 100, 10, 0 } },
+                      { MakeDate(1, "2001-01-01"), MakeDate(-7, std::string(23, '9')) });
+        std::vector<int> fitted;
+        for (int c = 0; c < grid.GetColumns(); ++c)
+            fitted.push_back(grid.GetColumnPixels(c));
+        KeepEveryRowsCells();
+        TestAccess::Grid(view).FitColumnWidths();
+        for (int c = 0; c < grid.GetColumns(); ++c)
+            EXPECT_EQ(grid.GetColumnPixels(c), fitted[static_cast<std::size_t>(c)]) << "column " << c;
+    }
 }
 
 TEST_F(ShownCellsTest, AnEditedCellKeepsItsTextThroughSortsAndTheOtherRowsFollowTheirSongs)
