@@ -1,11 +1,12 @@
 // The cell-text paths of apply: a small list is opened, arbitrary bytes go into arbitrary cells through the
 // view's cell change (after an optional sort), the grid is applied to the catalogue (optionally appending a
-// song), and the result is saved and reopened. Nothing may crash, every text field keeps its NUL, and the
-// saved list reopens byte for byte.
+// song), and the result is saved and reopened. Nothing may crash, every text field keeps its NUL, the
+// saved list reopens byte for byte, and apply gives what it gives when every row keeps its cells.
 #include "fuzz_common.h"
 
 #include "fixtures.h"
 #include "framework/file.h"
+#include "test_access.h"
 #include "view/trakdex_view.h"
 
 #include <cstring>
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t songs = data[0] % 6;
     const std::uint8_t flags = data[1];
     const int sortColumn = data[2] % 25;
-    std::size_t pos = 3;
+    const std::size_t pos = 3;   // where the edits start
 
     static const benchfix::SongList lists[6] = {
         benchfix::MakeSongList(0, 3), benchfix::MakeSongList(1, 3), benchfix::MakeSongList(2, 3),
@@ -39,30 +40,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const benchfix::SongList& list = lists[songs];
 
     RecordingShell shell;
-    CTrakdexView view(shell);
     benchfix::SongList shown = list;
     if (flags & 4)
         shown.registerDates.clear();
     benchfix::WritePlainFile("shown.dat", shown.ListFileBytes());
-    view.OpenListFile("shown.dat");
-    if (flags & 8)
-        view.FillPriceGrid();
-    if (flags & 2)
-        view.SortByColumn(sortColumn, !(flags & 16));
-
-    // Edits: row, column, length, then that many bytes.
-    while (pos + 3 <= size) {
-        const int rows = view.Grid().GetRows();
-        const int row = data[pos] % (rows + 1);   // one past the end is refused
-        const int column = data[pos + 1] % 26;
-        std::size_t length = data[pos + 2];
-        pos += 3;
-        length = std::min(length, size - pos);
-        view.ChangeCellText(row, column, std::string(reinterpret_cast<const char*>(data + pos), length));
-        pos += length;
-    }
+    // Two views driven alike; the rows of the second keep their cells before apply, so that it reads every
+    // cell back, and what apply passes in the first must come out the same.
+    const auto drive = [&](CTrakdexView& view) {
+        view.OpenListFile("shown.dat");
+        if (flags & 8)
+            view.FillPriceGrid();
+        if (flags & 2)
+            view.SortByColumn(sortColumn, !(flags & 16));
+        // Edits: row, column, length, then that many bytes.
+        for (std::size_t at = pos; at + 3 <= size;) {
+            const int rows = view.Grid().GetRows();
+            const int row = data[at] % (rows + 1);   // one past the end is refused
+            const int column = data[at + 1] % 26;
+            std::size_t length = data[at + 2];
+            at += 3;
+            length = std::min(length, size - at);
+            view.ChangeCellText(row, column, std::string(reinterpret_cast<const char*>(data + at), length));
+            at += length;
+        }
+    };
+    CTrakdexView view(shell), everyCell(shell);
+    drive(view);
+    drive(everyCell);
+    for (int r = 0; r < everyCell.Grid().GetRows(); ++r)
+        TestAccess::Grid(everyCell).KeepRowCells(r);
 
     view.ApplyGridToCatalogue(flags & 1);
+    everyCell.ApplyGridToCatalogue(flags & 1);
+    Check(view.Catalogue().ListFileBytes() == everyCell.Catalogue().ListFileBytes() &&
+              view.Catalogue().PriceFileBytes() == everyCell.Catalogue().PriceFileBytes(),
+          "apply stores what reading every cell back stores");
+    Check(view.GridText() == everyCell.GridText(), "apply shows what reading every cell back shows");
+    for (int r = 1; r < view.Grid().GetRows(); ++r)
+        for (int c = 1; c < view.Grid().GetColumns(); ++c)
+            Check(view.IsCellEdited(r, c) == everyCell.IsCellEdited(r, c), "apply leaves the marks reading every cell back leaves");
     const auto& records = view.Catalogue().Records();
     Check(records.size() == list.records.size() + ((flags & 1) ? 1 : 0), "apply adds a record only when asked");
     Check(view.Grid().GetRows() == static_cast<int>(records.size()) + 1, "one row per record after apply");

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -91,13 +92,27 @@ void CTrakdexView::ApplyGridToCatalogue(bool appendRow)
         return typed.HasValues(home);
     };
 
+    // A row that shows its song from the catalogue, none of its cells edited, comes back from apply as it
+    // is: every column gives back the text it shows and leaves the bytes it is made from as they are (the
+    // row number; the chart file's name, which ends in the chart extension in both layouts; the marks and
+    // prices as their entries hold them, or 0 without one; the record's fields and the date kept as stored),
+    // but for an empty date, which apply shows as today. Such a row writes nothing and goes on following
+    // the catalogue, so it is passed without making its texts.
+    const auto appliedAsShown = [&](int r) {
+        if (!m_grid.IsRowFromSource(r) || m_grid.CellText(r, layout::ColRegisterDate).empty())
+            return false;
+        return std::none_of(std::begin(columns::kTable), std::end(columns::kTable), [&](const columns::Column& column) {
+            return columnHasMarks[static_cast<std::size_t>(column.id)] && IsCellEdited(r, column.id);
+        });
+    };
+
     // Rows are applied one after the other: a row shown from the catalogue must not pick up what a row
     // before it writes into the entries they share.
     KeepRowsSharingEntries();
 
     for (int r = 1; r < m_grid.GetRows() && r <= n; ++r) {
         const int record = RecordOfRow(r);
-        if (record < 0)
+        if (record < 0 || appliedAsShown(r))
             continue;
         columns::SongEdit song(m_catalogue, index, static_cast<std::size_t>(record));
         for (const columns::Home home : { columns::Home::NewSong, columns::Home::Price })

@@ -468,7 +468,7 @@ std::string ToUtf8(std::string_view bytes)
     return out;
 }
 
-bool ReadsAs(std::string_view bytes, std::string_view utf8)
+bool ReadsAsDecoded(std::string_view bytes, std::string_view utf8)
 {
     if (IsAscii(bytes))
         return bytes == utf8;

@@ -37,8 +37,20 @@ bool IsAscii(std::string_view bytes);
 std::string ToUtf8(std::string_view bytes);
 
 // Whether bytes, decoded as ToUtf8 decodes them, are exactly the UTF-8 text utf8. Compares character by
-// character without building the decoded text: for checking many cells against texts read back.
-bool ReadsAs(std::string_view bytes, std::string_view utf8);
+// character without building the decoded text: for checking many cells against texts read back. Most
+// cells are short ASCII texts, the same bytes as their UTF-8: those are compared in place.
+bool ReadsAsDecoded(std::string_view bytes, std::string_view utf8);
+inline bool ReadsAs(std::string_view bytes, std::string_view utf8)
+{
+    if (bytes.size() == utf8.size()) {
+        std::size_t i = 0;
+        while (i < bytes.size() && bytes[i] == utf8[i] && static_cast<unsigned char>(bytes[i]) < 0x80)
+            ++i;
+        if (i == bytes.size())
+            return true;
+    }
+    return ReadsAsDecoded(bytes, utf8);
+}
 
 // Whether every byte of the text decodes in the current code page (no cut lead byte, no unassigned code).
 bool Decodes(std::string_view bytes);

@@ -36,6 +36,8 @@ Reader::Reader(std::string_view text, const Dialect& dialect) : m_text(text), m_
     constexpr std::string_view kBom = "\xEF\xBB\xBF";
     if (m_text.substr(0, kBom.size()) == kBom)
         m_at = kBom.size();
+    for (const char stop : { dialect.separator, '\r', '\n', '"' })
+        m_stops[static_cast<unsigned char>(stop)] = true;
 }
 
 bool Reader::LineBreak()
@@ -59,7 +61,7 @@ bool Reader::Fail(const char* what, int line)
     return false;
 }
 
-bool Reader::Next(Record& record)
+bool Reader::Next(RecordView& record)
 {
     const std::string_view text = m_text;
     std::size_t& i = m_at;
@@ -73,50 +75,56 @@ bool Reader::Next(Record& record)
     }
 
     record.line = m_line;
-    std::size_t count = 0;
+    record.fields.clear();
+    record.unquoted.clear();
+    m_unquotedFields.clear();
     for (;;) {
-        // One field, then its separator or the record's end. Fields keep their buffers from record to record.
-        if (count == record.fields.size())
-            record.fields.emplace_back();
-        std::string& field = record.fields[count++];
-        field.clear();
+        // One field, then its separator or the record's end.
+        std::string_view field;
         if (i < text.size() && text[i] == '"') {
             const int opened = m_line;
-            ++i;
+            const std::size_t start = ++i;
+            // Doubled quotes are unquoted into the record's own text: from `from` on the field is as it stands.
+            std::size_t from = start;
+            bool doubled = false;
+            const std::size_t unquotedAt = record.unquoted.size();
             for (;;) {
                 if (i >= text.size())
                     return Fail("a quoted field is not closed", opened);
                 if (text[i] == '"') {
                     if (i + 1 < text.size() && text[i + 1] == '"') {
-                        field += '"';
+                        record.unquoted.append(text.substr(from, i + 1 - from));   // up to and with one quote
+                        doubled = true;
                         i += 2;
+                        from = i;
                         continue;
                     }
-                    ++i;
                     break;
                 }
-                const std::size_t before = i;
-                if (LineBreak()) {
-                    field.append(text.substr(before, i - before));
-                    continue;
-                }
+                if (LineBreak())
+                    continue;   // kept as it stands
                 const std::size_t plain = text.find_first_of("\"\r\n", i);
-                const std::size_t stop = plain == std::string_view::npos ? text.size() : plain;
-                field.append(text.substr(i, stop - i));
-                i = stop;
+                i = plain == std::string_view::npos ? text.size() : plain;
             }
+            if (doubled) {
+                record.unquoted.append(text.substr(from, i - from));
+                m_unquotedFields.push_back({ record.fields.size(), unquotedAt, record.unquoted.size() - unquotedAt });
+            } else {
+                field = text.substr(start, i - start);
+            }
+            ++i;   // the closing quote
             if (i < text.size() && text[i] != separator && text[i] != '\r' && text[i] != '\n')
                 return Fail("text follows a closing quote", m_line);
         } else {
             std::size_t stop = i;
-            while (stop < text.size() && text[stop] != separator && text[stop] != '\r' && text[stop] != '\n') {
-                if (text[stop] == '"')
-                    return Fail("a quote inside a field that does not start with one", m_line);
+            while (stop < text.size() && !m_stops[static_cast<unsigned char>(text[stop])])
                 ++stop;
-            }
-            field.assign(text.substr(i, stop - i));
+            if (stop < text.size() && text[stop] == '"')
+                return Fail("a quote inside a field that does not start with one", m_line);
+            field = text.substr(i, stop - i);
             i = stop;
         }
+        record.fields.push_back(field);
         if (i < text.size() && text[i] == separator) {
             ++i;
             continue;   // a separator at the very end leaves an empty last field, which the loop adds
@@ -125,7 +133,21 @@ bool Reader::Next(Record& record)
             LineBreak();
         break;
     }
-    record.fields.resize(count);
+    // The unquoted texts are in place now: their fields view them.
+    for (const UnquotedField& unquoted : m_unquotedFields)
+        record.fields[unquoted.field] = std::string_view(record.unquoted).substr(unquoted.at, unquoted.size);
+    return true;
+}
+
+bool Reader::Next(Record& record)
+{
+    if (!Next(m_view))
+        return false;
+    // The fields keep their buffers from record to record.
+    record.line = m_view.line;
+    record.fields.resize(m_view.fields.size());
+    for (std::size_t f = 0; f < m_view.fields.size(); ++f)
+        record.fields[f].assign(m_view.fields[f]);
     return true;
 }
 

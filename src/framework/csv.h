@@ -3,6 +3,7 @@
 // spreadsheets put on the clipboard) with '\t' as the separator.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -25,6 +26,14 @@ struct Record {
     int line = 0;   // the line of the text where the record starts, from 1
 };
 
+// A record whose fields view the text read, but for a field whose quotes held doubled quotes, which views
+// the record's own unquoted copy: valid while the text is and until the next record is read into it.
+struct RecordView {
+    std::vector<std::string_view> fields;
+    int line = 0;
+    std::string unquoted;   // the unquoted texts of fields with doubled quotes, one after the other
+};
+
 struct ReadResult {
     std::vector<Record> records;
     std::string error;   // empty when the whole text was read
@@ -39,6 +48,7 @@ public:
     explicit Reader(std::string_view text, const Dialect& dialect = {});
     // The next record, or false at the end of the text or at an error.
     bool Next(Record& record);
+    bool Next(RecordView& record);
     const std::string& Error() const { return m_error; }   // empty unless the text had an error
     std::size_t Offset() const { return m_at; }             // bytes of the text read so far
     int ErrorLine() const { return m_errorLine; }
@@ -49,10 +59,18 @@ private:
 
     std::string_view m_text;
     Dialect m_dialect;
+    // The bytes that end a field not in quotes or make it wrong: the separator, line breaks, the quote.
+    std::array<bool, 256> m_stops {};
     std::size_t m_at = 0;
     int m_line = 1;
     std::string m_error;
     int m_errorLine = 0;
+    // Where the fields with doubled quotes lie in a record's unquoted text, until its views are made.
+    struct UnquotedField {
+        std::size_t field, at, size;
+    };
+    std::vector<UnquotedField> m_unquotedFields;
+    RecordView m_view;   // what Next(Record&) reads and copies
 };
 
 // Reads the records of a text. Lines may end with CRLF, LF or CR (also inside quoted fields, which keep

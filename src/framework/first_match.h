@@ -44,6 +44,9 @@ public:
         return position == 0 ? nullptr : &m_table[position - 1];
     }
 
+    // Asks for the slot where a lookup of the id starts: lookups of many songs find their slots far apart.
+    void Prefetch(std::int32_t songId) const { __builtin_prefetch(&m_slots[Home(songId)]); }
+
     // The entry's index in the table, or -1 when the song has none.
     std::ptrdiff_t IndexOf(std::int32_t songId) const { return static_cast<std::ptrdiff_t>(Position(songId)) - 1; }
 

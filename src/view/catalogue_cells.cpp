@@ -1,9 +1,11 @@
 #include "view/catalogue_cells.h"
 
 #include "catalogue/song_catalogue.h"
+#include "framework/code_page.h"
 #include "view/cell_text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -26,6 +28,12 @@ namespace {
 bool ShowsRecordText(const Column& column)
 {
     return column.kind == columns::Kind::Text && column.stored.home == Home::Record && column.stored.type == FieldType::Text;
+}
+
+// A column of whole numbers stored as such: its text is written in place (WholeNumberText).
+bool ShowsWholeNumber(const Column& column)
+{
+    return column.kind == columns::Kind::Integer && column.stored.type != FieldType::Float32 && column.stored.type != FieldType::Text;
 }
 
 // A stored number, as a double (every stored type fits).
@@ -106,6 +114,25 @@ void ForEachValue(const columns::Stored& field, const std::vector<ChartHeader>& 
     case FieldType::Float32: each(float {}); break;
     case FieldType::Text: break;
     }
+}
+
+// The text of a whole number column for the record or entry that holds it (0 for a song without the
+// entry), written into `digits`.
+std::string_view WholeNumberText(const columns::Stored& field, const void* holder, char (&digits)[16])
+{
+    const auto value = static_cast<std::int64_t>(holder ? NumberIn(field, holder) : 0);
+    return std::string_view(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
+}
+
+// Whether two short texts are the same: compared in place, sooner than a call for a few bytes.
+bool SameShortText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
 }
 
 } // namespace
@@ -190,28 +217,83 @@ std::string_view CatalogueCells::Text(std::int64_t item, int row, int column, st
     if (ShowsRecordText(shown))
         return shown.stored.TextIn(&m_catalogue.Records()[record]);
     const columns::SongView song = SongOf(record, shown.stored.home);
-    if (shown.kind == columns::Kind::Integer && shown.stored.type != FieldType::Float32 && shown.stored.type != FieldType::Text) {
+    if (ShowsWholeNumber(shown)) {
         // The stored whole number, or 0 for a song without the entry: written in place, as often as cells are read.
-        const void* holder = song.Holder(shown.stored.home);
         char digits[16];
-        const auto value = static_cast<std::int64_t>(holder ? NumberIn(shown.stored, holder) : 0);
-        scratch.assign(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+        scratch.assign(WholeNumberText(shown.stored, song.Holder(shown.stored.home), digits));
         return scratch;
     }
     scratch = shown.show(song, { m_layout, row, m_today });
     return scratch;
 }
 
+std::bitset<layout::kColumnCount> CatalogueCells::FieldsShown(std::int64_t item, int row, std::span<const std::string_view> fields) const
+{
+    std::bitset<layout::kColumnCount> shown;
+    if (item < 0 || static_cast<std::uint64_t>(item) >= m_catalogue.Records().size() || fields.size() != layout::kColumnCount)
+        return shown;
+    const auto record = static_cast<std::size_t>(item);
+    const ChartHeader& stored = m_catalogue.Records()[record];
+    const auto& dates = m_catalogue.RegisterDates();
+    const columns::SongView song { stored, Marks(stored.songId), Prices(stored.songId), record < dates.size() ? &dates[record] : nullptr };
+    // How each column's text is made, found once: the loop below runs for every line of an import.
+    enum class Made : std::uint8_t { FromOthers, RecordText, WholeNumber, DateText, Shown };
+    static const auto made = [] {
+        std::array<Made, layout::kColumnCount> how {};
+        for (const Column& column : columns::kTable)
+            how[static_cast<std::size_t>(column.id)] = ShowsRecordText(column)                      ? Made::RecordText
+                                                      : ShowsWholeNumber(column)                    ? Made::WholeNumber
+                                                      : column.stored.home == Home::Date &&
+                                                              column.stored.type == FieldType::Text ? Made::DateText
+                                                      : column.stored.home != Home::Derived         ? Made::Shown
+                                                                                                    : Made::FromOthers;
+        return how;
+    }();
+    for (std::size_t c = 0; c < layout::kColumnCount; ++c) {
+        const std::string_view field = fields[c];
+        const Column& column = columns::kTable[c];
+        const columns::Stored& where = column.stored;
+        switch (made[c]) {
+        case Made::RecordText:
+            shown[c] = codepage::ReadsAs(where.TextIn(&stored), field);
+            break;
+        case Made::WholeNumber: {
+            char digits[16];
+            shown[c] = SameShortText(WholeNumberText(where, song.Holder(where.home), digits), field);
+            break;
+        }
+        case Made::DateText:
+            shown[c] = codepage::ReadsAs(song.date ? where.TextIn(song.date) : std::string_view(m_today), field);
+            break;
+        case Made::Shown:
+            shown[c] = codepage::ReadsAs(column.show(song, { m_layout, row, m_today }), field);
+            break;
+        case Made::FromOthers:
+            break;
+        }
+    }
+    return shown;
+}
+
 void CatalogueCells::Prefetch(std::int64_t item, int column) const
 {
-    // The record's field: rows in another order than the records' (after a sort) read them far apart.
-    // A text field may reach into the next cache line: its last byte is asked for too.
-    if (item >= 0 && static_cast<std::uint64_t>(item) < m_catalogue.Records().size() && column >= 0 && column < layout::kColumnCount &&
-        columns::kTable[column].stored.home == Home::Record) {
-        const columns::Stored& field = columns::kTable[column].stored;
-        const char* bytes = field.In(&m_catalogue.Records()[static_cast<std::size_t>(item)]);
+    if (item < 0 || static_cast<std::uint64_t>(item) >= m_catalogue.Records().size() || column < 0 || column >= layout::kColumnCount)
+        return;
+    const ChartHeader& record = m_catalogue.Records()[static_cast<std::size_t>(item)];
+    const columns::Stored& field = columns::kTable[column].stored;
+    if (field.home == Home::Record) {
+        // The record's field: rows in another order than the records' (after a sort) read them far apart.
+        // A text field may reach into the next cache line: its last byte is asked for too.
+        const char* bytes = field.In(&record);
         __builtin_prefetch(bytes);
         __builtin_prefetch(bytes + field.width - 1);
+    } else if (field.home == Home::NewSong || field.home == Home::Price) {
+        // Where the lookup of the song's entry starts (the record's id is read for it).
+        Refresh();
+        if (field.home == Home::NewSong)
+            m_index->marks.Prefetch(record.songId);
+        else
+            m_index->prices.Prefetch(record.songId);
     }
 }
 

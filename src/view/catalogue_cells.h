@@ -6,9 +6,11 @@
 #include "grid/grid_ctrl.h"
 #include "view/columns.h"
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,6 +30,12 @@ public:
     void Prefetch(std::int64_t item, int column) const override;
     // The text columns shown from a record field: the fields of the records.
     std::optional<Fields> TextFields(int column) const override;
+    // Which fields of a line (UTF-8, a field a column) read as the texts the item's cells show in grid row
+    // `row`: a bit for each column whose field is the very text of its cell, told from the stored values
+    // without making the text where that is cheap (a text field's bytes, the date's, a whole number written
+    // in place). A column without its bit may still show its field: the cell's text says. Columns made from
+    // others (the row number, the chart file's name) are left to their cells.
+    std::bitset<layout::kColumnCount> FieldsShown(std::int64_t item, int row, std::span<const std::string_view> fields) const;
     unsigned State(int column) const override;
     unsigned Format(int column) const override;
     // The widest of a column: every text of a text field; of a number column the texts of its least and

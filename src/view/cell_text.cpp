@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <locale.h>
@@ -37,7 +38,32 @@ private:
 // float's widest fixed form (about 3.4e38) fits the buffer.
 std::string FormatFixed(float value, int decimals)
 {
+    // A list has a million of these. A float times 1, 10 or 100 is exact in a double (its 24 bits grow by
+    // at most 5), so below 1e12 the value scaled to its last decimal rounds to the nearest whole number as
+    // printf rounds the value itself, and its digits are written from that number. A tie (which printf
+    // rounds to even), a larger value and one that is not finite go through to_chars.
+    static constexpr std::uint64_t kScale[] = { 1, 10, 100 };
     char text[64];
+    if (decimals >= 0 && decimals <= 2 && std::isfinite(value) && std::fabs(value) < 1e12f) {
+        const std::uint64_t scale = kScale[decimals];
+        const double scaled = std::fabs(static_cast<double>(value)) * static_cast<double>(scale);
+        const double whole = std::floor(scaled);
+        if (const double fraction = scaled - whole; fraction != 0.5) {
+            const auto units = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+            char* at = text;
+            if (std::signbit(value))
+                *at++ = '-';   // also a negative value that rounds to zero, as printf writes it
+            at = std::to_chars(at, text + sizeof text, units / scale).ptr;
+            if (decimals > 0) {
+                *at++ = '.';
+                for (std::uint64_t digit = scale / 10, rest = units % scale; digit > 0; digit /= 10) {
+                    *at++ = static_cast<char>('0' + rest / digit);
+                    rest %= digit;
+                }
+            }
+            return std::string(text, at);
+        }
+    }
     const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed, decimals);
     return std::string(text, result.ptr);
 }

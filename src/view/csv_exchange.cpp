@@ -10,6 +10,7 @@
 #include "grid/grid_csv.h"
 #include "view/trakdex_view.h"
 
+#include <bitset>
 #include <charconv>
 #include <optional>
 #include <unordered_map>
@@ -159,7 +160,7 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
     auto shownTitle = [&](int c) { return codepage::ToUtf8(m_grid.CellText(0, c)); };
 
     csv::Reader reader(text);
-    csv::Record line;
+    csv::RecordView line;   // its fields view the text: most are compared and dropped
     if (!reader.Next(line)) {
         if (!reader.Error().empty())
             return refuse(msg::Text(msg::Id::CsvQuoteUnmatched, { reader.ErrorLine() }));
@@ -169,7 +170,7 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
         return refuse(msg::Text(msg::Id::GridNoTitles));
 
     // The header names the columns as the grid shows them, in either layout and in either language.
-    const std::vector<std::string>& header = line.fields;
+    const std::vector<std::string_view>& header = line.fields;
     auto matches = [&](auto titleOf) {
         if (header.size() != static_cast<std::size_t>(kColumns))
             return false;
@@ -186,7 +187,7 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
         int c = 0;
         while (c < kColumns && static_cast<std::size_t>(c) < header.size() && header[static_cast<std::size_t>(c)] == shownTitle(c))
             ++c;
-        const std::string given = static_cast<std::size_t>(c) < header.size() ? header[static_cast<std::size_t>(c)] : "";
+        const std::string given(static_cast<std::size_t>(c) < header.size() ? header[static_cast<std::size_t>(c)] : "");
         const std::string expected = c < kColumns ? shownTitle(c) : "";
         return refuse(msg::Text(msg::Id::CsvHeaderDiffers, { c + 1, QuotedText(given), QuotedText(expected) }));
     }
@@ -204,13 +205,20 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
     std::unordered_map<std::int32_t, RowsOfId> rowsOfId;
     const int idColumn = columns::SongIdColumn().id;
     int nextInOrder = m_grid.GetFixedRows();   // -1 once the lines have left the grid's order
+    // The id a row's ID cell shows: a row shown from the catalogue shows its record's, told without making
+    // the text.
+    auto idShown = [&](int r) -> std::optional<std::int32_t> {
+        if (const int record = m_grid.IsRowFromSource(r) ? RecordOfRow(r) : -1; record >= 0)
+            return m_catalogue.Records()[static_cast<std::size_t>(record)].songId;
+        return WholeId(m_grid.CellText(r, idColumn));
+    };
     auto rowOfLine = [&](std::int32_t id) {
         if (nextInOrder >= 0) {
-            if (nextInOrder < m_grid.GetRows() && WholeId(m_grid.CellText(nextInOrder, idColumn)) == id)
+            if (nextInOrder < m_grid.GetRows() && idShown(nextInOrder) == id)
                 return nextInOrder++;
             rowsOfId.reserve(static_cast<std::size_t>(m_grid.GetRows() - nextInOrder));
             for (int r = nextInOrder; r < m_grid.GetRows(); ++r)
-                if (std::optional<std::int32_t> rowId = WholeId(m_grid.CellText(r, idColumn)))
+                if (std::optional<std::int32_t> rowId = idShown(r))
                     rowsOfId[*rowId].rows.push_back(r);
             nextInOrder = -1;
         }
@@ -221,10 +229,10 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
     };
     // Why a line found no row: its id is nowhere in the list, or earlier lines have taken every row with
     // it (one of them or this line has the wrong id). Looked up only for the refusal.
-    auto unmatched = [&](const csv::Record& unpaired, std::int32_t id) {
+    auto unmatched = [&](const csv::RecordView& unpaired, std::int32_t id) {
         int rowsWithId = 0;
         for (int r = m_grid.GetFixedRows(); r < m_grid.GetRows(); ++r)
-            rowsWithId += WholeId(m_grid.CellText(r, idColumn)) == id ? 1 : 0;
+            rowsWithId += idShown(r) == id ? 1 : 0;
         if (rowsWithId == 0)
             return refuse(msg::Text(msg::Id::CsvIdNotInGrid, { unpaired.line, id }));
         std::vector<std::string> earlier;
@@ -244,6 +252,7 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
         std::string bytes;
     };
     std::vector<Change> changes;
+    constexpr int kRowsAhead = 8;
     std::optional<WorkProgress> progress(std::in_place, m_shell, msg::Text(msg::Id::ReadingCsv), text.size());
     while (reader.Next(line)) {
         if (!progress->Done(reader.Offset())) {
@@ -252,19 +261,31 @@ CsvImportResult CTrakdexView::ImportCsv(std::string_view text)
         }
         if (line.fields.size() != static_cast<std::size_t>(kColumns))
             return refuse(msg::Text(msg::Id::CsvFieldCount, { line.line, line.fields.size(), kColumns }));
-        const std::string& idField = line.fields[static_cast<std::size_t>(idColumn)];
+        const std::string_view idField = line.fields[static_cast<std::size_t>(idColumn)];
         const std::optional<std::int32_t> id = WholeId(idField);
         if (!id)
             return refuse(msg::Text(msg::Id::CsvIdUnreadable, { line.line, QuotedText(idField) }));
         const int row = rowOfLine(*id);
         if (row < 0)
             return unmatched(line, *id);
+        // A row shown from the catalogue tells the fields that read as its cells without making their texts.
+        // (The song's entries of a row some lines ahead are asked for now: lines in the grid's order go to
+        // the rows one after the other, whose entries lie far apart.)
+        if (nextInOrder >= 0)
+            for (const columns::Home home : { columns::Home::NewSong, columns::Home::Price })
+                m_grid.PrefetchCell(nextInOrder + kRowsAhead, columns::StoredIn(home).front()->id, true);
+        const std::bitset<kColumns> shown =
+            m_grid.IsRowFromSource(row) ? m_cells.FieldsShown(m_grid.GetItemData(row), row, line.fields) : std::bitset<kColumns>();
         // The row number is where the row stands in the grid, not a value of the song: lines are matched
         // by id, so a spreadsheet may reorder them.
         for (int c = 0; c < kColumns; ++c) {
-            if (kTable[c].kind == columns::Kind::RowNumber)
+            if (kTable[c].kind == columns::Kind::RowNumber || shown[static_cast<std::size_t>(c)])
                 continue;
-            const std::string& field = line.fields[static_cast<std::size_t>(c)];
+            const std::string_view field = line.fields[static_cast<std::size_t>(c)];
+            // A read-only cell is not imported, whatever its field says, once the field is in the code page,
+            // as an ASCII field always is: its text need not be made.
+            if (m_grid.IsEditingAllowed() && !m_grid.CanEditCell(row, c) && codepage::IsAscii(field))
+                continue;
             if (SameAsCell(field, m_grid.CellText(row, c), kTable[c].kind))
                 continue;
             std::optional<std::string> bytes = codepage::FromUtf8(field);

@@ -301,6 +301,127 @@ TEST_F(ApplyTest, EditedCellsAreReadBackEvenWhereTheirTextLooksUnchanged)
     EXPECT_EQ(catalogue.Records()[0].bpm, 149.99f);   // undone: untouched again
 }
 
+// Rows that show their songs from the catalogue and that nobody edited are passed by apply: they must come
+// out as reading back every cell of theirs gives them (the rows of the second view keep their cells, so
+// that apply reads each), on records built to be awkward, in both layouts, among rows that are edited,
+// rows that share an id with them and a sort. What the files would hold, every cell's text, state and
+// format, the widths, the marks, a second apply, undo and redo.
+TEST_F(ApplyTest, RowsShownFromTheCatalogueComeOutAsReadingEveryCellBackGivesThem)
+{
+    std::vector<ChartHeader> records;
+    ChartHeader plain = MakeRecord(1, "Plain", "ed");
+    std::memset(plain.qmdFileName, 0, sizeof plain.qmdFileName);
+    std::strcpy(plain.qmdFileName, "ab");   // shorter than its extension
+    records.push_back(plain);
+    ChartHeader full = MakeRecord(-7);
+    std::memset(full.title, 'W', sizeof full.title);           // no NUL: the whole field is the title
+    std::memset(full.artist, '\xB0', sizeof full.artist);      // lead bytes to the end of the field
+    std::memset(full.qmdFileName, 'q', sizeof full.qmdFileName);
+    full.ver = std::numeric_limits<float>::quiet_NaN();
+    full.bpm = std::numeric_limits<float>::infinity();
+    full.qntVer = -1e30f;
+    full.level[0] = 65535;
+    full.fileVer = 255;
+    full.noteCount[2] = std::numeric_limits<std::int32_t>::min();
+    full.genre = 200;
+    records.push_back(full);
+    ChartHeader korean = MakeRecord(70000, Cp("가나"), "feat. someone");
+    korean.bpm = -std::numeric_limits<float>::infinity();
+    korean.ver = 149.999f;
+    std::memcpy(korean.editor, "a\0hidden", 8);   // bytes past the NUL are not shown
+    records.push_back(korean);
+    records.push_back(MakeRecord(70000, "Same id", "KT's"));
+    ChartHeader high = MakeRecord(std::numeric_limits<std::int32_t>::max(), "High");
+    high.genre = 3;
+    high.bpm = 149.99f;
+    high.qntVer = -0.0f;
+    records.push_back(high);
+    records.push_back(MakeRecord(5, "Marks only"));
+    records.push_back(MakeRecord(99, "Prices twice"));
+    records.push_back(MakeRecord(8, "No entries, no date"));
+
+    const std::vector<NewSongEntry> marks = { { 70000, 1, 2, 3 }, { 70000, 9, 9, 9 }, { 5, INT32_MIN, INT32_MAX, 0 }, { -7, 0, 0, 0 }, { 123, 4, 4, 4 } };
+    const std::vector<PriceEntry> prices = { { -7, INT32_MIN, INT32_MAX, 0 }, { 99, 5, 5, 5 }, { 1, 100, 10, 0 }, { 99, 6, 6, 6 } };
+    std::vector<RegisterDateEntry> dates = { MakeDate(1, "2001-01-01"), MakeDate(-7, ""), MakeDate(70000, "2003-03-03"),
+                                             MakeDate(70000, "2004-04-04"), MakeDate(INT32_MAX, "2005-05-05"),
+                                             MakeDate(5, ""), MakeDate(99, "2007-07-07") };
+    std::memset(dates[1].registerDate, '9', sizeof dates[1].registerDate);   // fills its field
+    std::memcpy(dates[3].registerDate + 11, "after", 5);                     // bytes past its NUL
+    // dates[5] is empty: apply shows today there and the cell stays edited. The last song has no date.
+
+    struct Edit {
+        int record;   // the row that shows it, wherever a sort moved it
+        int column;
+        std::string utf8;
+    };
+    struct Case {
+        const char* name;
+        bool priceLayout;
+        int sortColumn;   // -1: the list's order
+        std::vector<Edit> edits;
+    };
+    const std::vector<Case> cases = {
+        { "nothing edited", false, -1, {} },
+        { "nothing edited, price layout", true, -1, {} },
+        { "one title", false, -1, { { 1, layout::ColTitle, "Edited" } } },
+        // Song 1 becomes 70000 and gets a price entry: the rows of 70000 share it.
+        { "an id shared", false, -1, { { 0, layout::ColId, "70000" }, { 0, layout::ColWonPrice, "7" } } },
+        { "entries made", true, -1, { { 7, layout::ColGemPrice, "3" }, { 6, layout::ColNewMark, "2" }, { 2, layout::ColBpm, "150" } } },
+        { "sorted", false, layout::ColTitle, { { 2, layout::ColEditor, "x" } } },
+        { "sorted, price layout", true, layout::ColBpm, {} },
+    };
+
+    CTrakdexView everyCell(shell);
+    const auto looks = [](const CGridCtrl& g) {
+        std::vector<unsigned> all;
+        for (int r = 0; r < g.GetRows(); ++r)
+            for (int c = 0; c < g.GetColumns(); ++c)
+                all.insert(all.end(), { g.GetCellState(r, c), g.GetCellFormat(r, c) });
+        for (int c = 0; c < g.GetColumns(); ++c)
+            all.push_back(static_cast<unsigned>(g.GetColumnPixels(c)));
+        return all;
+    };
+    const auto expectSame = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_TRUE(SnapshotOf(view) == SnapshotOf(everyCell));
+        EXPECT_EQ(GridTexts(grid), GridTexts(everyCell.Grid()));
+        EXPECT_EQ(looks(grid), looks(everyCell.Grid()));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (CTrakdexView* v : { &view, &everyCell }) {
+            ShowCatalogue(*v, records, marks, prices, dates);
+            if (c.priceLayout)
+                v->FillPriceGrid();
+            if (c.sortColumn >= 0)
+                v->SortByColumn(c.sortColumn, false);
+            for (const Edit& edit : c.edits)
+                Type(*v, v->RowOfRecord(edit.record), edit.column, edit.utf8);
+        }
+        for (int r = 1; r < everyCell.Grid().GetRows(); ++r)
+            TestAccess::Grid(everyCell).KeepRowCells(r);
+        expectSame("before apply");
+
+        view.OnApplyEdits();
+        everyCell.OnApplyEdits();
+        expectSame("applied");
+        // The song nobody edited and no other shares an id with is still shown from the catalogue.
+        EXPECT_TRUE(grid.IsRowFromSource(view.RowOfRecord(4)));
+        view.OnApplyEdits();
+        everyCell.OnApplyEdits();
+        expectSame("applied again");
+        view.Undo();
+        everyCell.Undo();
+        expectSame("undone once");
+        view.Undo();
+        everyCell.Undo();
+        expectSame("undone");
+        view.Redo();
+        everyCell.Redo();
+        expectSame("redone");
+    }
+}
+
 // ---- Append song row
 
 ChartHeader NewSong(std::int32_t id)

@@ -71,6 +71,8 @@ TEST(CsvReadTest, WhatSpreadsheetsAndEditorsWrite)
           { { "one\r\ntwo\nthree", "x" }, { "next", "y" } }, { 1, 4 } },
         { "Korean text", "1,노래\n", { { "1", "노래" } }, { 1 } },
         { "spaces kept", " a , b \n", { { " a ", " b " } }, { 1 } },
+        { "several fields with doubled quotes, one with a line break", "\"x\"\"\",plain,\"a\n\"\"b\"\"\",\"\"\"\"\"\"\"\"\n",
+          { { "x\"", "plain", "a\n\"b\"", "\"\"\"" } }, { 1 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,6 +82,17 @@ TEST(CsvReadTest, WhatSpreadsheetsAndEditorsWrite)
         std::vector<int> lines;
         for (const csv::Record& record : result.records)
             lines.push_back(record.line);
+        EXPECT_EQ(lines, c.lines);
+        // Records whose fields view the text (or their own unquoted copy) hold the same.
+        csv::Reader reader(c.text);
+        csv::RecordView view;
+        Rows viewed;
+        lines.clear();
+        while (reader.Next(view)) {
+            viewed.emplace_back(view.fields.begin(), view.fields.end());
+            lines.push_back(view.line);
+        }
+        EXPECT_EQ(viewed, c.rows);
         EXPECT_EQ(lines, c.lines);
     }
 }

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cstring>
+#include <limits>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -269,6 +271,101 @@ TEST_F(CsvExchangeTest, AMalformedFileIsRefusedWholeAndChangesNothing)
         EXPECT_NE(result.refusal.find(c.message), std::string::npos) << result.refusal;
         EXPECT_NE(result.Report().find("가져오지 않았습니다.."), std::string::npos);
         EXPECT_EQ(GridTexts(grid), before);
+    }
+}
+
+// A row shown from the catalogue compares a line's fields with what its song stores, without making its
+// cells' texts. What the import takes, refuses and reports must be what comparing every cell's text gives
+// (the rows of the second view keep their cells): on awkward records, in both layouts, for fields that
+// differ in every way a field can, or read the same as their cells in another form.
+TEST(CsvImportOfShownRows, TakesAndRefusesWhatComparingEveryCellsTextDoes)
+{
+    std::vector<ChartHeader> records;
+    ChartHeader full = MakeRecord(-7);
+    std::memset(full.title, 'W', sizeof full.title);           // no NUL: the whole field is the title
+    std::memset(full.artist, '\xB0', sizeof full.artist);      // lead bytes to the end of the field
+    std::memset(full.qmdFileName, 'q', sizeof full.qmdFileName);
+    full.ver = std::numeric_limits<float>::quiet_NaN();
+    full.bpm = std::numeric_limits<float>::infinity();
+    full.qntVer = -0.0f;
+    full.level[0] = 65535;
+    full.noteCount[2] = std::numeric_limits<std::int32_t>::min();
+    full.genre = 200;
+    records.push_back(full);
+    ChartHeader korean = MakeRecord(70000, Cp("첫 노래 12"), Cp("이수진 KT"));
+    korean.bpm = 149.99f;
+    korean.ver = 2.675f;
+    std::memcpy(korean.editor, "a\0hidden", 8);   // bytes past the NUL are not shown
+    records.push_back(korean);
+    ChartHeader quoted = MakeRecord(70000, "Comma, \"quoted\"", "KT's");
+    quoted.genre = 3;
+    quoted.qntVer = 1e30f;
+    records.push_back(quoted);
+    records.push_back(MakeRecord(std::numeric_limits<std::int32_t>::max(), "", ""));
+    const std::vector<NewSongEntry> marks = { { 70000, 1, 2, 3 }, { 70000, 9, 9, 9 }, { -7, INT32_MIN, INT32_MAX, 0 } };
+    const std::vector<PriceEntry> prices = { { -7, 5, 0, 0 }, { 4, 1, 1, 1 } };
+    std::vector<RegisterDateEntry> dates = { MakeDate(-7, ""), MakeDate(70000, "2002-02-02"), MakeDate(70000, "x") };
+    std::memset(dates[2].registerDate, '9', sizeof dates[2].registerDate);   // fills its field; the last song has none
+
+    const auto set = [](int line, int column, std::string field) {
+        return [=](Lines& l) { l[static_cast<std::size_t>(line)][static_cast<std::size_t>(column)] = field; };
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Lines&)> edit;
+        bool refused = false;
+    };
+    const std::vector<Case> cases = {
+        { "the export as it is", [](Lines&) {} },
+        { "numbers rewritten as spreadsheets do",
+          [](Lines& l) {
+              for (std::size_t i = 1; i < l.size(); ++i)
+                  for (auto& field : l[i])
+                      field = AsSpreadsheetWrites(field);
+          } },
+        { "numbers with spaces and signs", [&](Lines& l) { set(1, layout::ColLevelE, " +65535 ")(l), set(2, layout::ColWonPrice, "00")(l); } },
+        { "a Korean title's last character", set(2, layout::ColTitle, "첫 노래 13") },
+        { "a title's case", set(3, layout::ColTitle, "comma, \"Quoted\"") },
+        { "the whole-field title one character short", [](Lines& l) { l[1][layout::ColTitle].pop_back(); } },
+        { "the hidden editor bytes typed", set(2, layout::ColEditor, "a hidden") },
+        { "the chart file name, ASCII", set(1, layout::ColChartFile, "other.qnt") },
+        { "the chart file name, Korean", set(2, layout::ColChartFile, "노래.qnt") },
+        { "the chart file name, outside the code page", set(2, layout::ColChartFile, "a\u0E01b"), true },
+        { "a genre by its number", set(3, layout::ColGenre, "3") },
+        { "a genre beyond the table by its number", set(1, layout::ColGenre, "200") },
+        { "a genre by another name", set(2, layout::ColGenre, "Jazz") },
+        { "a stored NaN typed back, and a number", [&](Lines& l) { set(1, layout::ColVer, "nan")(l), set(2, layout::ColVer, "2.68")(l); } },
+        { "a negative zero as zero", set(1, layout::ColQntVer, "0.00") },
+        { "BPM with its decimals", set(2, layout::ColBpm, "149.99") },
+        { "dates", [&](Lines& l) { set(1, layout::ColRegisterDate, "2001-01-01")(l), set(4, layout::ColRegisterDate, "")(l); } },
+        { "marks of a song without an entry", set(4, layout::ColGemPrice, "3") },
+        { "a text its field cannot hold", set(3, layout::ColArtist, std::string(40, 'a')), true },
+        { "the lines in another order", [&](Lines& l) { std::swap(l[1], l[4]), set(1, layout::ColTitle, "moved")(l); } },
+    };
+    FakeShell shell;
+    for (const columns::Layout layout : { columns::Layout::Catalogue, columns::Layout::Price }) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (layout == columns::Layout::Price ? ", price layout" : ""));
+            CTrakdexView shown(shell), everyCell(shell);
+            for (CTrakdexView* view : { &shown, &everyCell }) {
+                ShowCatalogue(*view, records, marks, prices, dates);
+                if (layout == columns::Layout::Price)
+                    view->FillPriceGrid();
+            }
+            for (int r = 1; r < everyCell.Grid().GetRows(); ++r)
+                TestAccess::Grid(everyCell).KeepRowCells(r);
+            Lines lines = Fields(shown.CsvText());
+            c.edit(lines);
+            const std::string text = Text(lines);
+            const CsvImportResult fast = shown.ImportCsv(text), full = everyCell.ImportCsv(text);
+            EXPECT_EQ(fast.refused, c.refused);
+            EXPECT_EQ(full.refused, c.refused);
+            EXPECT_EQ(fast.refusal, full.refusal);
+            EXPECT_EQ(fast.cellsChanged, full.cellsChanged);
+            EXPECT_EQ(fast.rowsChanged, full.rowsChanged);
+            EXPECT_TRUE(SnapshotOf(shown) == SnapshotOf(everyCell));
+            EXPECT_EQ(GridTexts(shown.Grid()), GridTexts(everyCell.Grid()));
+        }
     }
 }
 

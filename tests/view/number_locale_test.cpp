@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +75,14 @@ TEST(NumberLocaleTest, FixedTextsAreWhatPrintfWrites)
         float value;
         std::memcpy(&value, &bits, sizeof value);
         values.push_back(value);
+    }
+    // Around every hundredth up to 2,000, and around halves and ties, both signs: the values lists hold.
+    for (int hundredths = 0; hundredths <= 200000; hundredths += 97) {
+        const float near = static_cast<float>(hundredths) / 100.0f;
+        for (const float value : { near, std::nextafter(near, 0.0f), std::nextafter(near, 1e9f), near + 0.005f, near - 0.005f }) {
+            values.push_back(value);
+            values.push_back(-value);
+        }
     }
     for (const float value : values) {
         char two[128], none[128];

@@ -4,6 +4,7 @@
 // showed through apply and save; a price merge is undone cell for cell.
 #include "view_test_helpers.h"
 
+#include "framework/code_page.h"
 #include "view/catalogue_cells.h"
 #include "view/columns.h"
 #include "view/grid_layout.h"
@@ -239,6 +240,48 @@ TEST_F(ShownCellsTest, UndoOfAPriceMergePutsBackEveryCell)
     EXPECT_EQ(SnapshotOf(view), opened);
     view.Redo();
     EXPECT_EQ(SnapshotOf(view), merged);
+}
+
+} // namespace
+
+namespace {
+
+// The import asks a row shown from the catalogue which fields of a line read as its cells, told from the
+// stored values: on awkward records, in both layouts, a line of the cells' own texts reads as all of them
+// but the columns made from others, and any other row's line as exactly those its texts read as.
+TEST_F(ShownCellsTest, FieldsShownAreThoseThatReadAsTheCellsTexts)
+{
+    ShowAwkward();
+    for (const columns::Layout layout : { columns::Layout::Catalogue, columns::Layout::Price }) {
+        SCOPED_TRACE(layout == columns::Layout::Catalogue ? "catalogue" : "price");
+        CatalogueCells cells(view.Catalogue());
+        cells.Show(layout, "2006-03-07");
+        const int rows = static_cast<int>(view.Catalogue().Records().size());
+        const auto textsOf = [&](int row) {
+            std::vector<std::string> texts;
+            std::string scratch;
+            for (int c = 0; c < layout::kColumnCount; ++c)
+                texts.emplace_back(cells.Text(row - 1, row, c, scratch));
+            return texts;
+        };
+        for (int row = 1; row <= rows; ++row) {
+            const std::vector<std::string> texts = textsOf(row);
+            for (int other = 1; other <= rows; ++other) {
+                std::vector<std::string> utf8;
+                for (const std::string& text : textsOf(other))
+                    utf8.push_back(codepage::ToUtf8(text));
+                const std::vector<std::string_view> fields(utf8.begin(), utf8.end());
+                const auto shown = cells.FieldsShown(row - 1, row, fields);
+                for (const columns::Column& column : columns::kTable) {
+                    const bool reads = codepage::ReadsAs(texts[column.id], fields[column.id]);
+                    const bool derived = column.stored.home == columns::Home::Derived;
+                    EXPECT_EQ(shown[column.id], !derived && reads) << "row " << row << " against " << other << ", column " << column.id;
+                    EXPECT_TRUE(derived || other != row || shown[column.id]) << "row " << row << ", column " << column.id;
+                }
+            }
+        }
+        EXPECT_TRUE(cells.FieldsShown(rows, 1, std::vector<std::string_view>(layout::kColumnCount)).none());   // no such record
+    }
 }
 
 } // namespace
