@@ -313,17 +313,8 @@ TEST_F(ApplyTest, RowsShownFromTheCatalogueComeOutAsReadingEveryCellBackGivesThe
     std::memset(plain.qmdFileName, 0, sizeof plain.qmdFileName);
     std::strcpy(plain.qmdFileName, "ab");   // shorter than its extension
     records.push_back(plain);
-    ChartHeader full = MakeRecord(-7);
-    std::memset(full.title, 'W', sizeof full.title);           // no NUL: the whole field is the title
-    std::memset(full.artist, '\xB0', sizeof full.artist);      // lead bytes to the end of the field
+    ChartHeader full = MakeAwkwardRecord(-7);
     std::memset(full.qmdFileName, 'q', sizeof full.qmdFileName);
-    full.ver = std::numeric_limits<float>::quiet_NaN();
-    full.bpm = std::numeric_limits<float>::infinity();
-    full.qntVer = -1e30f;
-    full.level[0] = 65535;
-    full.fileVer = 255;
-    full.noteCount[2] = std::numeric_limits<std::int32_t>::min();
-    full.genre = 200;
     records.push_back(full);
     ChartHeader korean = MakeRecord(70000, Cp("가나"), "feat. someone");
     korean.bpm = -std::numeric_limits<float>::infinity();

@@ -245,6 +245,28 @@ std::string Utf8Of(const std::u32string& text)
     return out;
 }
 
+// Texts of random bytes, one to `longest` of them, from a seed: bytes of every value, with runs of digits
+// and letters among them.
+class RandomTexts {
+public:
+    explicit RandomTexts(std::uint64_t seed) : m_state(seed) {}
+    std::string Next(std::size_t longest)
+    {
+        std::string bytes(1 + Byte() % longest, '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(Byte() < 96 ? 0x30 + Byte() % 0x40 : Byte());
+        return bytes;
+    }
+
+private:
+    unsigned char Byte()
+    {
+        m_state = m_state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<unsigned char>(m_state >> 56);
+    }
+    std::uint64_t m_state;
+};
+
 } // namespace
 
 // Decoding to UTF-32 (by table for one- and two-byte code pages) reads every byte sequence as decoding to
@@ -254,11 +276,7 @@ std::string Utf8Of(const std::u32string& text)
 TEST(CodePageTest, BothDecodingsAgreeOnEverySequence)
 {
     CodePageGuard guard;
-    std::uint64_t state = 12345;
-    auto next = [&state] {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<unsigned char>(state >> 56);
-    };
+    RandomTexts random(12345);
     for (const char* name : { "CP949", "CP1252", "CP932", "CP950", "EUC-JP" }) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(codepage::SetCurrent(name));
@@ -279,12 +297,8 @@ TEST(CodePageTest, BothDecodingsAgreeOnEverySequence)
             for (int b = 0; b < 256; ++b)
                 check(std::string { static_cast<char>(a), static_cast<char>(b) });
         }
-        for (int i = 0; i < 20000; ++i) {
-            std::string bytes(1 + next() % 9, '\0');
-            for (char& c : bytes)
-                c = static_cast<char>(next() < 96 ? 0x30 + next() % 0x40 : next());
-            check(bytes);
-        }
+        for (int i = 0; i < 20000; ++i)
+            check(random.Next(9));
         EXPECT_EQ(disagreements, 0);
     }
 }
@@ -295,11 +309,7 @@ TEST(CodePageTest, BothDecodingsAgreeOnEverySequence)
 TEST(CodePageTest, CharactersStartWhereTheDecodingSplitsThem)
 {
     CodePageGuard guard;
-    std::uint64_t state = 54321;
-    auto next = [&state] {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<unsigned char>(state >> 56);
-    };
+    RandomTexts random(54321);
     for (const char* name : { "CP949", "CP1252", "CP932", "EUC-JP" }) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(codepage::SetCurrent(name));
@@ -318,12 +328,8 @@ TEST(CodePageTest, CharactersStartWhereTheDecodingSplitsThem)
             for (int b = 0; b < 256; ++b)
                 for (const char* before : { "", "\x81", "\xB0\xA1\xB0", "A" })
                     check(before + std::string { static_cast<char>(a), static_cast<char>(b) } + "\xB0");
-        for (int i = 0; i < 20000; ++i) {
-            std::string bytes(1 + next() % 12, '\0');
-            for (char& c : bytes)
-                c = static_cast<char>(next() < 96 ? 0x30 + next() % 0x40 : next());
-            check(bytes);
-        }
+        for (int i = 0; i < 20000; ++i)
+            check(random.Next(12));
         EXPECT_EQ(disagreements, 0);
     }
 }
@@ -354,17 +360,10 @@ TEST(CodePageTest, Utf8DecodesOnlyWhenValid)
 TEST(CodePageTest, TextsConvertOnSeveralThreadsAtOnceAsOnOne)
 {
     CodePageGuard guard;
-    std::uint64_t state = 777;
-    auto next = [&state] {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<unsigned char>(state >> 56);
-    };
+    RandomTexts random(777);
     std::vector<std::string> texts(20000);
-    for (std::string& bytes : texts) {
-        bytes.assign(1 + next() % 12, '\0');
-        for (char& c : bytes)
-            c = static_cast<char>(next() < 96 ? 0x30 + next() % 0x40 : next());
-    }
+    for (std::string& bytes : texts)
+        bytes = random.Next(12);
     for (const char* name : { "CP949", "EUC-JP" }) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(codepage::SetCurrent(name));

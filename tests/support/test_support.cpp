@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -50,6 +51,21 @@ ChartHeader MakeRecord(std::int32_t songId, const std::string& title, const std:
     record.noteCount[0] = 100;
     record.noteCount[1] = 200;
     record.noteCount[2] = 300;
+    return record;
+}
+
+ChartHeader MakeAwkwardRecord(std::int32_t songId)
+{
+    ChartHeader record = MakeRecord(songId);
+    std::memset(record.title, 'W', sizeof record.title);
+    std::memset(record.artist, '\xB0', sizeof record.artist);
+    record.ver = std::numeric_limits<float>::quiet_NaN();
+    record.bpm = std::numeric_limits<float>::infinity();
+    record.qntVer = -1e30f;
+    record.level[0] = 65535;
+    record.fileVer = 255;
+    record.noteCount[2] = std::numeric_limits<std::int32_t>::min();
+    record.genre = 200;
     return record;
 }
 

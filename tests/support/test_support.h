@@ -180,6 +180,10 @@ private:
 // A record with the given id, title and artist; every other byte from a pattern seeded by the id, so
 // that round trips show any byte that moved.
 ChartHeader MakeRecord(std::int32_t songId, const std::string& title = "", const std::string& artist = "");
+// A record at the edges of what its fields hold: a title filling its whole field (no NUL), an artist of
+// lead bytes to the end of its field, a Ver. that is not a number, an infinite BPM, a QNTVer. of -1e30,
+// the largest level and file version, the least note count and a genre beyond the genre table.
+ChartHeader MakeAwkwardRecord(std::int32_t songId);
 
 std::string ReadFileBytes(const std::string& path);
 // The names in a folder, sorted.

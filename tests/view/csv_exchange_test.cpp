@@ -281,16 +281,9 @@ TEST_F(CsvExchangeTest, AMalformedFileIsRefusedWholeAndChangesNothing)
 TEST(CsvImportOfShownRows, TakesAndRefusesWhatComparingEveryCellsTextDoes)
 {
     std::vector<ChartHeader> records;
-    ChartHeader full = MakeRecord(-7);
-    std::memset(full.title, 'W', sizeof full.title);           // no NUL: the whole field is the title
-    std::memset(full.artist, '\xB0', sizeof full.artist);      // lead bytes to the end of the field
+    ChartHeader full = MakeAwkwardRecord(-7);
     std::memset(full.qmdFileName, 'q', sizeof full.qmdFileName);
-    full.ver = std::numeric_limits<float>::quiet_NaN();
-    full.bpm = std::numeric_limits<float>::infinity();
     full.qntVer = -0.0f;
-    full.level[0] = 65535;
-    full.noteCount[2] = std::numeric_limits<std::int32_t>::min();
-    full.genre = 200;
     records.push_back(full);
     ChartHeader korean = MakeRecord(70000, Cp("첫 노래 12"), Cp("이수진 KT"));
     korean.bpm = 149.99f;

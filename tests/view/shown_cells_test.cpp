@@ -32,16 +32,7 @@ std::vector<ChartHeader> AwkwardRecords()
 {
     std::vector<ChartHeader> records;
     records.push_back(MakeRecord(1, "Plain", "ed"));
-    ChartHeader full = MakeRecord(-7, "", "");
-    std::memset(full.title, 'W', sizeof full.title);   // no NUL: the whole field is the title
-    std::memset(full.artist, '\xB0', sizeof full.artist);   // lead bytes to the end of the field
-    full.ver = std::nanf("");
-    full.bpm = std::numeric_limits<float>::infinity();
-    full.qntVer = -1e30f;
-    full.level[0] = 65535;
-    full.fileVer = 255;
-    full.noteCount[2] = std::numeric_limits<std::int32_t>::min();
-    full.genre = 200;
+    ChartHeader full = MakeAwkwardRecord(-7);
     records.push_back(full);
     ChartHeader alias = MakeRecord(70000, "\xB0\xA1\xB3\xAA", "feat. someone");
     alias.bpm = -std::numeric_limits<float>::infinity();
