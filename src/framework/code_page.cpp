@@ -652,9 +652,14 @@ std::optional<std::string> FromUtf8(std::string_view utf8)
     return ConvertWhole(*Cache().fromUtf8, utf8);
 }
 
-std::vector<std::optional<std::string>> FromUtf8Each(const std::vector<std::string_view>& texts)
+EncodedTexts FromUtf8Each(const std::vector<std::string_view>& texts)
 {
-    std::vector<std::optional<std::string>> encoded(texts.size());
+    EncodedTexts encoded;
+    encoded.m_places.resize(texts.size());
+    std::size_t bytes = 0;
+    for (const std::string_view text : texts)
+        bytes += text.size();
+    encoded.m_bytes.reserve(bytes);   // as much as the UTF-8: a code page the editor takes needs no more
     // The texts that are not ASCII are converted as one, each ended by a NUL: a code page the editor takes
     // writes every ASCII byte as it is and keeps no state from one character to the next. Should a text
     // hold a NUL of its own, or the output not hold exactly one NUL a text (a character written with a
@@ -664,7 +669,7 @@ std::vector<std::optional<std::string>> FromUtf8Each(const std::vector<std::stri
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const std::string_view text = texts[i];
         if (IsAscii(text)) {
-            encoded[i].emplace(text);
+            encoded.Add(i, text);
         } else {
             joined.append(text);
             joined.push_back('\0');
@@ -681,13 +686,14 @@ std::vector<std::optional<std::string>> FromUtf8Each(const std::vector<std::stri
         std::size_t at = 0;
         for (const std::size_t i : together) {
             const std::size_t end = all->find('\0', at);
-            encoded[i].emplace(*all, at, end - at);
+            encoded.Add(i, std::string_view(*all).substr(at, end - at));
             at = end + 1;
         }
         return encoded;
     }
     for (const std::size_t i : together)
-        encoded[i] = FromUtf8(texts[i]);
+        if (const std::optional<std::string> one = FromUtf8(texts[i]))
+            encoded.Add(i, *one);
     return encoded;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,9 +87,36 @@ std::optional<std::u32string> DecodeUtf8(std::string_view utf8);
 // Encodes UTF-8 text into the current code page. Returns nothing when a character has no mapping
 // (or the input is not valid UTF-8); the caller refuses the text then.
 std::optional<std::string> FromUtf8(std::string_view utf8);
-// Encodes many texts, each as FromUtf8 would: the result of texts[i] at [i]. (The texts go through the
-// converter together, which for a paste of many short values is much less work than one call each.)
-std::vector<std::optional<std::string>> FromUtf8Each(const std::vector<std::string_view>& texts);
+// Many texts encoded, each as FromUtf8 would encode it, kept one after the other in one block of memory.
+class EncodedTexts {
+public:
+    std::size_t size() const { return m_places.size(); }
+    // The i-th text as FromUtf8 gives it, or nothing where FromUtf8 refuses it; valid while this lives.
+    std::optional<std::string_view> operator[](std::size_t i) const
+    {
+        const Place& place = m_places[i];
+        if (place.size == kRefused)
+            return std::nullopt;
+        return std::string_view(m_bytes).substr(place.at, place.size);
+    }
+
+private:
+    friend EncodedTexts FromUtf8Each(const std::vector<std::string_view>& texts);
+    static constexpr std::size_t kRefused = SIZE_MAX;
+    struct Place {
+        std::size_t at = 0, size = kRefused;
+    };
+    void Add(std::size_t i, std::string_view bytes)
+    {
+        m_places[i] = { m_bytes.size(), bytes.size() };
+        m_bytes.append(bytes);
+    }
+    std::string m_bytes;
+    std::vector<Place> m_places;
+};
+// Encodes many texts: the result of texts[i] at [i]. (The texts go through the converter together, which
+// for a paste of many short values is much less work than one call each, and take no memory each.)
+EncodedTexts FromUtf8Each(const std::vector<std::string_view>& texts);
 
 // The length of the longest prefix of bytes that is at most maxBytes long and does not end inside a
 // multi-byte character of the current code page.

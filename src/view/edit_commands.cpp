@@ -158,7 +158,7 @@ CTrakdexView::CellsChanged CTrakdexView::ChangeCells(const std::vector<CellChang
     // cannot be edited, is hidden or holds that text already keeps what it has. A text that many cells of
     // a column get in a row (a fill) is put to the rule once. Each cell is then looked up once, to be
     // stored; so a change of many cells reads each cell once.
-    const std::string* ruled = nullptr;   // the last text the rule took, in the column `ruledColumn`
+    const std::string_view* ruled = nullptr;   // the last text the rule took, in the column `ruledColumn`
     int ruledColumn = -1;
     std::size_t bytes = 0;
     std::string scratch;   // the text of a cell that shows its song's
@@ -191,9 +191,9 @@ CTrakdexView::CellsChanged CTrakdexView::ChangeCells(const std::vector<CellChang
     constexpr std::size_t kPrefetchedFrom = 4096;
     const bool prefetch = changes.size() >= kPrefetchedFrom;
     std::optional<StepScope> step;   // from the first cell that can be edited
-    const std::string* noted = nullptr;   // the text of the cell the step noted last
+    const std::string_view* noted = nullptr;   // the text of the cell the step noted last
     CGridCtrl::FoundCell storedLast;      // a cell given the same text next shares its stored text
-    const std::string* storedLastBytes = nullptr;
+    const std::string_view* storedLastBytes = nullptr;
     for (std::size_t i = 0; i < changes.size(); ++i) {
         const CellChange& change = changes[i];
         if (prefetch && i + kCellsAhead < changes.size())
@@ -262,11 +262,12 @@ Outcome CTrakdexView::FillBlock(const CellBlock& block, std::string_view utf8)
     if (!CheckBlock(block))
         return Outcome::Refused;
     const std::optional<std::string> bytes = codepage::FromUtf8(utf8);
+    const std::string_view text = bytes ? std::string_view(*bytes) : std::string_view();
     std::vector<CellChange> changes;
     changes.reserve(static_cast<std::size_t>(block.rows) * static_cast<std::size_t>(block.columns));
     for (int r = block.row; r < block.row + block.rows; ++r)
         for (int c = block.column; c < block.column + block.columns; ++c)
-            changes.push_back({ r, c, bytes ? &*bytes : nullptr });
+            changes.push_back({ r, c, bytes ? &text : nullptr });
     return BlockOutcome(block, ChangeCells(changes));
 }
 
@@ -285,10 +286,11 @@ Outcome CTrakdexView::FillDown(const CellBlock& block)
     std::vector<std::string> tops;
     for (int c = block.column; c < block.column + block.columns; ++c)
         tops.emplace_back(m_grid.CellText(source, c));
+    const std::vector<std::string_view> topTexts(tops.begin(), tops.end());
     std::vector<CellChange> changes;
     for (int r = source + 1; r < end; ++r)
         for (int c = block.column; c < block.column + block.columns; ++c)
-            changes.push_back({ r, c, &tops[static_cast<std::size_t>(c - block.column)] });
+            changes.push_back({ r, c, &topTexts[static_cast<std::size_t>(c - block.column)] });
     return BlockOutcome(block, ChangeCells(changes));
 }
 
@@ -323,7 +325,14 @@ bool CTrakdexView::PasteLines(int row, int column, const csv::PastedFields& line
         column = kFirstCopiedColumn;
 
     // Each value is encoded once, however often it lands; nothing where the code page cannot hold it.
-    const std::vector<std::optional<std::string>> encoded = codepage::FromUtf8Each(lines.fields);
+    const codepage::EncodedTexts encoded = codepage::FromUtf8Each(lines.fields);
+    std::vector<std::string_view> values(encoded.size());
+    std::vector<const std::string_view*> valueOf(encoded.size());   // null: not in the code page
+    for (std::size_t i = 0; i < encoded.size(); ++i)
+        if (const std::optional<std::string_view> value = encoded[i]) {
+            values[i] = *value;
+            valueOf[i] = &values[i];
+        }
     // Each line goes to the next shown row; values past the grid's edge are dropped.
     std::vector<CellChange> changes;
     changes.reserve(lines.fields.size() * times);
@@ -338,8 +347,7 @@ bool CTrakdexView::PasteLines(int row, int column, const csv::PastedFields& line
                 const std::int64_t c = std::int64_t { column } + static_cast<std::int64_t>(j);
                 if (c >= m_grid.GetColumns())
                     break;
-                const std::optional<std::string>& bytes = encoded[lines.lineStarts[i] + j];
-                changes.push_back({ r, static_cast<int>(c), bytes ? &*bytes : nullptr });
+                changes.push_back({ r, static_cast<int>(c), valueOf[lines.lineStarts[i] + j] });
             }
         }
     }
@@ -349,7 +357,7 @@ bool CTrakdexView::PasteLines(int row, int column, const csv::PastedFields& line
 
 void CTrakdexView::ClearSelectionCells()
 {
-    const std::string empty;   // taken by every cell that can be edited
+    const std::string_view empty;   // taken by every cell that can be edited
     std::vector<CellChange> changes;
     for (const auto& [row, column] : SelectionCells(true))
         changes.push_back({ row, column, &empty });

@@ -377,10 +377,11 @@ ReplaceResult CTrakdexView::ReplaceAll(const std::string& utf8, const std::strin
         return result;
 
     // One step through the one change of many cells: a text one cell does not take refuses them all.
+    const std::vector<std::string_view> values(texts.begin(), texts.end());
     std::vector<CellChange> changes;
     changes.reserve(cells.size());
     for (std::size_t i = 0; i < cells.size(); ++i)
-        changes.push_back({ cells[i].first, cells[i].second, bytes ? &texts[i] : nullptr });
+        changes.push_back({ cells[i].first, cells[i].second, bytes ? &values[i] : nullptr });
     result.outcome = ChangeCells(changes) == CellsChanged::Done ? Outcome::Done : Outcome::Refused;
     if (result.outcome != Outcome::Done)
         result.replaced = 0;

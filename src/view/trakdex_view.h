@@ -404,7 +404,7 @@ private:
     // checked first, then all are made as one step. `bytes` are the cell's 8-bit text, or nothing for a value the code page cannot hold.
     struct CellChange {
         int row, column;
-        const std::string* bytes;
+        const std::string_view* bytes;
     };
     enum class CellsChanged { Done, NoneEditable, Refused };   // Refused: a message names the first cell
     CellsChanged ChangeCells(const std::vector<CellChange>& changes);

@@ -66,7 +66,7 @@ TEST(CodePageTest, ManyTextsEncodeAsEachAlone)
         { withNul, kGaNaDaUtf8, std::string_view("\0", 1) },
     };
     const auto expectEachAsAlone = [](const std::vector<std::string_view>& texts) {
-        const std::vector<std::optional<std::string>> each = codepage::FromUtf8Each(texts);
+        const codepage::EncodedTexts each = codepage::FromUtf8Each(texts);
         ASSERT_EQ(each.size(), texts.size());
         for (std::size_t i = 0; i < texts.size(); ++i)
             EXPECT_EQ(each[i], codepage::FromUtf8(texts[i])) << codepage::Current() << " " << i;
@@ -80,11 +80,14 @@ TEST(CodePageTest, ManyTextsEncodeAsEachAlone)
         for (const auto& texts : cases)
             expectEachAsAlone(texts);
         expectEachAsAlone({ "caf\xC3\xA9", "\xE2\x82\xAC 5", "na\xC3\xAFve" });
-        EXPECT_EQ(codepage::FromUtf8Each({ "caf\xC3\xA9" })[0], "caf\xE9");
+        const codepage::EncodedTexts cafe = codepage::FromUtf8Each({ "caf\xC3\xA9" });
+        EXPECT_EQ(cafe[0], "caf\xE9");
     }
-    EXPECT_EQ(codepage::FromUtf8Each({ withNul })[0], kGaNaDa949 + std::string(1, '\0') + "x");
-    EXPECT_EQ(codepage::FromUtf8Each({ "\xF0\x9F\x98\x80", kGaNaDaUtf8 })[0], std::nullopt);
-    EXPECT_EQ(codepage::FromUtf8Each({ "\xF0\x9F\x98\x80", kGaNaDaUtf8 })[1], kGaNaDa949);
+    const codepage::EncodedTexts nul = codepage::FromUtf8Each({ withNul });
+    EXPECT_EQ(nul[0], kGaNaDa949 + std::string(1, '\0') + "x");
+    const codepage::EncodedTexts emoji = codepage::FromUtf8Each({ "\xF0\x9F\x98\x80", kGaNaDaUtf8 });
+    EXPECT_EQ(emoji[0], std::nullopt);
+    EXPECT_EQ(emoji[1], kGaNaDa949);
 }
 
 // Plain text is what a text cell takes: every byte decodes and no character is a control character,
