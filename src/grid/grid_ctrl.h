@@ -356,12 +356,6 @@ private:
     void StoreText(const FoundCell& found, std::string_view text);
     // The same for a cell given the text that the cell `same` was just given (a fill): it is kept once.
     void StoreTextOf(const FoundCell& found, const FoundCell& same);
-    // Asks for the memory StoreText writes: the found cell and its text (`text`, as TextOf gave it).
-    static void PrefetchStore(const FoundCell& found, std::string_view text)
-    {
-        __builtin_prefetch(found.cell, 1);
-        __builtin_prefetch(text.data(), 1);
-    }
 
     void Changed();   // bumps the revision and asks the window to repaint
 

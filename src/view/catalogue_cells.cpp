@@ -124,17 +124,6 @@ std::string_view WholeNumberText(const columns::Stored& field, const void* holde
     return std::string_view(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
 }
 
-// Whether two short texts are the same: compared in place, sooner than a call for a few bytes.
-bool SameShortText(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-
 } // namespace
 
 void CatalogueCells::Show(columns::Layout layout, std::string today)
@@ -259,7 +248,7 @@ std::bitset<layout::kColumnCount> CatalogueCells::FieldsShown(std::int64_t item,
             break;
         case Made::WholeNumber: {
             char digits[16];
-            shown[c] = SameShortText(WholeNumberText(where, song.Holder(where.home), digits), field);
+            shown[c] = celltext::SameText(WholeNumberText(where, song.Holder(where.home), digits), field);
             break;
         }
         case Made::DateText:

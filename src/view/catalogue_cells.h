@@ -41,7 +41,7 @@ public:
     // The widest of a column: every text of a text field; of a number column the texts of its least and
     // greatest values (the longest of the column) and of any that is not a finite number; of a column shown
     // from a small stored number (the genre), the text of each value there is; of the others, every text.
-    // The parts search a few thousand records each, every column in one pass over them.
+    // The parts search kRowsAPart records each, every column in one pass over them.
     std::vector<WidestSearch> WidestSearches(const std::vector<int>& columns) const override;
     // Small enough that the threads of a fit share the work evenly, large enough that a part costs little.
     static constexpr std::size_t kRowsAPart = 32768;

@@ -1,6 +1,7 @@
 // How record values are written into grid cells and read back from them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +21,20 @@ std::int32_t ReadInteger(std::string_view text);
 // Lenient decimal number: the longest leading decimal floating-point number (sign, digits, point,
 // exponent); none gives 0.
 float ReadNumber(std::string_view text);
+
+// Whether two texts are the same, compared in place: most cells hold a few bytes, for which a call to
+// compare them costs more than the comparison.
+inline bool SameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    if (a.size() > 16)
+        return a == b;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
 
 // The text without the spaces around it.
 std::string_view WithoutSpaces(std::string_view text);

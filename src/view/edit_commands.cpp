@@ -7,6 +7,7 @@
 #include "framework/messages.h"
 #include "framework/shell.h"
 #include "framework/csv.h"
+#include "view/cell_text.h"
 #include "view/grid_layout.h"
 
 #include <algorithm>
@@ -18,19 +19,6 @@ namespace {
 constexpr int kFirstCopiedColumn = 1;   // whole rows: columns 1 to 24, the row number left out
 constexpr int kWholeRowFields = layout::kColumnCount - kFirstCopiedColumn;
 const csv::Dialect kTabs { '\t', "\n" };
-
-// Whether two texts are the same, without a call for the short texts most cells hold.
-inline bool SameText(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    if (a.size() > 16)
-        return a == b;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -178,7 +166,7 @@ CTrakdexView::CellsChanged CTrakdexView::ChangeCells(const std::vector<CellChang
         if (check == CellEdit::Stored)
             continue;
         const CGridCtrl::FoundCell found = m_grid.FindCell(change.row, change.column);
-        if (!found.editable || found.hidden || (change.bytes && SameText(m_grid.TextOf(found, scratch), *change.bytes)))
+        if (!found.editable || found.hidden || (change.bytes && celltext::SameText(m_grid.TextOf(found, scratch), *change.bytes)))
             continue;   // kept as it is
         m_shell.ShowMessage(RefusalText(change.row, change.column, check));
         return CellsChanged::Refused;
@@ -209,7 +197,7 @@ CTrakdexView::CellsChanged CTrakdexView::ChangeCells(const std::vector<CellChang
         }
         // (A cell that can be edited has a text: the check refused any without one.)
         std::string_view old = m_grid.TextOf(found, scratch);
-        if (SameText(old, *change.bytes))
+        if (celltext::SameText(old, *change.bytes))
             continue;   // Unchanged
         if (!found.cell)   // a cell that shows its song's text keeps it, then takes the new one
             old = m_grid.KeepFoundCell(found);
